@@ -1,0 +1,133 @@
+// Every panel resource number, control id and menu item id the editor uses, defined once here.
+// The panel resource (resources/QOBrista.uir) carries the same numbers.
+#pragma once
+
+// Panel resource numbers.
+constexpr int MAIN = 2;
+constexpr int EDIT = 1;
+constexpr int PROGRAM = 4;
+constexpr int PALETTE = 3;
+constexpr int WELCOME = 5;
+
+// Main panel: modules and programming.
+constexpr int MAIN_MODULE_0 = 9;
+constexpr int MAIN_MODULE_1 = 8;
+constexpr int MAIN_MODULE_2 = 7;
+constexpr int MAIN_MODULE_3 = 6;
+constexpr int MAIN_MODULE_4 = 5;
+constexpr int MAIN_MODULE_5 = 4;
+constexpr int MAIN_MODULE_6 = 3;
+constexpr int MAIN_MODULE_7 = 2;
+constexpr int MAIN_PROGRAM_0 = 42;
+constexpr int MAIN_PROGRAM_1 = 16;
+constexpr int MAIN_PROGRAM_2 = 15;
+constexpr int MAIN_PROGRAM_3 = 14;
+constexpr int MAIN_PROGRAM_4 = 13;
+constexpr int MAIN_PROGRAM_5 = 12;
+constexpr int MAIN_PROGRAM_6 = 11;
+constexpr int MAIN_PROGRAM_7 = 10;
+constexpr int MAIN_MODULE_COUNT = 58;
+constexpr int MAIN_HARDWARE = 56;
+constexpr int MAIN_SETTING_1 = 55;
+constexpr int MAIN_SETTING_2 = 53;
+constexpr int MAIN_SETTING_3 = 54;
+
+// Main panel: frames and playback.
+constexpr int MAIN_FRAME = 59;
+constexpr int MAIN_STOP = 17;
+constexpr int MAIN_PLAY = 18;
+constexpr int MAIN_FIRST = 19;
+constexpr int MAIN_NEXT = 20;
+constexpr int MAIN_PREV = 21;
+constexpr int MAIN_TIMER = 44; // never referenced by the editor; fixed so tools can find it
+constexpr int MAIN_HOLD = 52;
+constexpr int MAIN_FADE = 57;
+constexpr int MAIN_HOLD_ENTRY = 78;
+constexpr int MAIN_FADE_ENTRY = 79;
+constexpr int MAIN_PALETTE_ENTRY = 80;
+constexpr int MAIN_SET_HOLD = 61;
+constexpr int MAIN_SET_FADE = 60;
+constexpr int MAIN_SET_PALETTE = 62;
+constexpr int MAIN_HOLD_AUTO_NEXT = 85;
+constexpr int MAIN_FADE_AUTO_NEXT = 86;
+constexpr int MAIN_PALETTE_AUTO_NEXT = 87;
+
+// Main panel: frame editing.
+constexpr int MAIN_COPY = 25;
+constexpr int MAIN_PASTE = 24;
+constexpr int MAIN_INSERT = 23;
+constexpr int MAIN_REMOVE = 22;
+constexpr int MAIN_COPY_COUNT = 51;
+constexpr int MAIN_INSERT_COUNT = 50;
+constexpr int MAIN_REMOVE_COUNT = 49;
+constexpr int MAIN_PASTE_MODE = 90;
+constexpr int MAIN_UNDO = 31;
+constexpr int MAIN_CLEAR_FRAME = 41;
+constexpr int MAIN_DELETE_FRAME = 40;
+constexpr int MAIN_SHIFT_UP = 35;
+constexpr int MAIN_SHIFT_DOWN = 28;
+constexpr int MAIN_SHIFT_LEFT = 34;
+constexpr int MAIN_SHIFT_RIGHT = 29;
+constexpr int MAIN_STEP_UP = 37;
+constexpr int MAIN_STEP_DOWN = 36;
+constexpr int MAIN_STEP_LEFT = 39;
+constexpr int MAIN_STEP_RIGHT = 38;
+constexpr int MAIN_MACRO_A = 63;
+constexpr int MAIN_MACRO_B = 64;
+constexpr int MAIN_MACRO_A_1 = 82;
+constexpr int MAIN_MACRO_A_2 = 81;
+constexpr int MAIN_MACRO_A_3 = 77;
+constexpr int MAIN_MACRO_A_4 = 76;
+constexpr int MAIN_MACRO_B_1 = 89;
+constexpr int MAIN_MACRO_B_2 = 88;
+constexpr int MAIN_MACRO_B_3 = 84;
+constexpr int MAIN_MACRO_B_4 = 83;
+
+// Main panel: drawing, colours and text.
+constexpr int MAIN_COLOR_0 = 75;
+constexpr int MAIN_COLOR_1 = 74;
+constexpr int MAIN_COLOR_2 = 73;
+constexpr int MAIN_COLOR_3 = 72;
+constexpr int MAIN_COLOR_4 = 71;
+constexpr int MAIN_COLOR_5 = 70;
+constexpr int MAIN_COLOR_6 = 69;
+constexpr int MAIN_COLOR_7 = 68;
+constexpr int MAIN_PEN_COLOR = 43;
+constexpr int MAIN_FILL_MODE = 33;
+constexpr int MAIN_PEN_MODE = 32;
+constexpr int MAIN_PALETTE_BUTTON = 30;
+constexpr int MAIN_PALETTE_VIEW = 66;
+constexpr int MAIN_TEXT = 65;
+constexpr int MAIN_SCROLL_TEXT = 26;
+constexpr int MAIN_WRITE_TEXT = 27;
+
+// Other panels.
+constexpr int EDIT_LOG = 2;
+constexpr int PALETTE_PICTURE = 2;
+constexpr int PROGRAM_MODULE_LED = 2;
+constexpr int PROGRAM_DEVICE_LED = 3;
+constexpr int PROGRAM_PROGRESS = 4;
+constexpr int WELCOME_CLOSE = 5;
+
+// Menu bar of the Main panel. Items without an action are separators or menu titles.
+constexpr int MENU_CLEAR_ALL = 3;
+constexpr int MENU_SEPARATOR_1 = 4;
+constexpr int MENU_OPEN = 5;
+constexpr int MENU_SAVE = 6;
+constexpr int MENU_SEPARATOR_2 = 7;
+constexpr int MENU_WELCOME = 8;
+constexpr int MENU_SEPARATOR_3 = 9;
+constexpr int MENU_QUIT = 10;
+constexpr int MENU_FRAME_TITLE = 11;
+constexpr int MENU_PREV = 12;
+constexpr int MENU_NEXT = 13;
+constexpr int MENU_SEPARATOR_4 = 14;
+constexpr int MENU_FIRST = 15;
+constexpr int MENU_PLAY = 16;
+constexpr int MENU_STOP = 17;
+constexpr int MENU_EDIT_TITLE = 18;
+constexpr int MENU_CLEAR_FRAME = 19;
+constexpr int MENU_COPY = 20;
+constexpr int MENU_PASTE = 21;
+constexpr int MENU_INSERT = 22;
+constexpr int MENU_REMOVE = 23;

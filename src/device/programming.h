@@ -1,0 +1,4 @@
+// Programming one module over the USB-serial cable.
+#pragma once
+
+void Program(int module);

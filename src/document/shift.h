@@ -1,0 +1,10 @@
+// Shifting the current frame by one pixel, and the frame step that builds movement from it.
+#pragma once
+
+enum Direction : int { DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT };
+
+void Shift_Up();
+void Shift_Down();
+void Shift_Left();
+void Shift_Right();
+void Frame_Step(Direction direction);

@@ -1,0 +1,21 @@
+// One-level undo, the frame clipboard, and frame insertion and removal.
+#pragma once
+
+#include "document/store.h"
+
+extern unsigned char ucUndoWorkspace[STORE_FRAMES * FRAME_BYTES];
+extern unsigned char ucUndoTransition[STORE_FRAMES];
+extern unsigned char ucUndoPalette[STORE_FRAMES];
+extern int iUndoFrame;
+extern unsigned char ucCopyWorkspace[STORE_FRAMES * FRAME_BYTES];
+extern unsigned char ucCopyTransition[STORE_FRAMES];
+extern unsigned char ucCopyPalette[STORE_FRAMES];
+extern int iCopyBufferLen;
+
+void Undo();
+void Undo_Restore();
+void Frame_Copy(int n);
+void Frame_Paste();
+void Frame_Insert(int n);
+void Frame_Remove(int n);
+void Insert_Confirm(int n);

@@ -1,0 +1,187 @@
+// The user-interface run-time: panels loaded from the JSON panel resource, controls addressed by
+// (panel, id), attributes and values, canvases and bitmaps, LEDs, text boxes, pop-ups and the file
+// dialog, buffered file access, formatting and pattern search, timers and the event loop.
+// Built on Qt Widgets; it knows panels, controls and events, nothing of the editor.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// ---- Events handed to callbacks --------------------------------------------------------------
+enum UiEvent : int {
+    EV_COMMIT = 1,        // the user committed a value or pressed a button
+    EV_VALUE_CHANGED = 2, // a value changes while the user is still at it (slider drag)
+    EV_LEFT_CLICK = 3,    // left mouse button pressed on a control
+    EV_RIGHT_CLICK = 4,   // right mouse button pressed on a control
+    EV_CLOSE = 5,         // the close box of a panel was used
+    EV_TIMER_TICK = 6,    // a timer control ticked
+};
+
+// ---- Attributes --------------------------------------------------------------------------------
+enum UiAttribute : int {
+    ATTR_VALUE = 1,      // int value of a numeric, slider, ring, toggle or LED
+    ATTR_DIMMED = 2,     // 1: shown but not usable
+    ATTR_VISIBLE = 3,    // 1: shown (controls and panels)
+    ATTR_LABEL_TEXT = 4, // text of the control's label (string attribute)
+    ATTR_MAX_VALUE = 5,  // upper limit of a numeric, slider or progress control
+    ATTR_MIN_VALUE = 6,  // lower limit of a numeric, slider or progress control
+    ATTR_ON_COLOR = 7,   // LED colour when lit, 0xRRGGBB
+    ATTR_OFF_COLOR = 8,  // LED colour when dark, 0xRRGGBB
+    ATTR_PEN_COLOR = 9,  // canvas pen colour for lines, 0xRRGGBB
+    ATTR_LEFT = 10,      // panel: screen x of the client area's top-left corner (below the menu bar)
+    ATTR_TOP = 11,       // panel: screen y of the same corner
+    ATTR_ENABLED = 12,   // timer: 1 while it ticks
+    ATTR_INTERVAL = 13,  // timer: interval in milliseconds
+    ATTR_TITLE = 14,     // panel title (string attribute)
+};
+
+// ---- Status results -----------------------------------------------------------------------------
+enum UiStatus : int {
+    UI_OK = 0,
+    UI_ERR_NO_RUNTIME = -1,  // InitCVIRTE has not run
+    UI_ERR_FILE = -2,        // resource file missing or unreadable
+    UI_ERR_RESOURCE = -3,    // resource file damaged, or the panel number is not in it
+    UI_ERR_PANEL = -4,       // no such panel handle
+    UI_ERR_CONTROL = -5,     // no such control on the panel
+    UI_ERR_ATTRIBUTE = -6,   // the control kind has no such attribute or value
+    UI_ERR_BITMAP = -7,      // no such bitmap handle
+};
+
+// ---- Callbacks -------------------------------------------------------------------------------------
+using CtrlCallback = int (*)(int panel, int control, int event, void* callbackData, int eventData1,
+                             int eventData2);
+using PanelCallback = int (*)(int panel, int event, void* callbackData, int eventData1, int eventData2);
+using MenuCallback = void (*)(int menuBar, int menuItem, void* callbackData, int panel);
+
+// The resource names callbacks; LoadPanel resolves each name against these tables. A name that is not
+// registered when the panel loads leaves that control (panel, menu item, timer) without a callback.
+void RegisterCtrlCallback(const char* name, CtrlCallback fn);
+void RegisterPanelCallback(const char* name, PanelCallback fn);
+void RegisterMenuCallback(const char* name, MenuCallback fn);
+
+// ---- Run-time and panels ---------------------------------------------------------------------------
+// Creates the Qt application when there is none yet; argv ends with a null pointer. 0 is failure.
+int InitCVIRTE(void* instance, char** argv, void* reserved);
+// A folder searched for resource files before the executable's folder and the installed data folder.
+// An empty string removes it. Absolute file names are used as they are.
+void SetResourceSearchPath(const std::string& dir);
+// Loads panel resourceNumber from the resource file; the panel starts hidden. Handle > 0, or negative.
+int LoadPanel(int parentPanel, const char* fileName, int resourceNumber);
+int DisplayPanel(int panel);
+int HidePanel(int panel);
+int DiscardPanel(int panel);
+int RunUserInterface();          // dispatches events until QuitUserInterface; returns its code
+int QuitUserInterface(int code);
+
+int SetPanelAttribute(int panel, int attribute, int value);
+int SetPanelAttribute(int panel, int attribute, const char* text);
+int GetPanelAttribute(int panel, int attribute, int* value);
+
+// ---- Controls ----------------------------------------------------------------------------------------
+int SetCtrlAttribute(int panel, int control, int attribute, int value);
+int SetCtrlAttribute(int panel, int control, int attribute, const char* text);
+int GetCtrlAttribute(int panel, int control, int attribute, int* value);
+int GetCtrlAttribute(int panel, int control, int attribute, char* text, std::size_t capacity);
+
+// Values set from code never fire a callback. Numeric values are kept within the control's range.
+// On a text box SetCtrlVal appends the text; ResetTextBox replaces the whole text.
+int SetCtrlVal(int panel, int control, int value);
+int SetCtrlVal(int panel, int control, const char* text);
+int GetCtrlVal(int panel, int control, int* value);
+int GetCtrlVal(int panel, int control, char* text, std::size_t capacity);
+int ResetTextBox(int panel, int control, const char* text);
+
+// Screen position of the last mouse event the run-time saw, and its buttons (1 = held).
+// Any pointer may be null. The panel is the one under that event, or 0.
+int GetGlobalMouseState(int* panel, int* x, int* y, int* leftButton, int* rightButton, int* keys);
+
+// ---- Canvases and bitmaps ----------------------------------------------------------------------------
+struct UiPoint {
+    int x;
+    int y;
+};
+struct UiRect {
+    int top;
+    int left;
+    int height;
+    int width;
+};
+UiPoint MakePoint(int x, int y);
+UiRect MakeRect(int top, int left, int height, int width);
+
+// Batch drawing holds back the screen update of a canvas until the last end; calls nest.
+int CanvasStartBatchDraw(int panel, int control);
+int CanvasEndBatchDraw(int panel, int control);
+// Copies the source rectangle of a bitmap onto the canvas; equal sizes copy 1:1, others scale.
+int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect destination);
+// A one-pixel line in the pen colour; both end points are drawn.
+int CanvasDrawLine(int panel, int control, UiPoint from, UiPoint to);
+int CanvasGetPixel(int panel, int control, UiPoint point, int* colour);
+// A new bitmap holding the control's current image (canvases); kept until the process ends.
+int GetCtrlBitmap(int panel, int control, int imageId, int* bitmap);
+
+// ---- Pop-ups and the file dialog -----------------------------------------------------------------
+enum UiFileSelectResult : int { FILE_SELECT_CANCELLED = 0, FILE_SELECT_EXISTING = 1, FILE_SELECT_NEW = 2 };
+enum UiFileSelectButton : int { FILE_SELECT_SAVE = 1, FILE_SELECT_LOAD = 3 };
+constexpr std::size_t UI_MAX_PATH = 4096;
+
+struct FileSelectRequest {
+    std::string directory;
+    std::string defaultName;
+    std::string filter;
+    std::string title;
+    int buttonKind = FILE_SELECT_LOAD;
+    bool allowCancel = true;
+};
+
+// Every modal question goes through one handler. The default shows Qt dialogs; tests and the
+// command-line tool install their own, which answer at once.
+class PopupHandler {
+  public:
+    virtual ~PopupHandler() = default;
+    virtual void message(const std::string& title, const std::string& text) = 0;
+    virtual bool confirm(const std::string& title, const std::string& text) = 0;
+    // Returns a UiFileSelectResult and, unless cancelled, the chosen path.
+    virtual int fileSelect(const FileSelectRequest& request, std::string& path) = 0;
+};
+// nullptr puts the Qt dialogs back. The handler is not owned.
+void SetPopupHandler(PopupHandler* handler);
+PopupHandler* GetPopupHandler();
+
+int MessagePopup(const char* title, const char* text);
+int ConfirmPopup(const char* title, const char* text); // 1 yes, 0 no
+// path must hold UI_MAX_PATH bytes. Returns a UiFileSelectResult.
+int FileSelectPopup(const char* directory, const char* defaultName, const char* filter, const char* title,
+                    int buttonKind, int restrictDirectory, int restrictExtension, int allowCancel,
+                    int allowMakeDirectory, char* path);
+
+// ---- Files --------------------------------------------------------------------------------------------
+enum UiFileMode : int { FILE_READ = 1, FILE_WRITE = 2 };
+enum UiFileAction : int { FILE_TRUNCATE = 0, FILE_OPEN_AS_IS = 2 };
+// Buffered access. A file opened for writing is written to a temporary file beside it and takes the
+// target's place at CVI_CloseFile only if every byte was written; a failed write leaves the old file.
+// Handles are > 0; -1 on failure.
+int CVI_OpenFile(const char* path, int mode, int action, int type);
+long CVI_ReadFile(int handle, void* buffer, long count);        // bytes read, -1 on error
+long CVI_WriteFile(int handle, const void* buffer, long count); // bytes written, -1 on error
+int CVI_CloseFile(int handle);                                  // 0, or -1 when the file was not kept
+// Failing library calls only return their status here; these keep the bracket that callers write.
+void DisableBreakOnLibraryErrors();
+void EnableBreakOnLibraryErrors();
+
+// ---- Formatting and search ----------------------------------------------------------------------------
+// printf-style "%d", "%x" and "%s" into target (capacity bytes, always zero-terminated); a leading
+// "%s<" only says that the target is a string and is skipped. The arguments may overlap the target.
+// Returns the length written.
+int FmtN(char* target, std::size_t capacity, const char* format, ...);
+template <std::size_t N, typename... Args> int Fmt(char (&target)[N], const char* format, Args... args) {
+    return FmtN(target, N, format, args...);
+}
+// Index of the first (or, with fromRight, last) occurrence of pattern in buffer[start .. start+count),
+// count -1 meaning up to the first zero byte; case is ignored unless caseSensitive. -1 when absent.
+int FindPattern(const char* buffer, int start, int count, const char* pattern, int caseSensitive,
+                int fromRight);
+
+// ---- Events ----------------------------------------------------------------------------------------------
+int ProcessDrawEvents();   // performs pending repaints
+int ProcessSystemEvents(); // also dispatches pending input and timer events

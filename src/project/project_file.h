@@ -1,0 +1,5 @@
+// Project files: load and save.
+#pragma once
+
+void Load();
+void Save();

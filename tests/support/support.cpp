@@ -1,0 +1,52 @@
+// Test support shared by every suite.
+#include "support/support.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+void RecordingPopups::message(const std::string& title, const std::string& text) {
+    messages.emplace_back(title, text);
+}
+
+bool RecordingPopups::confirm(const std::string& title, const std::string& text) {
+    confirms.emplace_back(title, text);
+    if (confirmAnswers.empty()) return confirmDefault;
+    bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+}
+
+int RecordingPopups::fileSelect(const FileSelectRequest& request, std::string& path) {
+    fileRequests.push_back(request);
+    if (fileAnswers.empty()) return FILE_SELECT_CANCELLED;
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    path = answer.second;
+    return answer.first;
+}
+
+void RecordingPopups::clear() {
+    messages.clear();
+    confirms.clear();
+    confirmAnswers.clear();
+    confirmDefault = true;
+    fileRequests.clear();
+    fileAnswers.clear();
+}
+
+RecordingPopups& Popups() {
+    static RecordingPopups popups;
+    return popups;
+}
+
+std::string BinDir() { return QCoreApplication::applicationDirPath().toStdString(); }
+
+std::string SourcePath(const std::string& relative) { return std::string(QOBRISTA_SOURCE_DIR) + "/" + relative; }
+
+std::string TempDir() {
+    static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    dirs.push_back(std::make_unique<QTemporaryDir>());
+    return dirs.back()->path().toStdString();
+}
