@@ -18,4 +18,6 @@ void Frame_Copy(int n);
 void Frame_Paste();
 void Frame_Insert(int n);
 void Frame_Remove(int n);
-void Insert_Confirm(int n);
+// The insertion of the insert button: asks before frames with pixels are pushed off the end.
+// True when the frames were inserted (so the caller redraws), false when the user declined.
+bool Insert_Confirm(int n);

@@ -1,0 +1,199 @@
+// The command buttons and the menu bar. The menu and the macros have no logic of their own: they
+// invoke Frame and Command as if a control had been committed.
+#include "app/commands.h"
+
+#include "app/catalogue.h"
+#include "app/navigation.h"
+#include "app/panels.h"
+#include "device/programming.h"
+#include "project/project_file.h"
+#include "display/renderer.h"
+#include "document/draw.h"
+#include "document/shift.h"
+#include "document/store.h"
+#include "document/undo.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+int Control_Value(int control) {
+    int value = 0;
+    GetCtrlVal(iPanelMain, control, &value);
+    return value;
+}
+
+void Invoke_Frame(int control) { Frame(iPanelMain, control, EV_COMMIT, nullptr, 0, 0); }
+void Invoke_Command(int control) { Command(iPanelMain, control, EV_COMMIT, nullptr, 0, 0); }
+
+// Copy, insert and remove of one frame set their count to 1 first, from the menu and from macros.
+void Invoke_With_Count_One(int countControl, int control) {
+    SetCtrlVal(iPanelMain, countControl, 1);
+    Invoke_Command(control);
+}
+
+constexpr int MACRO_A_SLOTS[4] = {MAIN_MACRO_A_1, MAIN_MACRO_A_2, MAIN_MACRO_A_3, MAIN_MACRO_A_4};
+constexpr int MACRO_B_SLOTS[4] = {MAIN_MACRO_B_1, MAIN_MACRO_B_2, MAIN_MACRO_B_3, MAIN_MACRO_B_4};
+
+enum MacroAction : int {
+    MACRO_NOTHING = 0,
+    MACRO_CLEAR = 1,
+    MACRO_COPY = 2,
+    MACRO_PASTE = 3,
+    MACRO_INSERT = 4,
+    MACRO_REMOVE = 5,
+    MACRO_NEXT = 6,
+    MACRO_PREV = 7,
+};
+
+void Run_Macro_Action(int code) {
+    switch (code) {
+    case MACRO_CLEAR: Invoke_Command(MAIN_CLEAR_FRAME); break;
+    case MACRO_COPY: Invoke_With_Count_One(MAIN_COPY_COUNT, MAIN_COPY); break;
+    case MACRO_PASTE: Invoke_Command(MAIN_PASTE); break;
+    case MACRO_INSERT: Invoke_With_Count_One(MAIN_INSERT_COUNT, MAIN_INSERT); break;
+    case MACRO_REMOVE: Invoke_With_Count_One(MAIN_REMOVE_COUNT, MAIN_REMOVE); break;
+    case MACRO_NEXT: Invoke_Frame(MAIN_NEXT); break;
+    case MACRO_PREV: Invoke_Frame(MAIN_PREV); break;
+    default: break;
+    }
+}
+
+void Run_Macro(const int (&slots)[4]) {
+    // Each slot is read just before it runs, so an action may change what the next slot reads.
+    for (int slot : slots) Run_Macro_Action(Control_Value(slot));
+}
+
+// The set buttons write a field of the current frame, then may step on.
+void Set_Field_Then_Next(int autoNextControl) {
+    if (Control_Value(autoNextControl) == 1) Invoke_Frame(MAIN_NEXT);
+    Show_Display(0);
+}
+
+int Program_Module(int control) {
+    for (int m = 0; m < 8; ++m)
+        if (iProgButton[m] == control) return m;
+    return -1;
+}
+
+} // namespace
+
+int Command(int, int control, int event, void*, int, int) {
+    if (event != EV_COMMIT || ucPlayFlag) return 0;
+
+    switch (control) {
+    case MAIN_CLEAR_FRAME:
+        Undo();
+        Frame_Clear(iFrame);
+        Show_Display(0);
+        SetCtrlVal(iPanelEdit, EDIT_LOG, "\nFrame Clear\n");
+        break;
+    case MAIN_COPY:
+        Frame_Copy(Control_Value(MAIN_COPY_COUNT));
+        Show_Display(0);
+        break;
+    case MAIN_PASTE:
+        Undo();
+        Frame_Paste();
+        Show_Display(0);
+        break;
+    case MAIN_INSERT:
+        if (Insert_Confirm(Control_Value(MAIN_INSERT_COUNT))) Show_Display(0);
+        break;
+    case MAIN_REMOVE:
+        Undo();
+        Frame_Remove(Control_Value(MAIN_REMOVE_COUNT));
+        Show_Display(0);
+        break;
+    case MAIN_DELETE_FRAME:
+        Undo();
+        Frame_Remove(1);
+        if (iFrame > 0) --iFrame;
+        Show_Display(0);
+        break;
+    case MAIN_SHIFT_UP:
+    case MAIN_SHIFT_DOWN:
+    case MAIN_SHIFT_LEFT:
+    case MAIN_SHIFT_RIGHT:
+        Undo();
+        if (control == MAIN_SHIFT_UP) Shift_Up();
+        else if (control == MAIN_SHIFT_DOWN) Shift_Down();
+        else if (control == MAIN_SHIFT_LEFT) Shift_Left();
+        else Shift_Right();
+        Show_Display(0);
+        break;
+    case MAIN_STEP_UP: Frame_Step(DIR_UP); Show_Display(0); break;
+    case MAIN_STEP_DOWN: Frame_Step(DIR_DOWN); Show_Display(0); break;
+    case MAIN_STEP_LEFT: Frame_Step(DIR_LEFT); Show_Display(0); break;
+    case MAIN_STEP_RIGHT: Frame_Step(DIR_RIGHT); Show_Display(0); break;
+    case MAIN_UNDO:
+        Undo_Restore();
+        Show_Display(0);
+        break;
+    case MAIN_FILL_MODE:
+        SetCtrlAttribute(iPanelMain, MAIN_FILL_MODE, ATTR_VISIBLE, 0);
+        SetCtrlAttribute(iPanelMain, MAIN_PEN_MODE, ATTR_VISIBLE, 1);
+        ucFill = 1;
+        break;
+    case MAIN_PEN_MODE:
+        SetCtrlAttribute(iPanelMain, MAIN_FILL_MODE, ATTR_VISIBLE, 1);
+        SetCtrlAttribute(iPanelMain, MAIN_PEN_MODE, ATTR_VISIBLE, 0);
+        ucFill = 0;
+        break;
+    case MAIN_SET_HOLD:
+        ucTransition[iFrame] = static_cast<unsigned char>((ucTransition[iFrame] & ~HOLD_MASK) |
+                                                          (Control_Value(MAIN_HOLD_ENTRY) & HOLD_MASK));
+        Set_Field_Then_Next(MAIN_HOLD_AUTO_NEXT);
+        break;
+    case MAIN_SET_FADE:
+        ucTransition[iFrame] = static_cast<unsigned char>((ucTransition[iFrame] & HOLD_MASK) |
+                                                          ((Control_Value(MAIN_FADE_ENTRY) & 3) << FADE_SHIFT));
+        Set_Field_Then_Next(MAIN_FADE_AUTO_NEXT);
+        break;
+    case MAIN_SET_PALETTE:
+        iPaletteNum = Control_Value(MAIN_PALETTE_ENTRY);
+        ucPalette[iFrame] = static_cast<unsigned char>(iPaletteNum & 0xFF);
+        Set_Field_Then_Next(MAIN_PALETTE_AUTO_NEXT);
+        break;
+    case MAIN_MACRO_A: Run_Macro(MACRO_A_SLOTS); break;
+    case MAIN_MACRO_B: Run_Macro(MACRO_B_SLOTS); break;
+    case WELCOME_CLOSE: HidePanel(iPanelWelcome); break;
+    default:
+        if (int module = Program_Module(control); module >= 0) Program(module);
+        break;
+    }
+    return 0;
+}
+
+void Menu_Select(int, int menuItem, void*, int) {
+    switch (menuItem) {
+    case MENU_CLEAR_ALL:
+        ucPlayFlag = 0;
+        if (ConfirmPopup("WARNING!", "All data will be lost!\n\nClear all frames?")) Workspace_Clear();
+        Show_Display(0);
+        break;
+    case MENU_OPEN:
+        ucPlayFlag = 0;
+        Load();
+        break;
+    case MENU_SAVE:
+        ucPlayFlag = 0;
+        Save();
+        break;
+    case MENU_WELCOME:
+        ucPlayFlag = 0;
+        DisplayPanel(iPanelWelcome);
+        break;
+    case MENU_QUIT: QuitUserInterface(0); break;
+    case MENU_PREV: Invoke_Frame(MAIN_PREV); break;
+    case MENU_NEXT: Invoke_Frame(MAIN_NEXT); break;
+    case MENU_FIRST: Invoke_Frame(MAIN_FIRST); break;
+    case MENU_PLAY: Invoke_Frame(MAIN_PLAY); break;
+    case MENU_STOP: Invoke_Frame(MAIN_STOP); break;
+    case MENU_CLEAR_FRAME: Invoke_Command(MAIN_CLEAR_FRAME); break;
+    case MENU_COPY: Invoke_With_Count_One(MAIN_COPY_COUNT, MAIN_COPY); break;
+    case MENU_PASTE: Invoke_Command(MAIN_PASTE); break;
+    case MENU_INSERT: Invoke_With_Count_One(MAIN_INSERT_COUNT, MAIN_INSERT); break;
+    case MENU_REMOVE: Invoke_With_Count_One(MAIN_REMOVE_COUNT, MAIN_REMOVE); break;
+    default: break;
+    }
+}

@@ -1,0 +1,56 @@
+// Frame navigation: moving the current frame, starting and stopping playback, and the hold and fade
+// fields of the current frame.
+#include "app/navigation.h"
+
+#include "app/catalogue.h"
+#include "app/panels.h"
+#include "display/renderer.h"
+#include "document/store.h"
+#include "platform/ui/ui.h"
+
+int Frame(int, int control, int event, void*, int, int) {
+    if (event == EV_VALUE_CHANGED && control != MAIN_FRAME) return 0;
+    if (event != EV_COMMIT && event != EV_VALUE_CHANGED) return 0;
+
+    int value = 0;
+    switch (control) {
+    case MAIN_STOP:
+        ucPlayFlag = 0;
+        return 0;
+    case MAIN_PLAY:
+        ucPlayFlag = 1;
+        return 0;
+    case MAIN_FIRST:
+        ucPlayFlag = 0;
+        iFrame = 0;
+        break;
+    case MAIN_NEXT:
+        ucPlayFlag = 0;
+        if (iFrame < iMaxFrames - 1) ++iFrame;
+        break;
+    case MAIN_PREV:
+        ucPlayFlag = 0;
+        if (iFrame > 0) --iFrame;
+        break;
+    case MAIN_HOLD:
+        ucPlayFlag = 0;
+        GetCtrlVal(iPanelMain, MAIN_HOLD, &value);
+        ucTransition[iFrame] = static_cast<unsigned char>((ucTransition[iFrame] & ~HOLD_MASK) | (value & HOLD_MASK));
+        break;
+    case MAIN_FADE:
+        ucPlayFlag = 0;
+        GetCtrlVal(iPanelMain, MAIN_FADE, &value);
+        ucTransition[iFrame] = static_cast<unsigned char>((ucTransition[iFrame] & HOLD_MASK) | ((value & 3) << FADE_SHIFT));
+        break;
+    case MAIN_FRAME:
+        // Playback goes on from the chosen frame.
+        if (GetCtrlVal(iPanelMain, MAIN_FRAME, &value) < 0) return 0;
+        if (value < 0 || value >= iMaxFrames) return 0;
+        iFrame = value;
+        break;
+    default:
+        return 0;
+    }
+    Show_Display(0);
+    return 0;
+}

@@ -1,0 +1,147 @@
+// Start-up and shutdown, the panels and their close boxes, the module control tables, and the
+// hardware type and module count callbacks.
+#include "app/panels.h"
+
+#include "app/catalogue.h"
+#include "app/commands.h"
+#include "app/navigation.h"
+#include "display/palette_sheet.h"
+#include "display/renderer.h"
+#include "document/draw.h"
+#include "document/store.h"
+#include "platform/ui/ui.h"
+
+int iPanelMain;
+int iPanelEdit;
+int iPanelProgram;
+int iPanelPalette;
+int iPanelWelcome;
+
+const int iModule[8] = {MAIN_MODULE_0, MAIN_MODULE_1, MAIN_MODULE_2, MAIN_MODULE_3,
+                        MAIN_MODULE_4, MAIN_MODULE_5, MAIN_MODULE_6, MAIN_MODULE_7};
+const int iProgButton[8] = {MAIN_PROGRAM_0, MAIN_PROGRAM_1, MAIN_PROGRAM_2, MAIN_PROGRAM_3,
+                            MAIN_PROGRAM_4, MAIN_PROGRAM_5, MAIN_PROGRAM_6, MAIN_PROGRAM_7};
+const int iColor[8] = {MAIN_COLOR_0, MAIN_COLOR_1, MAIN_COLOR_2, MAIN_COLOR_3,
+                       MAIN_COLOR_4, MAIN_COLOR_5, MAIN_COLOR_6, MAIN_COLOR_7};
+
+int iHardwareTyp = 0;
+
+namespace {
+
+// Controls that only mean something on hardware type 1.
+constexpr int TYPE_1_CONTROLS[] = {MAIN_PALETTE_BUTTON, MAIN_SET_PALETTE, MAIN_PALETTE_AUTO_NEXT, MAIN_PALETTE_ENTRY,
+                                   MAIN_SETTING_1,      MAIN_SETTING_2,   MAIN_SETTING_3};
+constexpr int COUNT_CONTROLS[] = {MAIN_COPY_COUNT, MAIN_INSERT_COUNT, MAIN_REMOVE_COUNT};
+
+} // namespace
+
+void Register_Callbacks() {
+    RegisterPanelCallback("Main_Panel", Main_Panel);
+    RegisterPanelCallback("Edit_Panel", Edit_Panel);
+    RegisterPanelCallback("Welc_Panel", Welc_Panel);
+    RegisterPanelCallback("Pale_Panel", Pale_Panel);
+    RegisterCtrlCallback("Hardware_Select", Hardware_Select);
+    RegisterCtrlCallback("Module_Count", Module_Count);
+    RegisterCtrlCallback("Module_Draw", Module_Draw);
+    RegisterCtrlCallback("Select_Color", Select_Color);
+    RegisterCtrlCallback("Frame", Frame);
+    RegisterCtrlCallback("Command", Command);
+    RegisterMenuCallback("Menu_Select", Menu_Select);
+}
+
+int App_Startup(int, char** argv) {
+    Register_Callbacks();
+    if (InitCVIRTE(nullptr, argv, nullptr) == 0) return -1;
+
+    // Load order matters: the handles are kept as they come, and a missing panel ends start-up silently.
+    struct Load {
+        int* handle;
+        int resource;
+    };
+    const Load loads[] = {{&iPanelMain, MAIN},
+                          {&iPanelEdit, EDIT},
+                          {&iPanelProgram, PROGRAM},
+                          {&iPanelPalette, PALETTE},
+                          {&iPanelWelcome, WELCOME}};
+    for (const Load& load : loads) {
+        *load.handle = LoadPanel(0, UIR_FILE, load.resource);
+        if (*load.handle < 0) return -1;
+    }
+
+    SetCtrlVal(iPanelMain, MAIN_PEN_COLOR, 1);
+    SetCtrlAttribute(iPanelMain, MAIN_PEN_COLOR, ATTR_ON_COLOR, 0x000000);
+    Make_Palette();
+    Hardware_Select(iPanelMain, MAIN_HARDWARE, EV_COMMIT, nullptr, 0, 0);
+    Workspace_Clear();
+    DisplayPanel(iPanelMain);
+    DisplayPanel(iPanelWelcome);
+    return 0;
+}
+
+void App_Shutdown() {
+    for (int* handle : {&iPanelMain, &iPanelEdit, &iPanelProgram, &iPanelPalette, &iPanelWelcome}) {
+        if (*handle > 0) DiscardPanel(*handle);
+        *handle = 0;
+    }
+}
+
+int App_Main(int argc, char** argv) {
+    if (App_Startup(argc, argv) < 0) return -1;
+    RunUserInterface();
+    App_Shutdown();
+    return 0;
+}
+
+int Main_Panel(int, int event, void*, int, int) {
+    if (event == EV_CLOSE) QuitUserInterface(0);
+    return 0;
+}
+
+int Edit_Panel(int, int event, void*, int, int) {
+    if (event == EV_CLOSE) HidePanel(iPanelEdit);
+    return 0;
+}
+
+int Welc_Panel(int, int event, void*, int, int) {
+    if (event == EV_CLOSE) HidePanel(iPanelWelcome);
+    return 0;
+}
+
+int Pale_Panel(int, int event, void*, int, int) {
+    if (event == EV_CLOSE) HidePanel(iPanelPalette);
+    return 0;
+}
+
+int Hardware_Select(int, int, int event, void*, int, int) {
+    if (event != EV_COMMIT) return 0;
+    GetCtrlVal(iPanelMain, MAIN_HARDWARE, &iHardwareTyp);
+    if (iHardwareTyp != 0 && iHardwareTyp != 1) return 0;
+
+    const bool type0 = iHardwareTyp == 0;
+    if (type0) iPaletteNum = 0;
+    iMaxFrames = type0 ? FRAMES_TYPE_0 : FRAMES_TYPE_1;
+    iFrame = 0;
+    SetCtrlAttribute(iPanelMain, MAIN_FRAME, ATTR_VALUE, 0);
+    SetCtrlAttribute(iPanelMain, MAIN_FRAME, ATTR_MAX_VALUE, iMaxFrames - 1);
+    // A count beyond the capacity would make the insert check look before frame 0.
+    for (int control : COUNT_CONTROLS) SetCtrlAttribute(iPanelMain, control, ATTR_MAX_VALUE, iMaxFrames);
+    for (int control : TYPE_1_CONTROLS) SetCtrlAttribute(iPanelMain, control, ATTR_DIMMED, type0 ? 1 : 0);
+    Show_Display(0);
+    return 0;
+}
+
+int Module_Count(int, int, int event, void*, int, int) {
+    if (event != EV_COMMIT) return 0;
+    ucPlayFlag = 0;
+    int count = 0;
+    GetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, &count);
+    // The value indexes the eight-entry module tables.
+    iModuleCount = count < 0 ? 0 : (count > 7 ? 7 : count);
+    for (int m = 0; m < 8; ++m) {
+        const int visible = m <= iModuleCount ? 1 : 0;
+        SetCtrlAttribute(iPanelMain, iModule[m], ATTR_VISIBLE, visible);
+        SetCtrlAttribute(iPanelMain, iProgButton[m], ATTR_VISIBLE, visible);
+    }
+    Show_Display(0);
+    return 0;
+}
