@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <vector>
