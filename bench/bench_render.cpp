@@ -1,0 +1,74 @@
+// A full redraw of eight modules against the bare copies of the same 512 LED images.
+#include "ratio.h"
+
+#include "app/panels.h"
+#include "display/palette_sheet.h"
+#include "display/renderer.h"
+#include "document/store.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_qt.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void Fill_Frame() {
+    iModuleCount = 7;
+    unsigned seed = 12345;
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 8; ++y) {
+            seed = seed * 1103515245u + 12345u;
+            Set_Pixel(x, y, static_cast<unsigned char>((seed >> 16) & 7));
+        }
+}
+
+void BM_ShowDisplay(benchmark::State& state) {
+    Fill_Frame();
+    for (auto _ : state) Show_Display(0);
+}
+BENCHMARK(BM_ShowDisplay);
+
+// The same 512 rectangles of 12 x 12 pixels, copied scanline by scanline between plain images.
+void BM_BareCopies(benchmark::State& state) {
+    Fill_Frame();
+    const QImage& sheet = *GetBitmapImage(iPaletteFade[0]);
+    std::vector<QImage> modules(8, QImage(128, 128, QImage::Format_RGB32));
+    for (auto& m : modules) m.fill(0);
+    for (auto _ : state) {
+        for (int m = 0; m < 8; ++m) {
+            uchar* dst = modules[m].bits();
+            const qsizetype dstStride = modules[m].bytesPerLine();
+            for (int j = 0; j < 8; ++j)
+                for (int r = 0; r < 8; ++r) {
+                    const int p = Get_Pixel(8 * m + j, r);
+                    for (int line = 0; line < 12; ++line)
+                        std::memcpy(dst + (16 * r + 2 + line) * dstStride + (16 * j + 2) * 4,
+                                    sheet.constScanLine(2 + line) + (16 * p + 2) * 4, 12 * 4);
+                }
+            benchmark::DoNotOptimize(dst);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BareCopies);
+RATIO_PAIR(BM_ShowDisplay, BM_BareCopies);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    static char name[] = "bench_render";
+    static char* args[] = {name, nullptr};
+    if (InitCVIRTE(nullptr, args, nullptr) == 0) return 1;
+    SetResourceSearchPath(QCoreApplication::applicationDirPath().toStdString());
+    if (App_Startup(1, args) != 0) return 1;
+    bench_ratio::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

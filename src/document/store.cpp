@@ -1,0 +1,76 @@
+// The animation store: frame arrays, editor scalars, pixel access and clearing.
+#include "document/store.h"
+
+#include "app/catalogue.h"
+#include "app/panels.h"
+#include "display/renderer.h"
+#include "document/undo.h"
+#include "platform/ui/ui.h"
+
+#include <cstring>
+
+unsigned char ucWorkspace[STORE_FRAMES * FRAME_BYTES];
+unsigned char ucTransition[STORE_FRAMES];
+unsigned char ucPalette[STORE_FRAMES];
+
+int iFrame = 0;
+int iMaxFrames = FRAMES_TYPE_0;
+int iModuleCount = 1;
+unsigned char ucPenColor = 0;
+int iPaletteNum = 0;
+
+unsigned char ucPlayFlag = 0;
+int iFadeIn = 0;
+int iFadeOut = 0;
+int iHoldTime = 0;
+unsigned char ucFadeInAnim = 0;
+unsigned char ucFadeOutAnim = 0;
+
+unsigned char Frame_Get_Pixel(const unsigned char* frame, int x, int y) {
+    const int bit = x & 7;
+    const unsigned char* slot = frame + Pixel_Offset(x, y, 0);
+    return static_cast<unsigned char>(((slot[0] >> bit) & 1) | (((slot[1] >> bit) & 1) << 1) |
+                                      (((slot[2] >> bit) & 1) << 2));
+}
+
+void Frame_Set_Pixel(unsigned char* frame, int x, int y, unsigned char colour) {
+    const unsigned char mask = static_cast<unsigned char>(1u << (x & 7));
+    unsigned char* slot = frame + Pixel_Offset(x, y, 0);
+    for (int p = 0; p < 3; ++p) {
+        if (colour & (1u << p))
+            slot[p] |= mask;
+        else
+            slot[p] &= static_cast<unsigned char>(~mask);
+    }
+}
+
+int Active_Width() {
+    return 8 * (iModuleCount + 1);
+}
+
+void Set_Pixel(int x, int y, unsigned char colour) {
+    Frame_Set_Pixel(ucWorkspace + iFrame * FRAME_BYTES, x, y, colour);
+}
+
+unsigned char Get_Pixel(int x, int y) {
+    return Frame_Get_Pixel(ucWorkspace + iFrame * FRAME_BYTES, x, y);
+}
+
+void Frame_Clear(int f) {
+    std::memset(ucWorkspace + f * FRAME_BYTES, 0, FRAME_BYTES);
+    ucTransition[f] = 0;
+    ucPalette[f] = static_cast<unsigned char>(iPaletteNum);
+}
+
+void Workspace_Clear() {
+    // The snapshot keeps its transition and palette bytes and its frame: a restore after clearing
+    // brings back empty frames with the timing of the last edit.
+    const std::size_t bytes = static_cast<std::size_t>(iMaxFrames) * FRAME_BYTES;
+    std::memset(ucWorkspace, 0, bytes);
+    std::memset(ucUndoWorkspace, 0, bytes);
+    std::memset(ucTransition, 0, static_cast<std::size_t>(iMaxFrames));
+    std::memset(ucPalette, static_cast<unsigned char>(iPaletteNum), static_cast<std::size_t>(iMaxFrames));
+    iFrame = 0;
+    Show_Display(0);
+    ResetTextBox(iPanelEdit, EDIT_LOG, "New\n");
+}
