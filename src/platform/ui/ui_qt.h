@@ -17,3 +17,6 @@ QTimer* GetPanelTimer(int panel, int control);
 const QImage* GetCanvasImage(int panel, int control);
 const QImage* GetBitmapImage(int bitmap);
 int GetBitmapCount();                       // bitmaps made so far; they live until exit
+// Screen updates a canvas has asked for so far (one per draw, one per outermost batch); -1 for
+// anything that is not a canvas.
+int GetCanvasUpdateCount(int panel, int control);

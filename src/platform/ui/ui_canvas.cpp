@@ -1,0 +1,231 @@
+// Canvases and bitmaps: drawing straight into the canvas image, batching of screen updates, and the
+// LED lamp widget, which is drawn much like a canvas.
+#include "platform/ui/ui_private.h"
+#include "platform/ui/ui_qt.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+using namespace ui_private;
+
+namespace ui_private {
+
+std::deque<QImage>& Bitmaps() {
+    static std::deque<QImage> bitmaps;
+    return bitmaps;
+}
+
+} // namespace ui_private
+
+namespace {
+
+inline int LookupCanvas(int panel, int control, CanvasWidget*& canvas) {
+    Control* c = nullptr;
+    int status = Lookup(panel, control, c);
+    if (status != UI_OK) return status;
+    if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
+    canvas = c->canvas;
+    return UI_OK;
+}
+
+void MouseToCallback(int panel, int control, QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        DispatchCtrl(panel, control, EV_LEFT_CLICK, p.y(), p.x());
+    else if (event->button() == Qt::RightButton)
+        DispatchCtrl(panel, control, EV_RIGHT_CLICK, p.y(), p.x());
+}
+
+} // namespace
+
+CanvasWidget::CanvasWidget(int panel, int control, QSize size, QWidget* parent)
+    : QWidget(parent), image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32), panel_(panel), control_(control) {
+    // Every pixel comes from the image, so Qt need not clear the background first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CanvasWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect r = event->rect();
+    painter.drawImage(r.topLeft(), image, r);
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event) { MouseToCallback(panel_, control_, event); }
+
+LedWidget::LedWidget(int panel, int control, QWidget* parent) : QWidget(parent), panel_(panel), control_(control) {}
+
+void LedWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int d = std::max(2, std::min(width(), height()) - 2);
+    const QRect lamp(1, (height() - d) / 2, d, d);
+    painter.setPen(QPen(palette().color(QPalette::Dark), 1));
+    painter.setBrush(lit ? on : off);
+    painter.drawEllipse(lamp);
+    if (!text.isEmpty()) {
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(QRect(lamp.right() + 6, 0, std::max(0, width() - lamp.right() - 6), height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+}
+
+void LedWidget::mousePressEvent(QMouseEvent* event) { MouseToCallback(panel_, control_, event); }
+
+int CanvasStartBatchDraw(int panel, int control) {
+    CanvasWidget* canvas = nullptr;
+    int status = LookupCanvas(panel, control, canvas);
+    if (status != UI_OK) return status;
+    ++canvas->batchDepth;
+    return UI_OK;
+}
+
+int CanvasEndBatchDraw(int panel, int control) {
+    CanvasWidget* canvas = nullptr;
+    int status = LookupCanvas(panel, control, canvas);
+    if (status != UI_OK) return status;
+    if (canvas->batchDepth == 0) return UI_OK;
+    if (--canvas->batchDepth == 0 && !canvas->dirty.isEmpty()) {
+        canvas->touched(canvas->dirty);
+        canvas->dirty = QRect();
+    }
+    return UI_OK;
+}
+
+int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect destination) {
+    CanvasWidget* canvas = nullptr;
+    int status = LookupCanvas(panel, control, canvas);
+    if (status != UI_OK) return status;
+    auto& bitmaps = Bitmaps();
+    if (bitmap <= 0 || static_cast<std::size_t>(bitmap) > bitmaps.size()) return UI_ERR_BITMAP;
+    const QImage& src = bitmaps[static_cast<std::size_t>(bitmap - 1)];
+    QImage& dst = canvas->image;
+
+    if (source.width == destination.width && source.height == destination.height) {
+        // 1:1 copy, clipped first to the bitmap and then to the canvas, moving both corners together.
+        int sx = source.left, sy = source.top, dx = destination.left, dy = destination.top;
+        int w = source.width, h = source.height;
+        if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+        if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+        if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+        if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+        w = std::min({w, src.width() - sx, dst.width() - dx});
+        h = std::min({h, src.height() - sy, dst.height() - dy});
+        if (w <= 0 || h <= 0) return UI_OK;
+        const qsizetype srcStride = src.bytesPerLine();
+        const qsizetype dstStride = dst.bytesPerLine();
+        const uchar* s = src.constBits() + sy * srcStride + sx * 4;
+        uchar* d = dst.bits() + dy * dstStride + dx * 4;
+        const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+        for (int row = 0; row < h; ++row, s += srcStride, d += dstStride) std::memcpy(d, s, rowBytes);
+        canvas->touched(QRect(dx, dy, w, h));
+        return UI_OK;
+    }
+
+    if (source.width <= 0 || source.height <= 0 || destination.width <= 0 || destination.height <= 0)
+        return UI_OK;
+    const QRect srcRect(source.left, source.top, source.width, source.height);
+    const QRect dstRect(destination.left, destination.top, destination.width, destination.height);
+    const QRect drawn = dstRect & dst.rect();
+    if (drawn.isEmpty()) return UI_OK;
+    {
+        QPainter painter(&dst);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(dstRect, src, srcRect);
+    }
+    canvas->touched(drawn);
+    return UI_OK;
+}
+
+int CanvasDrawLine(int panel, int control, UiPoint from, UiPoint to) {
+    CanvasWidget* canvas = nullptr;
+    int status = LookupCanvas(panel, control, canvas);
+    if (status != UI_OK) return status;
+    QImage& img = canvas->image;
+    const int width = img.width(), height = img.height();
+    const QRgb pen = canvas->pen;
+    uchar* bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    auto row = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+
+    const QRect box = QRect(QPoint(std::min(from.x, to.x), std::min(from.y, to.y)),
+                            QPoint(std::max(from.x, to.x), std::max(from.y, to.y))) &
+                      img.rect();
+    if (box.isEmpty()) return UI_OK;
+
+    if (from.y == to.y) {
+        // Horizontal runs are what LED discs are made of.
+        QRgb* line = row(from.y);
+        std::fill(line + box.left(), line + box.right() + 1, pen);
+    } else if (from.x == to.x) {
+        for (int y = box.top(); y <= box.bottom(); ++y) row(y)[from.x] = pen;
+    } else {
+        // Bresenham, every step including both end points; pixels off the image are skipped.
+        int x = from.x, y = from.y;
+        const int dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
+        const int stepX = from.x < to.x ? 1 : -1, stepY = from.y < to.y ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            if (x >= 0 && x < width && y >= 0 && y < height) row(y)[x] = pen;
+            if (x == to.x && y == to.y) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) { err += dy; x += stepX; }
+            if (e2 <= dx) { err += dx; y += stepY; }
+        }
+    }
+    canvas->touched(box);
+    return UI_OK;
+}
+
+int CanvasGetPixel(int panel, int control, UiPoint point, int* colour) {
+    CanvasWidget* canvas = nullptr;
+    int status = LookupCanvas(panel, control, canvas);
+    if (status != UI_OK) return status;
+    const QImage& img = canvas->image;
+    if (point.x < 0 || point.y < 0 || point.x >= img.width() || point.y >= img.height()) return UI_ERR_ATTRIBUTE;
+    const QRgb pixel = reinterpret_cast<const QRgb*>(img.constScanLine(point.y))[point.x];
+    if (colour) *colour = FromQRgb(pixel);
+    return UI_OK;
+}
+
+int GetCtrlBitmap(int panel, int control, int, int* bitmap) {
+    Control* c = nullptr;
+    int status = Lookup(panel, control, c);
+    if (status != UI_OK) return status;
+    QImage copy;
+    if (c->kind == Kind::Canvas) {
+        copy = c->canvas->image.copy();
+    } else if (c->input) {
+        copy = c->input->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    } else {
+        return UI_ERR_ATTRIBUTE;
+    }
+    auto& bitmaps = Bitmaps();
+    bitmaps.push_back(std::move(copy));
+    if (bitmap) *bitmap = static_cast<int>(bitmaps.size());
+    return UI_OK;
+}
+
+// ---- Qt accessors ---------------------------------------------------------------------------------
+
+const QImage* GetCanvasImage(int panel, int control) {
+    CanvasWidget* canvas = nullptr;
+    return LookupCanvas(panel, control, canvas) == UI_OK ? &canvas->image : nullptr;
+}
+
+const QImage* GetBitmapImage(int bitmap) {
+    auto& bitmaps = Bitmaps();
+    if (bitmap <= 0 || static_cast<std::size_t>(bitmap) > bitmaps.size()) return nullptr;
+    return &bitmaps[static_cast<std::size_t>(bitmap - 1)];
+}
+
+int GetBitmapCount() { return static_cast<int>(Bitmaps().size()); }
+
+int GetCanvasUpdateCount(int panel, int control) {
+    CanvasWidget* canvas = nullptr;
+    return LookupCanvas(panel, control, canvas) == UI_OK ? canvas->updateCalls : -1;
+}

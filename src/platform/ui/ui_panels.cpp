@@ -1,0 +1,674 @@
+// Loading panels from the JSON panel resource and building their windows, menus, timers and
+// controls; the panel-level calls and the Qt accessors for panels.
+#include "platform/ui/ui_private.h"
+#include "platform/ui/ui_qt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+using namespace ui_private;
+
+#ifndef QOBRISTA_DATA_DIR
+#define QOBRISTA_DATA_DIR "/usr/share/qobrista"
+#endif
+
+namespace {
+
+// Ids index plain vectors, so an absurd id in a damaged file must not allocate gigabytes.
+constexpr int kMaxId = 65535;
+
+QString g_searchPath;
+
+struct CachedResource {
+    QDateTime modified;
+    qint64 size = -1;
+    QJsonObject root;
+};
+QHash<QString, CachedResource>& Cache() {
+    static QHash<QString, CachedResource> cache;
+    return cache;
+}
+
+QString ResolveResource(const QString& name) {
+    if (QDir::isAbsolutePath(name)) return QFileInfo(name).isFile() ? name : QString();
+    QStringList dirs;
+    if (!g_searchPath.isEmpty()) dirs << g_searchPath;
+    dirs << QCoreApplication::applicationDirPath() << QStringLiteral(QOBRISTA_DATA_DIR);
+    for (const QString& dir : dirs) {
+        QFileInfo info(QDir(dir).filePath(name));
+        if (info.isFile()) return info.absoluteFilePath();
+    }
+    return {};
+}
+
+// Parsed once per file; read again only when the file changed on disk.
+int ReadResource(const QString& path, QJsonObject& root) {
+    QFileInfo info(path);
+    auto& cache = Cache();
+    auto it = cache.find(path);
+    if (it != cache.end() && it->modified == info.lastModified() && it->size == info.size()) {
+        root = it->root;
+        return UI_OK;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return UI_ERR_FILE;
+    QJsonParseError error{};
+    QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return UI_ERR_RESOURCE;
+    root = doc.object();
+    cache.insert(path, CachedResource{info.lastModified(), info.size(), root});
+    return UI_OK;
+}
+
+int IntOf(const QJsonObject& o, const char* key, int fallback) {
+    QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() ? v.toInt(fallback) : fallback;
+}
+bool BoolOf(const QJsonObject& o, const char* key, bool fallback) {
+    QJsonValue v = o.value(QLatin1String(key));
+    return v.isBool() ? v.toBool() : fallback;
+}
+QString StrOf(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
+
+// "#rrggbb" or a plain number 0xRRGGBB.
+QRgb ColourOf(const QJsonObject& o, const char* key, QRgb fallback) {
+    QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble()) return ToQRgb(v.toInt());
+    QString s = v.toString();
+    if (s.size() == 7 && s.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        uint rgb = s.mid(1).toUInt(&ok, 16);
+        if (ok) return ToQRgb(static_cast<int>(rgb));
+    }
+    return fallback;
+}
+
+QKeySequence ShortcutOf(const QString& text) {
+    if (text.startsWith(QLatin1Char('<')) && text.endsWith(QLatin1Char('>'))) {
+        static const QHash<QString, QKeySequence::StandardKey> standard = {
+            {"open", QKeySequence::Open},     {"save", QKeySequence::Save},   {"quit", QKeySequence::Quit},
+            {"new", QKeySequence::New},       {"undo", QKeySequence::Undo},   {"redo", QKeySequence::Redo},
+            {"copy", QKeySequence::Copy},     {"paste", QKeySequence::Paste}, {"cut", QKeySequence::Cut},
+            {"close", QKeySequence::Close},   {"saveas", QKeySequence::SaveAs},
+            {"delete", QKeySequence::Delete}, {"selectall", QKeySequence::SelectAll},
+        };
+        auto it = standard.find(text.mid(1, text.size() - 2).toLower().remove(QLatin1Char(' ')));
+        return it == standard.end() ? QKeySequence() : QKeySequence(it.value());
+    }
+    return QKeySequence(text);
+}
+
+Kind KindOf(const QString& s, bool& ok) {
+    static const QHash<QString, Kind> kinds = {
+        {"canvas", Kind::Canvas},   {"led", Kind::Led},           {"numeric", Kind::Numeric},
+        {"ring", Kind::Ring},       {"slider", Kind::Slider},     {"toggle", Kind::Toggle},
+        {"string", Kind::String},   {"button", Kind::Button},     {"textbox", Kind::TextBox},
+        {"progress", Kind::Progress}, {"label", Kind::Label},     {"group", Kind::Group},
+    };
+    auto it = kinds.find(s);
+    ok = it != kinds.end();
+    return ok ? it.value() : Kind::Label;
+}
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Index of the ring item whose value is nearest to v (first of equals).
+int NearestItem(const std::vector<int>& values, int v) {
+    int best = -1;
+    long long bestDistance = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        long long d = std::llabs(static_cast<long long>(values[i]) - v);
+        if (best < 0 || d < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// Builds one control; false when the resource describes it wrongly.
+bool BuildControl(Panel& panel, const QJsonObject& o, const QDir& resourceDir, std::unique_ptr<Control>& out) {
+    bool kindOk = false;
+    Kind kind = KindOf(StrOf(o, "kind"), kindOk);
+    if (!kindOk) return false;
+    auto c = std::make_unique<Control>();
+    c->kind = kind;
+    c->id = IntOf(o, "id", 0);
+    c->callback = ResolveCtrlCallback(StrOf(o, "callback").toStdString());
+    const int h = panel.handle;
+    const int id = c->id;
+    const QRect geometry(IntOf(o, "x", 0), IntOf(o, "y", 0), std::max(0, IntOf(o, "width", 0)),
+                         std::max(0, IntOf(o, "height", 0)));
+    const QString labelText = StrOf(o, "label");
+    QWidget* client = panel.client;
+
+    auto makeBox = [&]() {
+        c->box = new QWidget(client);
+        c->label = new QLabel(labelText, c->box);
+        c->labelWidth = IntOf(o, "label_width", -1);
+    };
+
+    switch (kind) {
+    case Kind::Canvas: {
+        auto* canvas = new CanvasWidget(h, id, geometry.size(), client);
+        canvas->image.fill(ColourOf(o, "background", 0xffffffff));
+        canvas->pen = ColourOf(o, "pen_color", 0xff000000);
+        QString imageFile = StrOf(o, "image");
+        if (!imageFile.isEmpty()) {
+            QImage picture(resourceDir.filePath(imageFile));
+            if (!picture.isNull()) {
+                QPainter painter(&canvas->image);
+                painter.drawImage(0, 0, picture);
+            }
+        }
+        c->canvas = canvas;
+        c->box = c->input = canvas;
+        break;
+    }
+    case Kind::Led: {
+        auto* led = new LedWidget(h, id, client);
+        led->on = QColor::fromRgb(ColourOf(o, "on_color", 0xffff0000));
+        led->off = QColor::fromRgb(ColourOf(o, "off_color", 0xff600000));
+        led->text = labelText;
+        c->value = IntOf(o, "value", 0) ? 1 : 0;
+        led->lit = c->value != 0;
+        c->led = led;
+        c->box = c->input = led;
+        break;
+    }
+    case Kind::Numeric: {
+        makeBox();
+        auto* spin = new QSpinBox(c->box);
+        c->min = IntOf(o, "min", INT_MIN);
+        c->max = std::max(c->min, IntOf(o, "max", INT_MAX));
+        c->value = Clamp(IntOf(o, "value", 0), c->min, c->max);
+        spin->setKeyboardTracking(false);
+        spin->setRange(c->min, c->max);
+        spin->setValue(c->value);
+        QObject::connect(spin, &QSpinBox::valueChanged, spin, [h, id](int v) {
+            Control* x = nullptr;
+            if (Lookup(h, id, x) != UI_OK) return;
+            x->value = v;
+            DispatchCtrl(h, id, EV_COMMIT, 0, 0);
+        });
+        c->input = spin;
+        break;
+    }
+    case Kind::Ring: {
+        makeBox();
+        auto* combo = new QComboBox(c->box);
+        for (const QJsonValue& item : o.value(QLatin1String("items")).toArray()) {
+            QJsonObject io = item.toObject();
+            combo->addItem(StrOf(io, "label"));
+            c->itemValues.push_back(IntOf(io, "value", static_cast<int>(c->itemValues.size())));
+        }
+        int index = NearestItem(c->itemValues, IntOf(o, "value", c->itemValues.empty() ? 0 : c->itemValues[0]));
+        if (index >= 0) {
+            combo->setCurrentIndex(index);
+            c->value = c->itemValues[static_cast<std::size_t>(index)];
+        }
+        QObject::connect(combo, &QComboBox::activated, combo, [h, id](int i) {
+            Control* x = nullptr;
+            if (Lookup(h, id, x) != UI_OK || i < 0 || static_cast<std::size_t>(i) >= x->itemValues.size()) return;
+            x->value = x->itemValues[static_cast<std::size_t>(i)];
+            DispatchCtrl(h, id, EV_COMMIT, 0, 0);
+        });
+        c->input = combo;
+        break;
+    }
+    case Kind::Slider: {
+        makeBox();
+        auto* slider = new QSlider(Qt::Horizontal, c->box);
+        c->min = IntOf(o, "min", 0);
+        c->max = std::max(c->min, IntOf(o, "max", 100));
+        c->value = Clamp(IntOf(o, "value", c->min), c->min, c->max);
+        slider->setRange(c->min, c->max);
+        slider->setValue(c->value);
+        // While the handle is held every value is reported as it passes; letting go commits.
+        QObject::connect(slider, &QSlider::valueChanged, slider, [h, id, slider](int v) {
+            Control* x = nullptr;
+            if (Lookup(h, id, x) != UI_OK) return;
+            x->value = v;
+            DispatchCtrl(h, id, slider->isSliderDown() ? EV_VALUE_CHANGED : EV_COMMIT, 0, 0);
+        });
+        QObject::connect(slider, &QSlider::sliderReleased, slider,
+                         [h, id]() { DispatchCtrl(h, id, EV_COMMIT, 0, 0); });
+        c->input = slider;
+        break;
+    }
+    case Kind::Toggle: {
+        auto* box = new QCheckBox(labelText, client);
+        c->value = IntOf(o, "value", 0) ? 1 : 0;
+        box->setChecked(c->value != 0);
+        QObject::connect(box, &QCheckBox::clicked, box, [h, id](bool checked) {
+            Control* x = nullptr;
+            if (Lookup(h, id, x) != UI_OK) return;
+            x->value = checked ? 1 : 0;
+            DispatchCtrl(h, id, EV_COMMIT, 0, 0);
+        });
+        c->box = c->input = box;
+        break;
+    }
+    case Kind::String: {
+        makeBox();
+        auto* edit = new QLineEdit(StrOf(o, "value"), c->box);
+        int maxLength = IntOf(o, "max_length", 0);
+        if (maxLength > 0) edit->setMaxLength(maxLength);
+        // Only a change by the user commits, once, when editing ends.
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [h, id, edit]() {
+            if (!edit->isModified()) return;
+            edit->setModified(false);
+            DispatchCtrl(h, id, EV_COMMIT, 0, 0);
+        });
+        c->input = edit;
+        break;
+    }
+    case Kind::Button: {
+        auto* button = new QPushButton(labelText, client);
+        button->setAutoDefault(false);
+        QString shortcut = StrOf(o, "shortcut");
+        if (!shortcut.isEmpty()) button->setShortcut(ShortcutOf(shortcut));
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [h, id]() { DispatchCtrl(h, id, EV_COMMIT, 0, 0); });
+        c->box = c->input = button;
+        break;
+    }
+    case Kind::TextBox: {
+        makeBox();
+        auto* text = new QPlainTextEdit(c->box);
+        text->setReadOnly(true);
+        text->setPlainText(StrOf(o, "value"));
+        c->input = text;
+        break;
+    }
+    case Kind::Progress: {
+        makeBox();
+        auto* bar = new QProgressBar(c->box);
+        c->min = IntOf(o, "min", 0);
+        c->max = std::max(c->min, IntOf(o, "max", 100));
+        c->value = Clamp(IntOf(o, "value", c->min), c->min, c->max);
+        bar->setRange(c->min, c->max);
+        bar->setValue(c->value);
+        c->input = bar;
+        break;
+    }
+    case Kind::Label: {
+        auto* label = new QLabel(labelText, client);
+        if (BoolOf(o, "bold", false)) {
+            QFont f = label->font();
+            f.setBold(true);
+            label->setFont(f);
+        }
+        QString align = StrOf(o, "align");
+        Qt::Alignment horizontal = align == QLatin1String("center") ? Qt::AlignHCenter
+                                   : align == QLatin1String("right") ? Qt::AlignRight
+                                                                     : Qt::AlignLeft;
+        label->setAlignment(horizontal | Qt::AlignVCenter);
+        label->setWordWrap(BoolOf(o, "wrap", false));
+        c->box = c->input = label;
+        break;
+    }
+    case Kind::Group: {
+        auto* group = new QGroupBox(labelText, client);
+        c->box = c->input = group;
+        break;
+    }
+    case Kind::Timer:
+        return false;
+    }
+
+    c->box->setGeometry(geometry);
+    QString tooltip = StrOf(o, "tooltip");
+    if (!tooltip.isEmpty()) c->input->setToolTip(tooltip);
+    LayoutControl(*c);
+    if (BoolOf(o, "dimmed", false)) c->box->setEnabled(false);
+    if (!BoolOf(o, "visible", true)) c->box->setVisible(false);
+    out = std::move(c);
+    return true;
+}
+
+// Puts an item into a table indexed by id; false for a bad or repeated id.
+template <typename T> bool PlaceById(std::vector<T>& table, int id, T value, std::vector<bool>& used) {
+    if (id < 0 || id > kMaxId) return false;
+    auto index = static_cast<std::size_t>(id);
+    if (index >= used.size()) used.resize(index + 1, false);
+    if (used[index]) return false;
+    used[index] = true;
+    if (index >= table.size()) table.resize(index + 1);
+    table[index] = std::move(value);
+    return true;
+}
+
+bool BuildMenus(Panel& panel, const QJsonObject& po) {
+    const QJsonArray menus = po.value(QLatin1String("menu")).toArray();
+    if (menus.isEmpty()) return true;
+    panel.menuBar = new QMenuBar(panel.window);
+    // The client's screen position must not depend on a desktop-wide menu bar.
+    panel.menuBar->setNativeMenuBar(false);
+    const MenuCallback panelDefault = ResolveMenuCallback(StrOf(po, "menu_callback").toStdString());
+    std::vector<bool> used;
+    const int h = panel.handle;
+    for (const QJsonValue& mv : menus) {
+        QJsonObject mo = mv.toObject();
+        QMenu* menu = panel.menuBar->addMenu(StrOf(mo, "title"));
+        if (mo.contains(QLatin1String("id")) && !PlaceById(panel.menuItems, IntOf(mo, "id", -1), MenuItem{}, used))
+            return false;
+        for (const QJsonValue& iv : mo.value(QLatin1String("items")).toArray()) {
+            QJsonObject io = iv.toObject();
+            const int id = IntOf(io, "id", -1);
+            if (BoolOf(io, "separator", false)) {
+                menu->addSeparator();
+                if (io.contains(QLatin1String("id")) && !PlaceById(panel.menuItems, id, MenuItem{}, used))
+                    return false;
+                continue;
+            }
+            QAction* action = menu->addAction(StrOf(io, "text"));
+            QString shortcut = StrOf(io, "shortcut");
+            if (!shortcut.isEmpty()) action->setShortcut(ShortcutOf(shortcut));
+            action->setShortcutContext(Qt::WindowShortcut);
+            QString cbName = StrOf(io, "callback");
+            MenuCallback cb = cbName.isEmpty() ? panelDefault : ResolveMenuCallback(cbName.toStdString());
+            if (!PlaceById(panel.menuItems, id, MenuItem{action, cb}, used)) return false;
+            QObject::connect(action, &QAction::triggered, action, [h, id]() {
+                Panel* p = FindPanel(h);
+                if (!p || static_cast<std::size_t>(id) >= p->menuItems.size()) return;
+                MenuCallback fn = p->menuItems[static_cast<std::size_t>(id)].callback;
+                if (fn) fn(h, id, nullptr, h);
+            });
+        }
+    }
+    return true;
+}
+
+bool BuildTimers(Panel& panel, const QJsonObject& po, std::vector<bool>& used) {
+    const int h = panel.handle;
+    for (const QJsonValue& tv : po.value(QLatin1String("timers")).toArray()) {
+        QJsonObject to = tv.toObject();
+        auto c = std::make_unique<Control>();
+        c->kind = Kind::Timer;
+        c->id = IntOf(to, "id", -1);
+        c->callback = ResolveCtrlCallback(StrOf(to, "callback").toStdString());
+        c->timer = new QTimer(panel.window);
+        c->timer->setInterval(std::max(0, IntOf(to, "interval_ms", 1000)));
+        const int id = c->id;
+        QObject::connect(c->timer, &QTimer::timeout, c->timer,
+                         [h, id]() { DispatchCtrl(h, id, EV_TIMER_TICK, 0, 0); });
+        QTimer* timer = c->timer;
+        if (!PlaceById(panel.controls, id, std::move(c), used)) return false;
+        if (BoolOf(to, "enabled", true)) timer->start();
+    }
+    return true;
+}
+
+int BuildPanel(Panel& panel, const QJsonObject& po, const QDir& resourceDir) {
+    panel.window = new PanelWindow(panel.handle);
+    panel.window->setWindowTitle(StrOf(po, "title"));
+    panel.callback = ResolvePanelCallback(StrOf(po, "callback").toStdString());
+    auto* layout = new QVBoxLayout(panel.window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The window is exactly its menu bar plus the client: no resizing beyond the content.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (!BuildMenus(panel, po)) return UI_ERR_RESOURCE;
+    if (panel.menuBar) layout->setMenuBar(panel.menuBar);
+    panel.client = new QWidget(panel.window);
+    panel.client->setFixedSize(std::max(1, IntOf(po, "width", 100)), std::max(1, IntOf(po, "height", 100)));
+    layout->addWidget(panel.client);
+
+    std::vector<bool> used;
+    for (const QJsonValue& cv : po.value(QLatin1String("controls")).toArray()) {
+        QJsonObject co = cv.toObject();
+        std::unique_ptr<Control> c;
+        if (!BuildControl(panel, co, resourceDir, c)) return UI_ERR_RESOURCE;
+        const bool hasId = co.contains(QLatin1String("id"));
+        const int id = c->id;
+        if (!hasId && (c->kind == Kind::Label || c->kind == Kind::Group)) {
+            panel.anonymous.push_back(std::move(c));
+        } else if (!hasId || !PlaceById(panel.controls, id, std::move(c), used)) {
+            return UI_ERR_RESOURCE;
+        }
+    }
+    if (!BuildTimers(panel, po, used)) return UI_ERR_RESOURCE;
+    layout->activate();
+    return UI_OK;
+}
+
+void DiscardTree(int handle) {
+    auto& panels = Panels();
+    for (std::size_t i = 1; i < panels.size(); ++i)
+        if (panels[i] && panels[i]->parent == handle)
+            DiscardTree(static_cast<int>(i));
+    if (!FindPanel(handle)) return;
+    // Out of the table first: whatever hiding sets off (focus changes) reaches no callback of it.
+    std::unique_ptr<Panel> p = std::move(panels[static_cast<std::size_t>(handle)]);
+    for (auto& c : p->controls)
+        if (c && c->timer) c->timer->stop();
+    ForgetWindow(p->window);
+    p->window->hide();
+    // The window may be inside one of its own event handlers (a callback discarding its panel).
+    p->window->deleteLater();
+}
+
+} // namespace
+
+namespace ui_private {
+
+void LayoutControl(Control& c) {
+    if (!c.label || !c.input) return;
+    const int w = c.box->width();
+    const int h = c.box->height();
+    const QString text = c.label->text();
+    switch (c.kind) {
+    case Kind::Numeric:
+    case Kind::Ring:
+    case Kind::String: {
+        int lw = c.labelWidth;
+        if (lw < 0) lw = text.isEmpty() ? 0 : std::min(c.label->fontMetrics().horizontalAdvance(text) + 6, w / 2);
+        lw = Clamp(lw, 0, w);
+        c.label->setGeometry(0, 0, lw, h);
+        c.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        c.label->setVisible(lw > 0);
+        c.input->setGeometry(lw, 0, w - lw, h);
+        break;
+    }
+    default: {
+        int lh = text.isEmpty() ? 0 : std::min(c.label->fontMetrics().height() + 2, h / 2);
+        c.label->setGeometry(0, 0, w, lh);
+        c.label->setVisible(lh > 0);
+        c.input->setGeometry(0, lh, w, h - lh);
+        break;
+    }
+    }
+}
+
+} // namespace ui_private
+
+PanelWindow::PanelWindow(int panel) : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), panel_(panel) {}
+
+void PanelWindow::closeEvent(QCloseEvent* event) {
+    // The program decides what closing means (hide, ask to save, quit), so the window stays.
+    event->ignore();
+    Panel* p = FindPanel(panel_);
+    if (p && p->callback) p->callback(panel_, EV_CLOSE, nullptr, 0, 0);
+}
+
+void SetResourceSearchPath(const std::string& dir) { g_searchPath = QString::fromStdString(dir); }
+
+int LoadPanel(int parentPanel, const char* fileName, int resourceNumber) {
+    if (!RuntimeReady()) return UI_ERR_NO_RUNTIME;
+    if (parentPanel != 0 && !FindPanel(parentPanel)) return UI_ERR_PANEL;
+    if (!fileName) return UI_ERR_FILE;
+    const QString path = ResolveResource(QString::fromUtf8(fileName));
+    if (path.isEmpty()) return UI_ERR_FILE;
+    QJsonObject root;
+    int status = ReadResource(path, root);
+    if (status != UI_OK) return status;
+
+    QJsonObject po;
+    bool found = false;
+    for (const QJsonValue& v : root.value(QLatin1String("panels")).toArray()) {
+        QJsonObject o = v.toObject();
+        if (o.value(QLatin1String("resource")).isDouble() && o.value(QLatin1String("resource")).toInt() == resourceNumber) {
+            po = o;
+            found = true;
+            break;
+        }
+    }
+    if (!found) return UI_ERR_RESOURCE;
+
+    auto& panels = Panels();
+    auto panel = std::make_unique<Panel>();
+    panel->handle = static_cast<int>(panels.size());
+    status = BuildPanel(*panel, po, QFileInfo(path).absoluteDir());
+    if (status != UI_OK) {
+        delete panel->window;
+        return status;
+    }
+    // A child panel is still its own window; it only goes away with its parent.
+    panel->parent = parentPanel;
+    RememberWindow(panel->window, panel->handle);
+    const int handle = panel->handle;
+    panels.push_back(std::move(panel));
+    return handle;
+}
+
+int DisplayPanel(int panel) {
+    Panel* p = FindPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    p->window->show();
+    p->window->raise();
+    p->window->activateWindow();
+    return UI_OK;
+}
+
+int HidePanel(int panel) {
+    Panel* p = FindPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    p->window->hide();
+    return UI_OK;
+}
+
+int DiscardPanel(int panel) {
+    if (!FindPanel(panel)) return UI_ERR_PANEL;
+    DiscardTree(panel);
+    return UI_OK;
+}
+
+int SetPanelAttribute(int panel, int attribute, int value) {
+    Panel* p = FindPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    switch (attribute) {
+    case ATTR_VISIBLE:
+        if (value) return DisplayPanel(panel);
+        p->window->hide();
+        return UI_OK;
+    case ATTR_DIMMED:
+        p->client->setEnabled(!value);
+        if (p->menuBar) p->menuBar->setEnabled(!value);
+        return UI_OK;
+    case ATTR_LEFT:
+    case ATTR_TOP: {
+        // Move the frame so that the client's corner lands on the requested screen position.
+        QPoint now = p->client->mapToGlobal(QPoint(0, 0));
+        QPoint delta = attribute == ATTR_LEFT ? QPoint(value - now.x(), 0) : QPoint(0, value - now.y());
+        p->window->move(p->window->pos() + delta);
+        return UI_OK;
+    }
+    default:
+        return UI_ERR_ATTRIBUTE;
+    }
+}
+
+int SetPanelAttribute(int panel, int attribute, const char* text) {
+    Panel* p = FindPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    if (attribute != ATTR_TITLE) return UI_ERR_ATTRIBUTE;
+    p->window->setWindowTitle(QString::fromUtf8(text ? text : ""));
+    return UI_OK;
+}
+
+int GetPanelAttribute(int panel, int attribute, int* value) {
+    Panel* p = FindPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    int v = 0;
+    switch (attribute) {
+    case ATTR_VISIBLE:
+        v = p->window->isVisible() ? 1 : 0;
+        break;
+    case ATTR_DIMMED:
+        v = p->client->isEnabled() ? 0 : 1;
+        break;
+    case ATTR_LEFT:
+        v = p->client->mapToGlobal(QPoint(0, 0)).x();
+        break;
+    case ATTR_TOP:
+        v = p->client->mapToGlobal(QPoint(0, 0)).y();
+        break;
+    default:
+        return UI_ERR_ATTRIBUTE;
+    }
+    if (value) *value = v;
+    return UI_OK;
+}
+
+// ---- Qt accessors ---------------------------------------------------------------------------------
+
+QWidget* GetPanelWidget(int panel) {
+    Panel* p = FindPanel(panel);
+    return p ? p->window : nullptr;
+}
+
+QWidget* GetPanelClientWidget(int panel) {
+    Panel* p = FindPanel(panel);
+    return p ? p->client : nullptr;
+}
+
+QWidget* GetCtrlWidget(int panel, int control) {
+    Control* c = nullptr;
+    return Lookup(panel, control, c) == UI_OK ? c->input : nullptr;
+}
+
+QMenuBar* GetPanelMenuBar(int panel) {
+    Panel* p = FindPanel(panel);
+    return p ? p->menuBar : nullptr;
+}
+
+QAction* GetMenuItemAction(int panel, int item) {
+    Panel* p = FindPanel(panel);
+    if (!p || item < 0 || static_cast<std::size_t>(item) >= p->menuItems.size()) return nullptr;
+    return p->menuItems[static_cast<std::size_t>(item)].action;
+}
+
+QTimer* GetPanelTimer(int panel, int control) {
+    Control* c = nullptr;
+    return Lookup(panel, control, c) == UI_OK ? c->timer : nullptr;
+}

@@ -1,0 +1,87 @@
+// Pop-ups and the file dialog, all routed through one replaceable handler.
+#include "platform/ui/ui_private.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cstring>
+
+namespace {
+
+// The default handler: ordinary Qt dialogs over the active window.
+class QtPopups : public PopupHandler {
+  public:
+    void message(const std::string& title, const std::string& text) override {
+        QMessageBox::information(QApplication::activeWindow(), QString::fromStdString(title),
+                                 QString::fromStdString(text));
+    }
+    bool confirm(const std::string& title, const std::string& text) override {
+        return QMessageBox::question(QApplication::activeWindow(), QString::fromStdString(title),
+                                     QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes) == QMessageBox::Yes;
+    }
+    int fileSelect(const FileSelectRequest& request, std::string& path) override {
+        QString filter = QString::fromStdString(request.filter);
+        // "*.qob;*.txt" lists patterns; Qt separates them with spaces.
+        if (!filter.contains(QLatin1Char('('))) filter.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString start = QString::fromStdString(request.directory);
+        if (!request.defaultName.empty()) start = QDir(start).filePath(QString::fromStdString(request.defaultName));
+        const QString title = QString::fromStdString(request.title);
+        QString chosen = request.buttonKind == FILE_SELECT_SAVE
+                             ? QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter)
+                             : QFileDialog::getOpenFileName(QApplication::activeWindow(), title, start, filter);
+        if (chosen.isEmpty()) return FILE_SELECT_CANCELLED;
+        path = QDir::toNativeSeparators(chosen).toStdString();
+        return QFileInfo::exists(chosen) ? FILE_SELECT_EXISTING : FILE_SELECT_NEW;
+    }
+};
+
+QtPopups& DefaultPopups() {
+    static QtPopups popups;
+    return popups;
+}
+
+PopupHandler* g_handler = nullptr;
+
+std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
+
+} // namespace
+
+void SetPopupHandler(PopupHandler* handler) { g_handler = handler; }
+
+PopupHandler* GetPopupHandler() { return g_handler ? g_handler : &DefaultPopups(); }
+
+int MessagePopup(const char* title, const char* text) {
+    GetPopupHandler()->message(Str(title), Str(text));
+    return UI_OK;
+}
+
+int ConfirmPopup(const char* title, const char* text) {
+    return GetPopupHandler()->confirm(Str(title), Str(text)) ? 1 : 0;
+}
+
+int FileSelectPopup(const char* directory, const char* defaultName, const char* filter, const char* title,
+                    int buttonKind, int, int, int allowCancel, int, char* path) {
+    FileSelectRequest request;
+    request.directory = Str(directory);
+    request.defaultName = Str(defaultName);
+    request.filter = Str(filter);
+    request.title = Str(title);
+    request.buttonKind = buttonKind;
+    request.allowCancel = allowCancel != 0;
+    std::string chosen;
+    int result = GetPopupHandler()->fileSelect(request, chosen);
+    if (result != FILE_SELECT_EXISTING && result != FILE_SELECT_NEW) {
+        result = FILE_SELECT_CANCELLED;
+        chosen.clear();
+    }
+    if (path) {
+        std::size_t n = std::min(chosen.size(), UI_MAX_PATH - 1);
+        std::memcpy(path, chosen.data(), n);
+        path[n] = '\0';
+    }
+    return result;
+}

@@ -1,0 +1,180 @@
+// Internals of the run-time shared by its sources: the panel and control tables, and the widgets
+// that Qt does not provide (canvas, LED lamp, panel window).
+#pragma once
+
+#include "platform/ui/ui.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QMenuBar;
+class QAction;
+class QTimer;
+
+namespace ui_private {
+
+enum class Kind : unsigned char {
+    Canvas,
+    Led,
+    Numeric,
+    Ring,
+    Slider,
+    Toggle,
+    String,
+    Button,
+    TextBox,
+    Progress,
+    Label,
+    Group,
+    Timer,
+};
+
+// Image surface of a canvas control. Drawing goes straight into the image; the widget only shows it.
+class CanvasWidget : public QWidget {
+  public:
+    CanvasWidget(int panel, int control, QSize size, QWidget* parent);
+
+    QImage image;
+    QRgb pen = 0xff000000;
+    int batchDepth = 0;
+    QRect dirty;          // area drawn while a batch is open
+    int updateCalls = 0;  // update() requests issued, for tests of batching
+
+    // Schedules the repaint of r now, or remembers it while a batch is open.
+    void touched(const QRect& r) {
+        if (batchDepth > 0) {
+            dirty |= r;
+        } else {
+            ++updateCalls;
+            update(r);
+        }
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    int panel_;
+    int control_;
+};
+
+// A round lamp in its on or off colour with the label to its right.
+class LedWidget : public QWidget {
+  public:
+    LedWidget(int panel, int control, QWidget* parent);
+
+    bool lit = false;
+    QColor on{Qt::red};
+    QColor off{Qt::darkRed};
+    QString text;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    int panel_;
+    int control_;
+};
+
+// Top-level window of a panel; the close box asks the panel callback instead of closing.
+class PanelWindow : public QWidget {
+  public:
+    explicit PanelWindow(int panel);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    int panel_;
+};
+
+struct Control {
+    Kind kind = Kind::Label;
+    int id = 0;
+    QWidget* box = nullptr;   // placed at the resource geometry; holds label and input
+    QWidget* input = nullptr; // what the user clicks or types into
+    QLabel* label = nullptr;  // separate label, for kinds that have one
+    CanvasWidget* canvas = nullptr;
+    LedWidget* led = nullptr;
+    QTimer* timer = nullptr;
+    CtrlCallback callback = nullptr;
+    int value = 0;
+    int min = 0;
+    int max = 0;
+    int labelWidth = -1;      // -1: measured from the label text
+    std::vector<int> itemValues; // ring
+};
+
+struct MenuItem {
+    QAction* action = nullptr;
+    MenuCallback callback = nullptr;
+};
+
+struct Panel {
+    int handle = 0;
+    int parent = 0; // 0 for a top-level panel; a child goes away with its parent
+    PanelWindow* window = nullptr;
+    QMenuBar* menuBar = nullptr;
+    QWidget* client = nullptr;
+    PanelCallback callback = nullptr;
+    std::vector<std::unique_ptr<Control>> controls; // indexed by control id
+    std::vector<std::unique_ptr<Control>> anonymous; // labels and groups without an id
+    std::vector<MenuItem> menuItems;                 // indexed by item id
+};
+
+// Live panels by handle; index 0 and discarded handles hold null.
+std::vector<std::unique_ptr<Panel>>& Panels();
+// Bitmaps by handle - 1; a deque so that pointers to them stay valid.
+std::deque<QImage>& Bitmaps();
+
+inline Panel* FindPanel(int handle) {
+    auto& panels = Panels();
+    if (handle <= 0 || static_cast<std::size_t>(handle) >= panels.size()) return nullptr;
+    return panels[static_cast<std::size_t>(handle)].get();
+}
+
+inline Control* FindControl(Panel* panel, int id) {
+    if (!panel || id < 0 || static_cast<std::size_t>(id) >= panel->controls.size()) return nullptr;
+    return panel->controls[static_cast<std::size_t>(id)].get();
+}
+
+// Status of a lookup: UI_OK with c set, or the error to return.
+inline int Lookup(int panel, int control, Control*& c) {
+    Panel* p = FindPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    c = FindControl(p, control);
+    return c ? UI_OK : UI_ERR_CONTROL;
+}
+
+bool RuntimeReady();
+// Calls the control's callback, if any, looking the control up again so that a widget of a discarded
+// panel reaches nothing.
+void DispatchCtrl(int panel, int control, int event, int data1, int data2);
+
+inline QRgb ToQRgb(int rgb) { return 0xff000000u | (static_cast<QRgb>(rgb) & 0xffffffu); }
+inline int FromQRgb(QRgb c) { return static_cast<int>(c & 0xffffffu); }
+
+CtrlCallback ResolveCtrlCallback(const std::string& name);
+PanelCallback ResolvePanelCallback(const std::string& name);
+MenuCallback ResolveMenuCallback(const std::string& name);
+// Which panel a top-level window belongs to, for the mouse tracker.
+void RememberWindow(const QWidget* window, int panel);
+void ForgetWindow(const QWidget* window);
+
+// Lays out the label and input of a control inside its box, after a label change.
+void LayoutControl(Control& c);
+// Writes text with its zero byte into a buffer of capacity bytes, cut if needed.
+void CopyOut(const QString& text, char* target, std::size_t capacity);
+
+} // namespace ui_private

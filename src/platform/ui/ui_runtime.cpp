@@ -1,0 +1,192 @@
+// Start-up of the run-time, the callback tables, the mouse tracker and the event loop.
+#include "platform/ui/ui_private.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QMouseEvent>
+
+#include <string>
+#include <unordered_map>
+
+using namespace ui_private;
+
+namespace {
+
+template <typename Fn> std::unordered_map<std::string, Fn>& Table() {
+    static std::unordered_map<std::string, Fn> table;
+    return table;
+}
+
+template <typename Fn> Fn Resolve(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto& table = Table<Fn>();
+    auto it = table.find(name);
+    return it == table.end() ? nullptr : it->second;
+}
+
+struct MouseState {
+    int panel = 0;
+    int x = 0;
+    int y = 0;
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers modifiers;
+};
+MouseState g_mouse;
+
+QHash<const QWidget*, int>& WindowPanels() {
+    static QHash<const QWidget*, int> map;
+    return map;
+}
+
+// Sees every mouse event before its receiver, so that callbacks can ask where the mouse was.
+class MouseTracker : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            // Qt delivers to the QWindow first and then to the widget; both carry the same global
+            // position, but only widgets tell which panel is under the mouse.
+            auto* me = static_cast<QMouseEvent*>(event);
+            const QPointF global = me->globalPosition();
+            g_mouse.x = qRound(global.x());
+            g_mouse.y = qRound(global.y());
+            g_mouse.buttons = me->buttons();
+            g_mouse.modifiers = me->modifiers();
+            if (watched->isWidgetType()) {
+                const QWidget* top = static_cast<QWidget*>(watched)->window();
+                g_mouse.panel = WindowPanels().value(top, 0);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+bool g_trackerInstalled = false;
+
+void InstallTracker() {
+    if (g_trackerInstalled) return;
+    auto* tracker = new MouseTracker(qApp);
+    qApp->installEventFilter(tracker);
+    g_trackerInstalled = true;
+}
+
+} // namespace
+
+namespace ui_private {
+
+std::vector<std::unique_ptr<Panel>>& Panels() {
+    // Slot 0 stays empty so that handles start at 1.
+    static std::vector<std::unique_ptr<Panel>> panels(1);
+    return panels;
+}
+
+bool RuntimeReady() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+void DispatchCtrl(int panel, int control, int event, int data1, int data2) {
+    Control* c = nullptr;
+    if (Lookup(panel, control, c) != UI_OK || !c->callback) return;
+    c->callback(panel, control, event, nullptr, data1, data2);
+}
+
+CtrlCallback ResolveCtrlCallback(const std::string& name) { return Resolve<CtrlCallback>(name); }
+PanelCallback ResolvePanelCallback(const std::string& name) { return Resolve<PanelCallback>(name); }
+MenuCallback ResolveMenuCallback(const std::string& name) { return Resolve<MenuCallback>(name); }
+
+void RememberWindow(const QWidget* window, int panel) { WindowPanels().insert(window, panel); }
+void ForgetWindow(const QWidget* window) { WindowPanels().remove(window); }
+
+} // namespace ui_private
+
+void RegisterCtrlCallback(const char* name, CtrlCallback fn) {
+    if (name) Table<CtrlCallback>()[name] = fn;
+}
+void RegisterPanelCallback(const char* name, PanelCallback fn) {
+    if (name) Table<PanelCallback>()[name] = fn;
+}
+void RegisterMenuCallback(const char* name, MenuCallback fn) {
+    if (name) Table<MenuCallback>()[name] = fn;
+}
+
+int InitCVIRTE(void*, char** argv, void*) {
+    if (QCoreApplication::instance()) {
+        // An application made by someone else is fine as long as it can show widgets.
+        if (!RuntimeReady()) return 0;
+        InstallTracker();
+        return 1;
+    }
+    // QApplication keeps references to argc and argv for its whole life.
+    static std::vector<std::string> strings;
+    static std::vector<char*> args;
+    static int argc = 0;
+    strings.clear();
+    if (argv)
+        for (char** a = argv; *a; ++a) strings.emplace_back(*a);
+    if (strings.empty()) strings.emplace_back("qobrista");
+    args.clear();
+    for (auto& s : strings) args.push_back(s.data());
+    args.push_back(nullptr);
+    argc = static_cast<int>(strings.size());
+    new QApplication(argc, args.data());
+    // Panels are hidden, not closed, and the program ends through QuitUserInterface.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallTracker();
+    return 1;
+}
+
+int RunUserInterface() {
+    if (!RuntimeReady()) return UI_ERR_NO_RUNTIME;
+    return QCoreApplication::exec();
+}
+
+int QuitUserInterface(int code) {
+    if (!RuntimeReady()) return UI_ERR_NO_RUNTIME;
+    QCoreApplication::exit(code);
+    return UI_OK;
+}
+
+int GetGlobalMouseState(int* panel, int* x, int* y, int* leftButton, int* rightButton, int* keys) {
+    if (panel) *panel = FindPanel(g_mouse.panel) ? g_mouse.panel : 0;
+    if (x) *x = g_mouse.x;
+    if (y) *y = g_mouse.y;
+    if (leftButton) *leftButton = g_mouse.buttons.testFlag(Qt::LeftButton) ? 1 : 0;
+    if (rightButton) *rightButton = g_mouse.buttons.testFlag(Qt::RightButton) ? 1 : 0;
+    if (keys) {
+        // Shift 1, Ctrl 2, Alt 4.
+        int k = 0;
+        if (g_mouse.modifiers.testFlag(Qt::ShiftModifier)) k |= 1;
+        if (g_mouse.modifiers.testFlag(Qt::ControlModifier)) k |= 2;
+        if (g_mouse.modifiers.testFlag(Qt::AltModifier)) k |= 4;
+        *keys = k;
+    }
+    return UI_OK;
+}
+
+int ProcessDrawEvents() {
+    if (!RuntimeReady()) return UI_ERR_NO_RUNTIME;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    return UI_OK;
+}
+
+int ProcessSystemEvents() {
+    if (!RuntimeReady()) return UI_ERR_NO_RUNTIME;
+    QCoreApplication::processEvents();
+    // Windows of discarded panels go away here too when no event loop runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return UI_OK;
+}
+
+UiPoint MakePoint(int x, int y) { return UiPoint{x, y}; }
+UiRect MakeRect(int top, int left, int height, int width) { return UiRect{top, left, height, width}; }
+
+void DisableBreakOnLibraryErrors() {}
+void EnableBreakOnLibraryErrors() {}

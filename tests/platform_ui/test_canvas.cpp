@@ -1,0 +1,299 @@
+// Canvases and bitmaps: start image, exact one-pixel lines, 1:1 and scaled bitmap copies with
+// clipping, held-back updates in batches, and bitmaps that keep what the canvas held.
+#include "ui_test_helpers.h"
+
+#include <QImage>
+#include <QPaintEvent>
+
+#include <set>
+#include <utility>
+
+// Suites are named platform_* so that ctest -R platform selects them.
+using platform_canvas = UiTest;
+
+namespace {
+
+const char* kCanvases = R"({"panels":[{"resource":1,"width":200,"height":120,"controls":[
+  {"id":2,"kind":"canvas","x":0,"y":0,"width":40,"height":30,"background":"#102030","pen_color":"#ff0000"},
+  {"id":3,"kind":"canvas","x":50,"y":0,"width":16,"height":12,"background":"#000000"},
+  {"id":4,"kind":"button","label":"b","x":100,"y":0,"width":40,"height":20}]}]})";
+
+constexpr int kBackground = 0x102030;
+
+int Pixel(int panel, int control, int x, int y) {
+    int c = -1;
+    EXPECT_EQ(CanvasGetPixel(panel, control, MakePoint(x, y), &c), UI_OK) << x << "," << y;
+    return c;
+}
+
+// Every pixel of the canvas with the given colour.
+std::set<std::pair<int, int>> PixelsOf(int panel, int control, int colour) {
+    std::set<std::pair<int, int>> found;
+    const QImage* image = GetCanvasImage(panel, control);
+    for (int y = 0; y < image->height(); ++y)
+        for (int x = 0; x < image->width(); ++x)
+            if (static_cast<int>(image->pixel(x, y) & 0xffffff) == colour) found.insert({x, y});
+    return found;
+}
+
+// A bitmap whose pixel (x, y) is 0x00xxyy, taken from canvas 3 (16 x 12).
+int PatternBitmap(int panel) {
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) {
+            SetCtrlAttribute(panel, 3, ATTR_PEN_COLOR, (x << 8) | y);
+            CanvasDrawLine(panel, 3, MakePoint(x, y), MakePoint(x, y));
+        }
+    int bitmap = 0;
+    EXPECT_EQ(GetCtrlBitmap(panel, 3, 0, &bitmap), UI_OK);
+    return bitmap;
+}
+
+} // namespace
+
+TEST_F(platform_canvas, StartsWithBackgroundAndPictureFromBesideTheResource) {
+    std::string dir = TempDir();
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(QColor(0x11, 0x22, 0x33));
+    picture.setPixel(2, 1, qRgb(0xaa, 0xbb, 0xcc));
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir + "/pic.png")));
+    WriteText(dir, "panels.uir", R"({"panels":[{"resource":1,"width":20,"height":20,"controls":[
+        {"id":2,"kind":"canvas","x":0,"y":0,"width":10,"height":10,"background":"#405060","image":"pic.png"}]}]})");
+    int panel = LoadPanel(0, (dir + "/panels.uir").c_str(), 1);
+    ASSERT_GT(panel, 0);
+    EXPECT_EQ(Pixel(panel, 2, 0, 0), 0x112233);
+    EXPECT_EQ(Pixel(panel, 2, 2, 1), 0xaabbcc);
+    EXPECT_EQ(Pixel(panel, 2, 3, 0), 0x405060);
+    EXPECT_EQ(Pixel(panel, 2, 9, 9), 0x405060);
+    EXPECT_EQ(GetCanvasImage(panel, 2)->size(), QSize(10, 10));
+    EXPECT_EQ(GetCanvasImage(panel, 2)->format(), QImage::Format_RGB32);
+    int c = 0;
+    EXPECT_EQ(CanvasGetPixel(panel, 2, MakePoint(10, 0), &c), UI_ERR_ATTRIBUTE);
+    EXPECT_EQ(CanvasGetPixel(panel, 2, MakePoint(0, -1), &c), UI_ERR_ATTRIBUTE);
+}
+
+TEST_F(platform_canvas, StraightLinesCoverExactlyTheirPixelsIncludingBothEnds) {
+    int panel = LoadJson(kCanvases);
+    ASSERT_GT(panel, 0);
+    using Pixels = std::set<std::pair<int, int>>;
+    const struct {
+        UiPoint from, to;
+        Pixels expected;
+    } cases[] = {
+        {{3, 5}, {7, 5}, {{3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}}},
+        {{7, 6}, {3, 6}, {{3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 6}}},
+        {{2, 2}, {2, 5}, {{2, 2}, {2, 3}, {2, 4}, {2, 5}}},
+        {{10, 10}, {13, 13}, {{10, 10}, {11, 11}, {12, 12}, {13, 13}}},
+        {{13, 10}, {10, 13}, {{13, 10}, {12, 11}, {11, 12}, {10, 13}}},
+        {{20, 20}, {20, 20}, {{20, 20}}},
+        // Clipped at the edges: only what lies on the canvas.
+        {{-3, 0}, {1, 0}, {{0, 0}, {1, 0}}},
+        {{38, 29}, {45, 29}, {{38, 29}, {39, 29}}},
+        {{39, -2}, {39, 1}, {{39, 0}, {39, 1}}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(CanvasDrawLine(panel, 2, c.from, c.to), UI_OK);
+        EXPECT_EQ(PixelsOf(panel, 2, 0xff0000), c.expected)
+            << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x << "," << c.to.y << ")";
+        QImage* image = const_cast<QImage*>(GetCanvasImage(panel, 2));
+        image->fill(0xff000000u | kBackground);
+    }
+}
+
+TEST_F(platform_canvas, SlopedLinesAreUnbrokenAndWithoutAntialiasing) {
+    int panel = LoadJson(kCanvases);
+    ASSERT_GT(panel, 0);
+    const std::pair<UiPoint, UiPoint> lines[] = {
+        {{1, 1}, {30, 9}}, {{30, 9}, {1, 1}}, {{5, 28}, {9, 2}}, {{0, 29}, {39, 0}}};
+    for (const auto& [from, to] : lines) {
+        ASSERT_EQ(CanvasDrawLine(panel, 2, from, to), UI_OK);
+        auto pixels = PixelsOf(panel, 2, 0xff0000);
+        const int dx = std::abs(to.x - from.x), dy = std::abs(to.y - from.y);
+        EXPECT_EQ(static_cast<int>(pixels.size()), std::max(dx, dy) + 1);
+        EXPECT_TRUE(pixels.count({from.x, from.y}));
+        EXPECT_TRUE(pixels.count({to.x, to.y}));
+        // One pixel per step along the longer axis, each touching the one before.
+        std::set<int> majors;
+        for (auto [x, y] : pixels) majors.insert(dx >= dy ? x : y);
+        EXPECT_EQ(static_cast<int>(majors.size()), std::max(dx, dy) + 1);
+        // Nothing but pen and background: no blended pixels.
+        EXPECT_EQ(PixelsOf(panel, 2, kBackground).size() + pixels.size(), 40u * 30u);
+        const_cast<QImage*>(GetCanvasImage(panel, 2))->fill(0xff000000u | kBackground);
+    }
+}
+
+TEST_F(platform_canvas, PenColourIsAnAttributeOfTheCanvas) {
+    int panel = LoadJson(kCanvases);
+    ASSERT_GT(panel, 0);
+    int pen = 0;
+    ASSERT_EQ(GetCtrlAttribute(panel, 2, ATTR_PEN_COLOR, &pen), UI_OK);
+    EXPECT_EQ(pen, 0xff0000);
+    ASSERT_EQ(SetCtrlAttribute(panel, 2, ATTR_PEN_COLOR, 0x123456), UI_OK);
+    ASSERT_EQ(CanvasDrawLine(panel, 2, MakePoint(4, 4), MakePoint(4, 4)), UI_OK);
+    EXPECT_EQ(Pixel(panel, 2, 4, 4), 0x123456);
+    EXPECT_EQ(CanvasDrawLine(panel, 4, MakePoint(0, 0), MakePoint(1, 1)), UI_ERR_ATTRIBUTE);
+}
+
+TEST_F(platform_canvas, BitmapsCopyOneToOneAndClipToBothImages) {
+    int panel = LoadJson(kCanvases);
+    ASSERT_GT(panel, 0);
+    int bitmap = PatternBitmap(panel);
+    ASSERT_GT(bitmap, 0);
+    const struct {
+        const char* what;
+        UiRect source, destination;
+    } cases[] = {
+        {"inside", MakeRect(3, 2, 5, 4), MakeRect(10, 20, 5, 4)},
+        {"past the canvas's right and bottom", MakeRect(0, 0, 12, 16), MakeRect(25, 30, 12, 16)},
+        {"before the canvas's left and top", MakeRect(2, 2, 6, 6), MakeRect(-3, -2, 6, 6)},
+        {"past the bitmap's edges", MakeRect(8, 12, 10, 10), MakeRect(1, 1, 10, 10)},
+        {"before the bitmap's corner", MakeRect(-2, -3, 5, 6), MakeRect(10, 10, 5, 6)},
+    };
+    const QImage& pattern = *GetBitmapImage(bitmap);
+    for (const auto& c : cases) {
+        QImage* canvas = const_cast<QImage*>(GetCanvasImage(panel, 2));
+        canvas->fill(0xff000000u | kBackground);
+        ASSERT_EQ(CanvasDrawBitmap(panel, 2, bitmap, c.source, c.destination), UI_OK) << c.what;
+        // Each canvas pixel either comes from the matching bitmap pixel or is untouched.
+        for (int y = 0; y < canvas->height(); ++y)
+            for (int x = 0; x < canvas->width(); ++x) {
+                const int sx = x - c.destination.left + c.source.left;
+                const int sy = y - c.destination.top + c.source.top;
+                const bool inDestination = x >= c.destination.left && x < c.destination.left + c.destination.width &&
+                                           y >= c.destination.top && y < c.destination.top + c.destination.height;
+                const bool inBitmap = sx >= 0 && sy >= 0 && sx < pattern.width() && sy < pattern.height();
+                const int expected = inDestination && inBitmap ? static_cast<int>(pattern.pixel(sx, sy) & 0xffffff)
+                                                               : kBackground;
+                ASSERT_EQ(Pixel(panel, 2, x, y), expected) << c.what << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(platform_canvas, BitmapsOfAnotherSizeAreScaled) {
+    int panel = LoadJson(kCanvases);
+    ASSERT_GT(panel, 0);
+    int bitmap = PatternBitmap(panel);
+    // 2 x 2 source pixels become 4 x 4 blocks of 2 x 2.
+    ASSERT_EQ(CanvasDrawBitmap(panel, 2, bitmap, MakeRect(5, 6, 2, 2), MakeRect(10, 20, 4, 4)), UI_OK);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Pixel(panel, 2, 20 + x, 10 + y), ((6 + x / 2) << 8) | (5 + y / 2)) << x << "," << y;
+    EXPECT_EQ(Pixel(panel, 2, 19, 10), kBackground);
+    EXPECT_EQ(Pixel(panel, 2, 24, 10), kBackground);
+    EXPECT_EQ(Pixel(panel, 2, 20, 14), kBackground);
+}
+
+TEST_F(platform_canvas, DrawingBitmapsChecksItsHandles) {
+    int panel = LoadJson(kCanvases);
+    ASSERT_GT(panel, 0);
+    const UiRect r = MakeRect(0, 0, 2, 2);
+    EXPECT_EQ(CanvasDrawBitmap(panel, 2, 0, r, r), UI_ERR_BITMAP);
+    EXPECT_EQ(CanvasDrawBitmap(panel, 2, GetBitmapCount() + 1, r, r), UI_ERR_BITMAP);
+    int bitmap = 0;
+    ASSERT_EQ(GetCtrlBitmap(panel, 2, 0, &bitmap), UI_OK);
+    EXPECT_EQ(CanvasDrawBitmap(panel, 4, bitmap, r, r), UI_ERR_ATTRIBUTE);
+    EXPECT_EQ(CanvasDrawBitmap(panel, 99, bitmap, r, r), UI_ERR_CONTROL);
+    EXPECT_EQ(CanvasDrawBitmap(panel + 50, 2, bitmap, r, r), UI_ERR_PANEL);
+}
+
+TEST_F(platform_canvas, ControlBitmapsAreCopiesThatLaterDrawingLeavesAlone) {
+    int panel = LoadJson(kCanvases);
+    ASSERT_GT(panel, 0);
+    const int before = GetBitmapCount();
+    int first = 0, second = 0;
+    ASSERT_EQ(GetCtrlBitmap(panel, 2, 0, &first), UI_OK);
+    ASSERT_EQ(CanvasDrawLine(panel, 2, MakePoint(0, 0), MakePoint(39, 0)), UI_OK);
+    ASSERT_EQ(GetCtrlBitmap(panel, 2, 0, &second), UI_OK);
+    ASSERT_EQ(CanvasDrawLine(panel, 2, MakePoint(0, 1), MakePoint(39, 1)), UI_OK);
+    EXPECT_GT(first, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(GetBitmapCount(), before + 2);
+
+    const QImage* a = GetBitmapImage(first);
+    const QImage* b = GetBitmapImage(second);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->size(), QSize(40, 30));
+    EXPECT_EQ(a->pixel(5, 0) & 0xffffff, static_cast<QRgb>(kBackground));
+    EXPECT_EQ(b->pixel(5, 0) & 0xffffff, 0xff0000u);
+    EXPECT_EQ(b->pixel(5, 1) & 0xffffff, static_cast<QRgb>(kBackground));
+
+    // Drawing a bitmap back gives the canvas its old content.
+    ASSERT_EQ(CanvasDrawBitmap(panel, 2, first, MakeRect(0, 0, 30, 40), MakeRect(0, 0, 30, 40)), UI_OK);
+    EXPECT_EQ(Pixel(panel, 2, 5, 0), kBackground);
+    EXPECT_EQ(Pixel(panel, 2, 5, 1), kBackground);
+
+    // Other controls are grabbed as they look.
+    int button = 0;
+    ASSERT_EQ(GetCtrlBitmap(panel, 4, 0, &button), UI_OK);
+    EXPECT_EQ(GetBitmapImage(button)->size(), GetCtrlWidget(panel, 4)->size());
+}
+
+namespace {
+
+// Counts the paint events that reach a widget.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+    QRegion region;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            region += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(platform_canvas, BatchesHoldBackScreenUpdatesUntilTheOutermostEnd) {
+    int panel = LoadJson(kCanvases);
+    ASSERT_GT(panel, 0);
+    ShowAndWait(panel);
+    int bitmap = 0;
+    ASSERT_EQ(GetCtrlBitmap(panel, 3, 0, &bitmap), UI_OK);
+    PaintCounter counter;
+    QWidget* canvas = GetCtrlWidget(panel, 2);
+    canvas->installEventFilter(&counter);
+    ProcessDrawEvents();
+    counter.paints = 0;
+    counter.region = QRegion();
+
+    // Outside a batch every drawing call asks for its own update.
+    int updates = GetCanvasUpdateCount(panel, 2);
+    ASSERT_EQ(CanvasDrawLine(panel, 2, MakePoint(0, 0), MakePoint(3, 0)), UI_OK);
+    EXPECT_EQ(GetCanvasUpdateCount(panel, 2), updates + 1);
+    ProcessDrawEvents();
+    EXPECT_GE(counter.paints, 1);
+
+    counter.paints = 0;
+    counter.region = QRegion();
+    updates = GetCanvasUpdateCount(panel, 2);
+    ASSERT_EQ(CanvasStartBatchDraw(panel, 2), UI_OK);
+    ASSERT_EQ(CanvasStartBatchDraw(panel, 2), UI_OK);
+    ASSERT_EQ(CanvasDrawLine(panel, 2, MakePoint(5, 5), MakePoint(8, 5)), UI_OK);
+    ASSERT_EQ(CanvasDrawBitmap(panel, 2, bitmap, MakeRect(0, 0, 4, 4), MakeRect(20, 30, 4, 4)), UI_OK);
+    ASSERT_EQ(CanvasEndBatchDraw(panel, 2), UI_OK);
+    ASSERT_EQ(CanvasDrawLine(panel, 2, MakePoint(1, 25), MakePoint(1, 28)), UI_OK);
+    ProcessDrawEvents();
+    EXPECT_EQ(GetCanvasUpdateCount(panel, 2), updates);
+    EXPECT_EQ(counter.paints, 0);
+    // The image itself is already drawn; only the screen waits.
+    EXPECT_EQ(Pixel(panel, 2, 8, 5), 0xff0000);
+
+    ASSERT_EQ(CanvasEndBatchDraw(panel, 2), UI_OK);
+    EXPECT_EQ(GetCanvasUpdateCount(panel, 2), updates + 1);
+    ProcessDrawEvents();
+    EXPECT_GE(counter.paints, 1);
+    // The one update covers everything drawn in the batch.
+    for (QPoint p : {QPoint(5, 5), QPoint(8, 5), QPoint(30, 20), QPoint(33, 23), QPoint(1, 25), QPoint(1, 28)})
+        EXPECT_TRUE(counter.region.contains(p)) << p.x() << "," << p.y();
+
+    // An end without a start changes nothing.
+    ASSERT_EQ(CanvasEndBatchDraw(panel, 2), UI_OK);
+    EXPECT_EQ(GetCanvasUpdateCount(panel, 2), updates + 1);
+    EXPECT_EQ(CanvasStartBatchDraw(panel, 4), UI_ERR_ATTRIBUTE);
+    canvas->removeEventFilter(&counter);
+}

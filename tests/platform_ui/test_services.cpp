@@ -1,0 +1,202 @@
+// The services around the panels: the replaceable pop-up handler, files written through a
+// temporary file, reading in pieces, formatting into fixed buffers and pattern search.
+#include "ui_test_helpers.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+// Suites are named platform_* so that ctest -R platform selects them.
+using platform_popups = UiTest;
+using platform_files = UiTest;
+using platform_text = UiTest;
+
+TEST_F(platform_popups, QuestionsGoToTheInstalledHandler) {
+    EXPECT_EQ(GetPopupHandler(), &Popups());
+    EXPECT_EQ(MessagePopup("Title", "Something happened"), UI_OK);
+    Popups().confirmAnswers = {false, true};
+    EXPECT_EQ(ConfirmPopup("Save?", "Unsaved changes"), 0);
+    EXPECT_EQ(ConfirmPopup("Again?", "Sure"), 1);
+    EXPECT_EQ(Popups().messages, (std::vector<std::pair<std::string, std::string>>{{"Title", "Something happened"}}));
+    ASSERT_EQ(Popups().confirms.size(), 2u);
+    EXPECT_EQ(Popups().confirms[0].first, "Save?");
+
+    // Another handler takes over completely until the recorder is put back.
+    RecordingPopups other;
+    other.confirmDefault = false;
+    SetPopupHandler(&other);
+    EXPECT_EQ(ConfirmPopup("Other", "x"), 0);
+    MessagePopup("Other", "y");
+    SetPopupHandler(&Popups());
+    EXPECT_EQ(other.confirms.size(), 1u);
+    EXPECT_EQ(other.messages.size(), 1u);
+    EXPECT_EQ(Popups().confirms.size(), 2u);
+    EXPECT_EQ(Popups().messages.size(), 1u);
+}
+
+TEST_F(platform_popups, FileSelectionFillsTheCallersBuffer) {
+    Popups().fileAnswers = {{FILE_SELECT_NEW, "/tmp/new name.qob"}, {FILE_SELECT_CANCELLED, "/ignored"}};
+    std::vector<char> path(UI_MAX_PATH, 'x');
+    EXPECT_EQ(FileSelectPopup("/tmp", "anim.qob", "*.qob", "Save animation", FILE_SELECT_SAVE, 0, 1, 1, 1,
+                              path.data()),
+              FILE_SELECT_NEW);
+    EXPECT_STREQ(path.data(), "/tmp/new name.qob");
+    ASSERT_EQ(Popups().fileRequests.size(), 1u);
+    const FileSelectRequest& r = Popups().fileRequests[0];
+    EXPECT_EQ(r.directory, "/tmp");
+    EXPECT_EQ(r.defaultName, "anim.qob");
+    EXPECT_EQ(r.filter, "*.qob");
+    EXPECT_EQ(r.title, "Save animation");
+    EXPECT_EQ(r.buttonKind, FILE_SELECT_SAVE);
+    EXPECT_TRUE(r.allowCancel);
+
+    EXPECT_EQ(FileSelectPopup("", "", "*.qob", "Open", FILE_SELECT_LOAD, 0, 0, 0, 0, path.data()),
+              FILE_SELECT_CANCELLED);
+    EXPECT_STREQ(path.data(), "");
+    EXPECT_FALSE(Popups().fileRequests[1].allowCancel);
+
+    // A path longer than the buffer is cut, still terminated.
+    Popups().fileAnswers = {{FILE_SELECT_EXISTING, std::string(UI_MAX_PATH + 10, 'p')}};
+    EXPECT_EQ(FileSelectPopup("", "", "", "", FILE_SELECT_LOAD, 0, 0, 1, 0, path.data()), FILE_SELECT_EXISTING);
+    EXPECT_EQ(std::strlen(path.data()), UI_MAX_PATH - 1);
+}
+
+TEST_F(platform_files, WritesReplaceTheFileOnlyAtClose) {
+    std::string dir = TempDir();
+    std::string path = WriteText(dir, "anim.qob", "old content");
+    int handle = CVI_OpenFile(path.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(CVI_WriteFile(handle, "new ", 4), 4);
+    EXPECT_EQ(CVI_WriteFile(handle, "content!", 8), 8);
+    EXPECT_EQ(ReadText(path), "old content");
+    EXPECT_EQ(CVI_CloseFile(handle), 0);
+    EXPECT_EQ(ReadText(path), "new content!");
+    EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::Files), QStringList{"anim.qob"});
+    EXPECT_EQ(CVI_CloseFile(handle), -1);
+    EXPECT_EQ(CVI_WriteFile(handle, "x", 1), -1);
+
+    // FILE_OPEN_AS_IS also writes the whole content anew.
+    handle = CVI_OpenFile(path.c_str(), FILE_WRITE, FILE_OPEN_AS_IS, 0);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(CVI_WriteFile(handle, "x", 1), 1);
+    EXPECT_EQ(CVI_CloseFile(handle), 0);
+    EXPECT_EQ(ReadText(path), "x");
+}
+
+TEST_F(platform_files, AFailedWriteLeavesTheOldFile) {
+    std::string dir = TempDir();
+    std::string path = WriteText(dir, "anim.qob", "precious");
+    // A file size limit makes the system refuse the bytes, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    int handle = CVI_OpenFile(path.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
+    ASSERT_GT(handle, 0);
+    std::vector<char> block(1024, 'z');
+    for (int i = 0; i < 64; ++i) CVI_WriteFile(handle, block.data(), static_cast<long>(block.size()));
+    const int closed = CVI_CloseFile(handle);
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(closed, -1);
+    EXPECT_EQ(ReadText(path), "precious");
+    EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::Files), QStringList{"anim.qob"});
+}
+
+TEST_F(platform_files, ReadingInPiecesAndBadHandles) {
+    std::string dir = TempDir();
+    std::string path = WriteText(dir, "data.bin", std::string("0123456789", 10));
+    int handle = CVI_OpenFile(path.c_str(), FILE_READ, FILE_OPEN_AS_IS, 0);
+    ASSERT_GT(handle, 0);
+    char buffer[8] = {};
+    EXPECT_EQ(CVI_ReadFile(handle, buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(CVI_ReadFile(handle, buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "4567");
+    EXPECT_EQ(CVI_ReadFile(handle, buffer, 4), 2);
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    EXPECT_EQ(CVI_ReadFile(handle, buffer, 4), 0);
+    EXPECT_EQ(CVI_WriteFile(handle, "x", 1), -1);
+    EXPECT_EQ(CVI_CloseFile(handle), 0);
+    EXPECT_EQ(CVI_ReadFile(handle, buffer, 4), -1);
+
+    int second = CVI_OpenFile(path.c_str(), FILE_READ, FILE_OPEN_AS_IS, 0);
+    EXPECT_GT(second, 0);
+    EXPECT_NE(second, handle);
+    CVI_CloseFile(second);
+
+    EXPECT_EQ(CVI_OpenFile((dir + "/missing.bin").c_str(), FILE_READ, 0, 0), -1);
+    EXPECT_EQ(CVI_OpenFile(dir.c_str(), FILE_READ, 0, 0), -1);
+    EXPECT_EQ(CVI_OpenFile(dir.c_str(), FILE_WRITE, 0, 0), -1);
+    EXPECT_EQ(CVI_OpenFile((dir + "/no/such/folder.bin").c_str(), FILE_WRITE, 0, 0), -1);
+    EXPECT_EQ(CVI_ReadFile(0, buffer, 1), -1);
+    EXPECT_EQ(CVI_ReadFile(12345, buffer, 1), -1);
+    EXPECT_EQ(CVI_CloseFile(-4), -1);
+}
+
+TEST_F(platform_text, FmtFormatsTruncatesAndAllowsTheTargetAsArgument) {
+    char buffer[32];
+    EXPECT_EQ(FmtN(buffer, sizeof buffer, "%d-%x-%s", 12, 255, "ok"), 8);
+    EXPECT_STREQ(buffer, "12-ff-ok");
+    EXPECT_EQ(FmtN(buffer, sizeof buffer, "%s<%s", "plain"), 5);
+    EXPECT_STREQ(buffer, "plain");
+    EXPECT_EQ(FmtN(buffer, sizeof buffer, "%s<frame %d", 3), 7);
+    EXPECT_STREQ(buffer, "frame 3");
+
+    std::strcpy(buffer, "ab");
+    EXPECT_EQ(FmtN(buffer, sizeof buffer, "%s<%s%s", buffer, "cd"), 4);
+    EXPECT_STREQ(buffer, "abcd");
+    EXPECT_EQ(FmtN(buffer, sizeof buffer, "%s|%s", "x", buffer), 6);
+    EXPECT_STREQ(buffer, "x|abcd");
+
+    char small[5];
+    std::memset(small, 'q', sizeof small);
+    EXPECT_EQ(FmtN(small, sizeof small, "%s", "abcdefgh"), 4);
+    EXPECT_STREQ(small, "abcd");
+    char eight[8];
+    EXPECT_EQ(Fmt(eight, "%s<%d%d", 1234, 56789), 7);
+    EXPECT_STREQ(eight, "1234567");
+
+    // A big target is formatted through a buffer of its own size.
+    std::vector<char> big(2000);
+    std::string long1(1500, 'l');
+    EXPECT_EQ(FmtN(big.data(), big.size(), "%s!", long1.c_str()), 1501);
+    EXPECT_EQ(std::string(big.data()), long1 + "!");
+}
+
+TEST_F(platform_text, FindPatternSearchesTheGivenRange) {
+    const char text[] = "Hello World, hello world";
+    const struct {
+        const char* what;
+        const char* buffer;
+        int start, count;
+        const char* pattern;
+        int caseSensitive, fromRight;
+        int expected;
+    } cases[] = {
+        {"ignoring case", text, 0, -1, "WORLD", 0, 0, 6},
+        {"with case", text, 0, -1, "WORLD", 1, 0, -1},
+        {"with case, found", text, 0, -1, "world", 1, 0, 19},
+        {"last occurrence", text, 0, -1, "hello", 0, 1, 13},
+        {"last occurrence with case", text, 0, -1, "Hello", 1, 1, 0},
+        {"from a start", text, 1, -1, "hello", 0, 0, 13},
+        {"within count", text, 0, 11, "world", 0, 0, 6},
+        {"pattern crossing the end of count", text, 0, 10, "world", 0, 0, -1},
+        {"count stops before", text, 14, 5, "world", 0, 0, -1},
+        {"absent", text, 0, -1, "planet", 0, 0, -1},
+        {"up to the zero byte", "abc\0xyz", 0, -1, "xyz", 1, 0, -1},
+        {"past a zero byte with a count", "abc\0xyz", 0, 7, "xyz", 1, 0, 4},
+        {"longer than the buffer", "ab", 0, -1, "abc", 0, 0, -1},
+        {"empty pattern", text, 3, -1, "", 0, 0, 3},
+        {"negative start", text, -1, -1, "H", 0, 0, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindPattern(c.buffer, c.start, c.count, c.pattern, c.caseSensitive, c.fromRight), c.expected)
+            << c.what;
+}
