@@ -96,6 +96,18 @@ int CanvasEndBatchDraw(int panel, int control) {
     return UI_OK;
 }
 
+namespace {
+
+template <int Width> void CopyRows(const uchar* s, qsizetype srcStride, uchar* d, qsizetype dstStride, int h) {
+    for (int row = 0; row < h; ++row, s += srcStride, d += dstStride) std::memcpy(d, s, Width * 4);
+}
+
+void CopyRows(const uchar* s, qsizetype srcStride, uchar* d, qsizetype dstStride, int h, std::size_t rowBytes) {
+    for (int row = 0; row < h; ++row, s += srcStride, d += dstStride) std::memcpy(d, s, rowBytes);
+}
+
+} // namespace
+
 int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect destination) {
     CanvasWidget* canvas = nullptr;
     int status = LookupCanvas(panel, control, canvas);
@@ -120,8 +132,11 @@ int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect d
         const qsizetype dstStride = dst.bytesPerLine();
         const uchar* s = src.constBits() + sy * srcStride + sx * 4;
         uchar* d = dst.bits() + dy * dstStride + dx * 4;
-        const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-        for (int row = 0; row < h; ++row, s += srcStride, d += dstStride) std::memcpy(d, s, rowBytes);
+        // LED images (12 wide) and swatch cells (16 wide) get copies of a size known at compile time,
+        // which the compiler turns into a few vector moves instead of a library call per row.
+        if (w == 12) CopyRows<12>(s, srcStride, d, dstStride, h);
+        else if (w == 16) CopyRows<16>(s, srcStride, d, dstStride, h);
+        else CopyRows(s, srcStride, d, dstStride, h, static_cast<std::size_t>(w) * 4);
         canvas->touched(QRect(dx, dy, w, h));
         return UI_OK;
     }

@@ -2,6 +2,8 @@
 // that Qt does not provide (canvas, LED lamp, panel window).
 #pragma once
 
+#include <algorithm>
+
 #include "platform/ui/ui.h"
 
 #include <QColor>
@@ -52,7 +54,14 @@ class CanvasWidget : public QWidget {
     // Schedules the repaint of r now, or remembers it while a batch is open.
     void touched(const QRect& r) {
         if (batchDepth > 0) {
-            dirty |= r;
+            // Plain integer bounds: QRect's union is an out-of-line call, and this runs per LED.
+            if (dirty.isEmpty()) {
+                dirty = r;
+            } else {
+                const int left = std::min(dirty.left(), r.left()), top = std::min(dirty.top(), r.top());
+                const int right = std::max(dirty.right(), r.right()), bottom = std::max(dirty.bottom(), r.bottom());
+                dirty.setCoords(left, top, right, bottom);
+            }
         } else {
             ++updateCalls;
             update(r);
