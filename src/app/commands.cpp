@@ -69,6 +69,18 @@ void Set_Field_Then_Next(int autoNextControl) {
     Show_Display(0);
 }
 
+Direction Shift_Direction(int control) {
+    switch (control) {
+    case MAIN_SHIFT_UP:
+    case MAIN_STEP_UP: return DIR_UP;
+    case MAIN_SHIFT_DOWN:
+    case MAIN_STEP_DOWN: return DIR_DOWN;
+    case MAIN_SHIFT_LEFT:
+    case MAIN_STEP_LEFT: return DIR_LEFT;
+    default: return DIR_RIGHT;
+    }
+}
+
 int Program_Module(int control) {
     for (int m = 0; m < 8; ++m)
         if (iProgButton[m] == control) return m;
@@ -115,16 +127,16 @@ int Command(int, int control, int event, void*, int, int) {
     case MAIN_SHIFT_LEFT:
     case MAIN_SHIFT_RIGHT:
         Undo();
-        if (control == MAIN_SHIFT_UP) Shift_Up();
-        else if (control == MAIN_SHIFT_DOWN) Shift_Down();
-        else if (control == MAIN_SHIFT_LEFT) Shift_Left();
-        else Shift_Right();
+        Shift_Frame(Shift_Direction(control));
         Show_Display(0);
         break;
-    case MAIN_STEP_UP: Frame_Step(DIR_UP); Show_Display(0); break;
-    case MAIN_STEP_DOWN: Frame_Step(DIR_DOWN); Show_Display(0); break;
-    case MAIN_STEP_LEFT: Frame_Step(DIR_LEFT); Show_Display(0); break;
-    case MAIN_STEP_RIGHT: Frame_Step(DIR_RIGHT); Show_Display(0); break;
+    case MAIN_STEP_UP:
+    case MAIN_STEP_DOWN:
+    case MAIN_STEP_LEFT:
+    case MAIN_STEP_RIGHT:
+        Frame_Step(Shift_Direction(control)); // takes its own snapshot
+        Show_Display(0);
+        break;
     case MAIN_UNDO:
         Undo_Restore();
         Show_Display(0);

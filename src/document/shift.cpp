@@ -61,6 +61,15 @@ void Shift_Right() {
     }
 }
 
+void Shift_Frame(Direction direction) {
+    switch (direction) {
+    case DIR_UP: Shift_Up(); break;
+    case DIR_DOWN: Shift_Down(); break;
+    case DIR_LEFT: Shift_Left(); break;
+    case DIR_RIGHT: Shift_Right(); break;
+    }
+}
+
 void Frame_Step(Direction direction) {
     Undo();
     if (iFrame < iMaxFrames - 1) {
@@ -70,18 +79,5 @@ void Frame_Step(Direction direction) {
         Frame_Paste();
         iCopyBufferLen = 0; // the step's own copy is not left for the user to paste
     }
-    switch (direction) {
-    case DIR_UP:
-        Shift_Up();
-        break;
-    case DIR_DOWN:
-        Shift_Down();
-        break;
-    case DIR_LEFT:
-        Shift_Left();
-        break;
-    case DIR_RIGHT:
-        Shift_Right();
-        break;
-    }
+    Shift_Frame(direction);
 }

@@ -7,4 +7,6 @@ void Shift_Up();
 void Shift_Down();
 void Shift_Left();
 void Shift_Right();
+// The shift of a direction, applied to the current frame.
+void Shift_Frame(Direction direction);
 void Frame_Step(Direction direction);

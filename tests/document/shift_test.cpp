@@ -55,22 +55,7 @@ void Random_Frame(int f, unsigned seed) {
         ucWorkspace[f * FRAME_BYTES + i] = static_cast<unsigned char>(rng());
 }
 
-void Shift(Direction d) {
-    switch (d) {
-    case DIR_UP:
-        Shift_Up();
-        break;
-    case DIR_DOWN:
-        Shift_Down();
-        break;
-    case DIR_LEFT:
-        Shift_Left();
-        break;
-    case DIR_RIGHT:
-        Shift_Right();
-        break;
-    }
-}
+void Shift(Direction d) { Shift_Frame(d); }
 
 const char* Name(Direction d) {
     static const char* names[] = {"up", "down", "left", "right"};
