@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -561,9 +562,29 @@ int LoadPanel(int parentPanel, const char* fileName, int resourceNumber) {
     return handle;
 }
 
+namespace {
+
+// A panel shown for the first time opens centred over the active panel window (a dialog-like panel
+// over the main window), or centred on the screen when no panel is active.
+void PlaceFirstShow(Panel& p) {
+    QWidget* over = QApplication::activeWindow();
+    if (!over || over == p.window) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != p.window && w->isVisible() && dynamic_cast<PanelWindow*>(w)) over = w;
+    }
+    const QRect area = over ? over->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+    p.window->adjustSize();
+    QRect frame = p.window->frameGeometry();
+    frame.moveCenter(area.center());
+    p.window->move(frame.topLeft());
+}
+
+} // namespace
+
 int DisplayPanel(int panel) {
     Panel* p = FindPanel(panel);
     if (!p) return UI_ERR_PANEL;
+    if (!p->window->testAttribute(Qt::WA_WState_ExplicitShowHide)) PlaceFirstShow(*p);
     p->window->show();
     p->window->raise();
     p->window->activateWindow();
