@@ -433,6 +433,7 @@ bool BuildTimers(Panel& panel, const QJsonObject& po, std::vector<bool>& used) {
 int BuildPanel(Panel& panel, const QJsonObject& po, const QDir& resourceDir) {
     panel.window = new PanelWindow(panel.handle);
     panel.window->setWindowTitle(StrOf(po, "title"));
+    panel.besideOnFirstShow = StrOf(po, "placement") == "beside";
     panel.callback = ResolvePanelCallback(StrOf(po, "callback").toStdString());
     auto* layout = new QVBoxLayout(panel.window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -565,17 +566,25 @@ int LoadPanel(int parentPanel, const char* fileName, int resourceNumber) {
 namespace {
 
 // A panel shown for the first time opens centred over the active panel window (a dialog-like panel
-// over the main window), or centred on the screen when no panel is active.
+// over the main window), or centred on the screen when no panel is active; a panel placed "beside"
+// opens next to the active window instead, where the screen has room.
 void PlaceFirstShow(Panel& p) {
     QWidget* over = QApplication::activeWindow();
     if (!over || over == p.window) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != p.window && w->isVisible() && dynamic_cast<PanelWindow*>(w)) over = w;
     }
-    const QRect area = over ? over->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect area = over ? over->frameGeometry() : screen;
     p.window->adjustSize();
     QRect frame = p.window->frameGeometry();
     frame.moveCenter(area.center());
+    // A tool window goes next to the window it serves when the screen has room, so it hides nothing.
+    if (over && p.besideOnFirstShow) {
+        if (area.right() + frame.width() <= screen.right()) frame.moveTopLeft(QPoint(area.right() + 1, area.top()));
+        else if (area.left() - frame.width() >= screen.left()) frame.moveTopRight(QPoint(area.left() - 1, area.top()));
+        else frame.moveTopRight(QPoint(screen.right(), area.top())); // overlap only the window's edge
+    }
     p.window->move(frame.topLeft());
 }
 

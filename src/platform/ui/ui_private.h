@@ -137,6 +137,7 @@ struct Panel {
     QMenuBar* menuBar = nullptr;
     QWidget* client = nullptr;
     PanelCallback callback = nullptr;
+    bool besideOnFirstShow = false; // "placement": "beside" - a tool window next to the active one
     std::vector<std::unique_ptr<Control>> controls; // indexed by control id
     std::vector<std::unique_ptr<Control>> anonymous; // labels and groups without an id
     std::vector<MenuItem> menuItems;                 // indexed by item id
