@@ -5,6 +5,7 @@
 #include "app/catalogue.h"
 #include "app/commands.h"
 #include "app/navigation.h"
+#include "app/playback.h"
 #include "display/palette_sheet.h"
 #include "display/renderer.h"
 #include "document/draw.h"
@@ -45,6 +46,7 @@ void Register_Callbacks() {
     RegisterCtrlCallback("Module_Draw", Module_Draw);
     RegisterCtrlCallback("Select_Color", Select_Color);
     RegisterCtrlCallback("Frame", Frame);
+    RegisterCtrlCallback("Play_Timer", Play_Timer);
     RegisterCtrlCallback("Command", Command);
     RegisterMenuCallback("Menu_Select", Menu_Select);
 }
