@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/navigation.h"
 #include "app/playback.h"
+#include "display/palette_select.h"
 #include "display/palette_sheet.h"
 #include "display/renderer.h"
 #include "document/draw.h"
@@ -45,6 +46,8 @@ void Register_Callbacks() {
     RegisterCtrlCallback("Module_Count", Module_Count);
     RegisterCtrlCallback("Module_Draw", Module_Draw);
     RegisterCtrlCallback("Select_Color", Select_Color);
+    RegisterCtrlCallback("Palette_Select", Palette_Select);
+    RegisterCtrlCallback("Palette_Select_Color", Palette_Select_Color);
     RegisterCtrlCallback("Frame", Frame);
     RegisterCtrlCallback("Play_Timer", Play_Timer);
     RegisterCtrlCallback("Command", Command);
