@@ -12,6 +12,7 @@
 #include "document/draw.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
+#include "text/text_writer.h"
 
 int iPanelMain;
 int iPanelEdit;
@@ -46,6 +47,7 @@ void Register_Callbacks() {
     RegisterCtrlCallback("Module_Count", Module_Count);
     RegisterCtrlCallback("Module_Draw", Module_Draw);
     RegisterCtrlCallback("Select_Color", Select_Color);
+    RegisterCtrlCallback("Write_Text", Write_Text);
     RegisterCtrlCallback("Palette_Select", Palette_Select);
     RegisterCtrlCallback("Palette_Select_Color", Palette_Select_Color);
     RegisterCtrlCallback("Frame", Frame);

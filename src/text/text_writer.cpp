@@ -1,0 +1,146 @@
+// The text writer: static text into a new frame, scrolling text into new frames behind the current one.
+#include "text/text_writer.h"
+
+#include "app/catalogue.h"
+#include "app/panels.h"
+#include "display/renderer.h"
+#include "document/shift.h"
+#include "document/store.h"
+#include "document/undo.h"
+#include "platform/ui/ui.h"
+#include "text/font.h"
+
+namespace {
+
+// The glyph tables hold at most 64 pixels; a table without its end mark must still stop.
+constexpr int MAX_GLYPH_ENTRIES = 2 * 64 + 2;
+
+unsigned char* Current_Frame() {
+    return ucWorkspace + iFrame * FRAME_BYTES;
+}
+
+// Windows-1252 code of a code point, or TEXT_NO_CHAR.
+unsigned char Cp1252_Of(std::uint32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<unsigned char>(cp);
+    static constexpr struct {
+        std::uint16_t cp;
+        unsigned char code;
+    } EXTRA[] = {
+        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+        {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+        {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+        {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+        {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
+    };
+    for (const auto& e : EXTRA)
+        if (e.cp == cp) return e.code;
+    return TEXT_NO_CHAR; // C1 controls included: the code page puts other characters there
+}
+
+} // namespace
+
+int Glyph_Width(const std::int32_t* glyph) {
+    return glyph ? glyph[0] : 0;
+}
+
+int Frame_Draw_Glyph(unsigned char* frame, const std::int32_t* glyph, int column, int width,
+                     unsigned char pen) {
+    if (!glyph) return 0;
+    for (int i = 1; i + 1 < MAX_GLYPH_ENTRIES && glyph[i] >= 0; i += 2) {
+        const int x = column + glyph[i];
+        const int y = glyph[i + 1];
+        if (x >= 0 && x < width && y >= 0 && y < 8) Frame_Set_Pixel(frame, x, y, pen);
+    }
+    return glyph[0];
+}
+
+std::size_t Utf8_To_Cp1252(const char* utf8, unsigned char* target, std::size_t capacity) {
+    if (!target || capacity == 0) return 0;
+    std::size_t n = 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8 ? utf8 : "");
+    while (*s && n + 1 < capacity) {
+        const unsigned char lead = *s;
+        int follow = 0;
+        std::uint32_t cp = lead;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+            cp = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            cp = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            cp = lead & 0x07u;
+        } else if (lead >= 0x80) {
+            follow = -1; // a stray continuation byte or an invalid lead
+        }
+        int used = 1;
+        if (follow > 0) {
+            for (; used <= follow && (s[used] & 0xC0u) == 0x80u; ++used)
+                cp = (cp << 6) | (s[used] & 0x3Fu);
+            // A sequence cut short (the zero byte stops it too) stands for one missing character.
+            if (used <= follow) follow = -1;
+        }
+        target[n++] = follow < 0 ? TEXT_NO_CHAR : Cp1252_Of(cp);
+        s += used;
+    }
+    target[n] = 0;
+    return n;
+}
+
+int Draw_Char(const std::int32_t* glyph, int column) {
+    if (ucPenColor == 0) return Glyph_Width(glyph);
+    return Frame_Draw_Glyph(Current_Frame(), glyph, column, Active_Width(), ucPenColor);
+}
+
+void Draw_Scroll_Char(const std::int32_t* glyph) {
+    const int first = iFrame;
+    const int width = Active_Width();
+    const int advance = Glyph_Width(glyph);
+    if (first + advance >= iMaxFrames) return;
+    if (ucPenColor == 0 || advance <= 0) return;
+
+    Frame_Copy(1);
+    iFrame = first + 1;
+    Frame_Insert(advance);
+    iFrame = first;
+    // Each new frame is the one before it, shifted left, with one more glyph column at the right edge;
+    // the columns drawn before land where they are drawn again.
+    for (int k = 0; k < advance; ++k) {
+        iFrame = first + 1 + k;
+        Frame_Paste();
+        Shift_Left();
+        Frame_Draw_Glyph(Current_Frame(), glyph, width - 1 - k, width, ucPenColor);
+        Frame_Copy(1);
+    }
+}
+
+int Write_Text(int, int control, int event, void*, int, int) {
+    if (event != EV_COMMIT || ucPlayFlag) return 0;
+    const bool scroll = control == MAIN_SCROLL_TEXT;
+    if (!scroll && control != MAIN_WRITE_TEXT) return 0;
+
+    Undo(); // one snapshot for the whole text
+    if (!scroll) Frame_Insert(1);
+
+    // The control holds UTF-8; four bytes per character are enough for a full text buffer.
+    char typed[4 * (TEXT_BYTES - 1) + 1] = {};
+    if (GetCtrlVal(iPanelMain, MAIN_TEXT, typed, sizeof typed) < 0) typed[0] = '\0';
+    unsigned char text[TEXT_BYTES];
+    const std::size_t length = Utf8_To_Cp1252(typed, text, sizeof text);
+
+    int column = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        // A character without a glyph is skipped: it neither repeats the glyph before it nor
+        // advances the writing position.
+        if (const std::int32_t* glyph = Char_Glyph(text[i])) {
+            if (scroll)
+                Draw_Scroll_Char(glyph);
+            else
+                column += Draw_Char(glyph, column);
+        }
+        Show_Display(0); // the text grows on the screen character by character
+    }
+    if (length == 0) Show_Display(0); // the inserted empty frame must show too
+    return 0;
+}
