@@ -1,5 +1,43 @@
-// Project files: load and save.
+// Project files: the shared transfer buffer, the file layout as pure functions, and Load and Save.
+// docs/file-format.md describes the file byte by byte.
 #pragma once
 
+constexpr long SBUFFER_BYTES = 1000000;
+// The shared transfer buffer: Load and Save hold the whole file image in it (header at its start),
+// programming builds and receives its packets at its start.
+extern unsigned char sBuffer[SBUFFER_BYTES];
+
+constexpr int PROJECT_MAGIC_BYTES = 10;
+constexpr int PROJECT_MAX_MODULE = 7; // highest module-count byte: eight modules
+constexpr const char* PROJECT_MAGIC_1 = "QOBrista10";
+constexpr const char* PROJECT_MAGIC_2 = "QOBrista20";
+
+// Frames in a file of this version (1: 2621, 2: 5041); 0 for any other version.
+int Project_Frames(int version);
+// Header bytes before the first frame record (1: 11, 2: 14); 0 for any other version.
+int Project_Header_Length(int version);
+// Total length of a file; moduleCount is the module-count byte (modules minus one, 0..7).
+// -1 when the version or the module count is out of range.
+long Project_File_Length(int version, int moduleCount);
+// File offset of the pixel byte of frame f, row r, module k, colour plane p; -1 when out of range.
+long Project_Byte_Offset(int version, int moduleCount, int frame, int row, int module, int plane);
+// Version named by the first ten header bytes: 1 or 2, 0 when neither magic is there. Case is
+// ignored; a zero byte among the ten ends the text, so such a header matches nothing.
+int Project_Version(const unsigned char* header);
+
+// Writes the whole file image of the given frame arrays into image, which must hold
+// Project_File_Length bytes; settings (three bytes) and palette are used by version 2 only.
+// Returns the length written, or -1 (nothing written) when the version or module count is out of range.
+long Project_Pack(unsigned char* image, int version, int moduleCount, const unsigned char* workspace,
+                  const unsigned char* transition, const unsigned char* palette,
+                  const unsigned char* settings);
+// Spreads the first `available` bytes of a file body (everything after the header) over the frame
+// arrays, as far as they go; bytes the body does not reach are left alone, and bytes beyond the
+// layout are ignored. The palette array is written by version 2 only.
+void Project_Unpack_Body(const unsigned char* body, long available, int version, int moduleCount,
+                         unsigned char* workspace, unsigned char* transition, unsigned char* palette);
+
+// Asks for an existing project file and replaces the animation by its content.
 void Load();
+// Asks for a file name and writes the animation into it.
 void Save();

@@ -1,0 +1,147 @@
+// Load and Save of the largest project file (version 2, eight modules, 977968 bytes) against moving
+// the same bytes in one read or write call. Two more against the one read: the read plus the clearing
+// and redraws that every load makes (Load's floor), and reading one row block per call.
+#include "ratio.h"
+
+#include "app/catalogue.h"
+#include "app/panels.h"
+#include "display/renderer.h"
+#include "document/store.h"
+#include "platform/ui/ui.h"
+#include "project/project_file.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Answers the file dialog with one path at once; a message would mean the run went wrong.
+struct Answer : PopupHandler {
+    std::string path;
+    int messages = 0;
+    void message(const std::string&, const std::string&) override { ++messages; }
+    bool confirm(const std::string&, const std::string&) override { return true; }
+    int fileSelect(const FileSelectRequest&, std::string& chosen) override {
+        chosen = path;
+        return FILE_SELECT_EXISTING;
+    }
+};
+
+Answer answer;
+std::string filePath, copyPath;
+const long LENGTH = Project_File_Length(2, 7);
+
+void Prepare(const std::string& dir) {
+    SetCtrlVal(iPanelMain, MAIN_HARDWARE, 1);
+    Hardware_Select(0, 0, EV_COMMIT, nullptr, 0, 0);
+    SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, 7);
+    Module_Count(0, 0, EV_COMMIT, nullptr, 0, 0);
+    unsigned seed = 12345;
+    for (auto& b : ucWorkspace) b = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 16);
+    for (int f = 0; f < STORE_FRAMES; ++f) {
+        ucTransition[f] = static_cast<unsigned char>(f % 62);
+        ucPalette[f] = static_cast<unsigned char>(f % 64);
+    }
+    filePath = dir + "/largest.qob";
+    copyPath = dir + "/copy.qob";
+    SetPopupHandler(&answer);
+    answer.path = filePath;
+    Save();
+}
+
+void BM_Load(benchmark::State& state) {
+    answer.path = filePath;
+    for (auto _ : state) Load();
+    if (answer.messages || iModuleCount != 7 || iHardwareTyp != 1) state.SkipWithError("load failed");
+}
+BENCHMARK(BM_Load);
+
+void BM_Save(benchmark::State& state) {
+    answer.path = copyPath;
+    for (auto _ : state) Save();
+    if (answer.messages) state.SkipWithError("save failed");
+}
+BENCHMARK(BM_Save);
+
+std::vector<unsigned char> bytes(static_cast<std::size_t>(LENGTH));
+
+void BM_ReadWhole(benchmark::State& state) {
+    for (auto _ : state) {
+        const int file = CVI_OpenFile(filePath.c_str(), FILE_READ, FILE_OPEN_AS_IS, 0);
+        if (CVI_ReadFile(file, bytes.data(), LENGTH) != LENGTH) state.SkipWithError("read failed");
+        CVI_CloseFile(file);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReadWhole);
+
+// What every load does besides the file: the one read, the clearing and the three redraws (after
+// clearing, after the hardware type, after the module count). Load's floor.
+void BM_ReadClearRedraw(benchmark::State& state) {
+    for (auto _ : state) {
+        const int file = CVI_OpenFile(filePath.c_str(), FILE_READ, FILE_OPEN_AS_IS, 0);
+        if (CVI_ReadFile(file, bytes.data(), LENGTH) != LENGTH) state.SkipWithError("read failed");
+        CVI_CloseFile(file);
+        Workspace_Clear();
+        Show_Display(0);
+        Show_Display(0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReadClearRedraw);
+
+// The frame records as 8 x 5041 reads of one row block each, the header and the tail in pieces.
+void BM_ReadRowByRow(benchmark::State& state) {
+    for (auto _ : state) {
+        const int file = CVI_OpenFile(filePath.c_str(), FILE_READ, FILE_OPEN_AS_IS, 0);
+        long count = CVI_ReadFile(file, bytes.data(), 14);
+        for (int row = 0; row < 8 * FRAMES_TYPE_1; ++row) count += CVI_ReadFile(file, ucWorkspace + row * ROW_BYTES, 24);
+        count += CVI_ReadFile(file, ucTransition, FRAMES_TYPE_1);
+        count += CVI_ReadFile(file, ucPalette, FRAMES_TYPE_1);
+        if (count != LENGTH) state.SkipWithError("read failed");
+        CVI_CloseFile(file);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReadRowByRow);
+
+void BM_WriteWhole(benchmark::State& state) {
+    for (auto _ : state) {
+        const int file = CVI_OpenFile(copyPath.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
+        if (CVI_WriteFile(file, bytes.data(), LENGTH) != LENGTH) state.SkipWithError("write failed");
+        if (CVI_CloseFile(file) != 0) state.SkipWithError("close failed");
+    }
+}
+BENCHMARK(BM_WriteWhole);
+
+RATIO_PAIR(BM_Load, BM_ReadWhole);
+RATIO_PAIR(BM_ReadClearRedraw, BM_ReadWhole);
+RATIO_PAIR(BM_ReadRowByRow, BM_ReadWhole);
+RATIO_PAIR(BM_Save, BM_WriteWhole);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    static char name[] = "bench_project";
+    static char* args[] = {name, nullptr};
+    if (InitCVIRTE(nullptr, args, nullptr) == 0) return 1;
+    SetResourceSearchPath(QCoreApplication::applicationDirPath().toStdString());
+    if (App_Startup(1, args) != 0) return 1;
+    QTemporaryDir dir;
+    if (!dir.isValid()) return 1;
+    Prepare(dir.path().toStdString());
+    if (answer.messages) {
+        std::fprintf(stderr, "could not write %s\n", filePath.c_str());
+        return 1;
+    }
+    bench_ratio::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,479 @@
+// Load and Save through the menu with the file dialog answered: round trips, the bytes on disk,
+// the name and header checks, short, long and damaged files, declined dialogs and failed saves.
+#include "project/project_fixture.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const std::pair<std::string, std::string> WRONG_FORMAT{"ERROR LOADING FILE!", "Wrong format!"};
+const std::pair<std::string, std::string> WRONG_LENGTH{"ERROR READING FILE!", "Wrong file len!"};
+const std::pair<std::string, std::string> CANT_WRITE{"ERROR WRITING FILE!", "Can't write file!"};
+using Messages = std::vector<std::pair<std::string, std::string>>;
+
+int FramesOf(int type) { return type == 0 ? FRAMES_TYPE_0 : FRAMES_TYPE_1; }
+
+// ---- Round trips ----------------------------------------------------------------------------------
+
+struct TripCase {
+    int type, m;
+};
+class ProjectRoundTrip : public ProjectTest, public ::testing::WithParamInterface<TripCase> {};
+
+TEST_P(ProjectRoundTrip, RestoresTypeModulesSettingsAndEveryFrame) {
+    const auto [type, m] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Configure(type, m));
+    frames::Stamp_Store(0);
+    SetSettings(0x11, 0x82, 0xFF);
+    const frames::State saved = frames::Take();
+    const std::string path = SaveAs("anim.qob");
+    ASSERT_TRUE(Popups().messages.empty());
+    ASSERT_EQ(static_cast<long>(ReadBytes(path).size()), Project_File_Length(type + 1, m));
+
+    // Something else in memory, under the other type and another module count.
+    ASSERT_NO_FATAL_FAILURE(Configure(1 - type, m == 7 ? 0 : 7));
+    frames::Stamp_Store(20000);
+    const frames::State between = frames::Take();
+    SetSettings(1, 2, 3);
+    ASSERT_NO_FATAL_FAILURE(GoTo(5));
+    Open(path);
+
+    EXPECT_TRUE(Popups().messages.empty());
+    EXPECT_TRUE(InForce(type, m));
+    // Loading clears as many frames as the capacity in force before the file's type is applied.
+    EXPECT_TRUE(Holds(saved, FramesOf(type), m, type == 1, FramesOf(1 - type), &between));
+    const std::vector<int> settings = type == 1 ? std::vector<int>{0x11, 0x82, 0xFF} : std::vector<int>{1, 2, 3};
+    EXPECT_EQ(Settings(), settings) << "version 1 files carry no settings";
+    EXPECT_EQ(iFrame, 0);
+    EXPECT_EQ(Value(MAIN_FRAME), 0);
+    EXPECT_TRUE(ShowsFrame(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ProjectRoundTrip,
+                         ::testing::Values(TripCase{0, 0}, TripCase{0, 2}, TripCase{0, 7}, TripCase{1, 0},
+                                           TripCase{1, 2}, TripCase{1, 7}),
+                         [](const auto& info) {
+                             return "Type" + std::to_string(info.param.type) + "M" + std::to_string(info.param.m);
+                         });
+
+// ---- The bytes on disk ------------------------------------------------------------------------------
+
+TEST_F(ProjectTest, SavedFileHoldsEachByteAtItsPlace) {
+    const struct {
+        int type, m;
+        std::size_t length;
+    } table[] = {{0, 0, 65536}, {0, 2, 191344}, {1, 0, 131080}, {1, 7, 977968}};
+    for (const auto& t : table) {
+        SCOPED_TRACE(::testing::Message() << "type " << t.type << " m " << t.m);
+        ASSERT_NO_FATAL_FAILURE(Configure(t.type, t.m));
+        frames::Stamp_Store(3 + t.m);
+        // Distinct settings even on type 0, where they must not reach the file.
+        SetSettings(0xAB, 0xCD, 0xEF);
+        const Bytes file = ReadBytes(SaveAs("t" + std::to_string(t.type) + "m" + std::to_string(t.m) + ".qob"));
+        ASSERT_EQ(file.size(), t.length);
+        EXPECT_EQ(std::string(file.begin(), file.begin() + 10), t.type == 0 ? "QOBrista10" : "QOBrista20");
+        EXPECT_EQ(file[10], t.m);
+        const int h = t.type == 0 ? 11 : 14, n = FramesOf(t.type), block = 3 * (t.m + 1);
+        if (t.type == 1) {
+            EXPECT_EQ(Bytes(file.begin() + 11, file.begin() + 14), (Bytes{0xAB, 0xCD, 0xEF}));
+        }
+        for (int f = 0; f < n; ++f)
+            for (int r = 0; r < 8; ++r)
+                for (int k = 0; k <= t.m; ++k)
+                    for (int p = 0; p < 3; ++p)
+                        ASSERT_EQ(file[h + 8 * block * f + block * r + 3 * k + p],
+                                  ucWorkspace[f * FRAME_BYTES + r * ROW_BYTES + 3 * k + p])
+                            << "frame " << f << " row " << r << " module " << k << " plane " << p;
+        const std::size_t transitions = h + 8 * block * n;
+        EXPECT_EQ(Bytes(file.begin() + transitions, file.begin() + transitions + n), Bytes(ucTransition, ucTransition + n));
+        if (t.type == 1) {
+            EXPECT_EQ(Bytes(file.begin() + transitions + n, file.end()), Bytes(ucPalette, ucPalette + n));
+        }
+    }
+    EXPECT_TRUE(Popups().messages.empty());
+}
+
+TEST_F(ProjectTest, SaveRedrawsAndChangesNothingInMemory) {
+    ASSERT_NO_FATAL_FAILURE(Configure(1, 2));
+    frames::Stamp_Store(40);
+    ASSERT_NO_FATAL_FAILURE(GoTo(12));
+    PutPixel(12, 20, 3, 7); // into the store only: the screen shows it after a redraw
+    ASSERT_FALSE(ShowsFrame(12));
+    const Observed before = Observe();
+    SaveAs("anim.qob");
+    EXPECT_TRUE(SameAs(before));
+    EXPECT_TRUE(ShowsFrame(12));
+    EXPECT_TRUE(InForce(1, 2));
+}
+
+// ---- The name and the header ---------------------------------------------------------------------------
+
+TEST_F(ProjectTest, NameMustContainQobAnywhereInAnyCase) {
+    const struct {
+        const char* name;
+        bool loads;
+    } table[] = {{"ANIM.QOB", true},    {"folder.qob/anim.bin", true}, {"my.QoBfile", true},
+                 {"anim.dat", false},   {"qob/anim", false},           {"anim.qo b", false}};
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.name);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(PathOf(t.name)).section('/', 0, -2)));
+        ASSERT_NO_FATAL_FAILURE(Configure(0, 3));
+        frames::Stamp_Store(1);
+        const frames::State saved = frames::Take();
+        const std::string path = SaveAs(t.name); // Save does not look at the name
+        frames::Stamp_Store(50);
+        iModuleCount = 5; // differs from the control, so applying it again shows
+        const frames::State before = frames::Take();
+        Popups().messages.clear();
+        Open(path);
+        EXPECT_TRUE(Popups().messages.empty());
+        if (t.loads) {
+            EXPECT_TRUE(Holds(saved, FRAMES_TYPE_0, 3, false));
+            EXPECT_TRUE(InForce(0, 3));
+        } else {
+            EXPECT_TRUE(frames::Unchanged(before));
+            EXPECT_TRUE(InForce(0, 5));
+        }
+    }
+}
+
+TEST_F(ProjectTest, MagicIsComparedWithoutRegardToCase) {
+    const struct {
+        int type;
+        const char* magic;
+    } table[] = {{0, "qobrista10"}, {0, "QOBRISTA10"}, {1, "qObRiStA20"}};
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.magic);
+        ASSERT_NO_FATAL_FAILURE(Configure(t.type, 1));
+        frames::Stamp_Store(9);
+        const frames::State saved = frames::Take();
+        const std::string path = SaveAs("anim.qob");
+        Bytes file = ReadBytes(path);
+        std::memcpy(file.data(), t.magic, 10);
+        ASSERT_NO_FATAL_FAILURE(WriteBytes(path, file));
+        ASSERT_NO_FATAL_FAILURE(Configure(1 - t.type, 1));
+        Open(path);
+        EXPECT_TRUE(Popups().messages.empty());
+        EXPECT_TRUE(InForce(t.type, 1));
+        EXPECT_TRUE(Holds(saved, FramesOf(t.type), 1, t.type == 1, FramesOf(1 - t.type), &saved));
+    }
+}
+
+// Refused files leave an empty animation (frame 0, palette number 0) and change neither the hardware
+// type, the module count nor the settings. The file before it was a good one, so a header cut
+// short cannot be completed from what that one left in the transfer buffer.
+TEST_F(ProjectTest, RefusedFilesLeaveAnEmptyAnimationAndTheConfiguration) {
+    ASSERT_NO_FATAL_FAILURE(Configure(1, 4));
+    frames::Stamp_Store(3);
+    SetSettings(9, 8, 7);
+    const std::string good = SaveAs("good.qob");
+    const Bytes image = ReadBytes(good);
+    const struct {
+        const char* what;
+        void (*damage)(Bytes&);
+    } table[] = {
+        {"wrong magic", [](Bytes& b) { std::memcpy(b.data(), "QOBrista30", 10); }},
+        {"zero byte in the magic", [](Bytes& b) { b[4] = 0; }},
+        {"empty file", [](Bytes& b) { b.clear(); }},
+        {"cut inside the magic", [](Bytes& b) { b.resize(4); }},
+        {"module byte 8", [](Bytes& b) { b[10] = 8; }},
+        {"module byte 255", [](Bytes& b) { b[10] = 255; }},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.what);
+        Bytes bad = image;
+        t.damage(bad);
+        const std::string path = PathOf("bad.qob");
+        ASSERT_NO_FATAL_FAILURE(WriteBytes(path, bad));
+        Open(good);
+        ASSERT_TRUE(InForce(1, 4));
+
+        ASSERT_NO_FATAL_FAILURE(Configure(0, 6));
+        frames::Stamp_Store(77);
+        SetSettings(1, 2, 3);
+        ASSERT_NO_FATAL_FAILURE(GoTo(40));
+        iPaletteNum = 9; // cleared frames must get palette 0 all the same
+        const frames::State before = frames::Take();
+        Popups().messages.clear();
+        Open(path);
+
+        EXPECT_EQ(Popups().messages, Messages{WRONG_FORMAT});
+        EXPECT_TRUE(Cleared(FRAMES_TYPE_0));
+        EXPECT_TRUE(std::equal(before.ws.begin() + FRAMES_TYPE_0 * FRAME_BYTES, before.ws.end(),
+                               ucWorkspace + FRAMES_TYPE_0 * FRAME_BYTES))
+            << "frames above the capacity in force were touched";
+        EXPECT_TRUE(InForce(0, 6));
+        EXPECT_EQ(Settings(), (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(iFrame, 0);
+        EXPECT_EQ(iPaletteNum, 0);
+        EXPECT_TRUE(ShowsFrame(0));
+    }
+}
+
+TEST_F(ProjectTest, BytesAfterTheLayoutAreIgnored) {
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(Configure(type, 2));
+        frames::Stamp_Store(5);
+        SetSettings(4, 5, 6);
+        const frames::State saved = frames::Take();
+        const std::string path = SaveAs("anim.qob");
+        Bytes file = ReadBytes(path);
+        file.insert(file.end(), 3000, 0xFF);
+        ASSERT_NO_FATAL_FAILURE(WriteBytes(path, file));
+        ASSERT_NO_FATAL_FAILURE(Configure(1 - type, 7));
+        SetSettings(0, 0, 0);
+        Popups().messages.clear();
+        Open(path);
+        EXPECT_TRUE(Popups().messages.empty());
+        EXPECT_TRUE(InForce(type, 2));
+        EXPECT_TRUE(Holds(saved, FramesOf(type), 2, type == 1, FramesOf(1 - type), &saved));
+        if (type == 1) {
+            EXPECT_EQ(Settings(), (std::vector<int>{4, 5, 6}));
+        }
+    }
+}
+
+// A short file loads the bytes it holds, each in its place; everything past the end stays cleared.
+TEST_F(ProjectTest, ShortFileKeepsWhatWasReadAndReportsTheLength) {
+    const long v1 = Project_File_Length(1, 2), v2 = Project_File_Length(2, 7);
+    const struct {
+        int type, m;
+        long cut;
+    } table[] = {
+        {0, 2, 10},                       // magic only: the file's type, no module count
+        {0, 2, 11},                       // header only
+        {0, 2, 11 + 72 * 5 + 9 * 3 + 4},  // inside a row block of frame 5
+        {0, 2, 11 + 72 * 2621 + 100},     // inside the transition bytes
+        {0, 2, v1 - 1},
+        {1, 7, 12},                       // first setting only
+        {1, 7, 14 + 192 * 3 + 30},
+        {1, 7, 14 + 192 * 5041 + 5041 + 7}, // inside the palette numbers
+        {1, 7, v2 - 1},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(::testing::Message() << "type " << t.type << " cut at " << t.cut);
+        ASSERT_NO_FATAL_FAILURE(Configure(t.type, t.m));
+        frames::Stamp_Store(11);
+        SetSettings(0x21, 0x32, 0x43);
+        const frames::State saved = frames::Take();
+        const std::string path = SaveAs("short.qob");
+        Bytes file = ReadBytes(path);
+        file.resize(static_cast<std::size_t>(t.cut));
+        ASSERT_NO_FATAL_FAILURE(WriteBytes(path, file));
+
+        ASSERT_NO_FATAL_FAILURE(Configure(1, 5));
+        frames::Stamp_Store(900);
+        SetSettings(1, 2, 3);
+        iPaletteNum = 9;
+        Popups().messages.clear();
+        Open(path);
+
+        EXPECT_EQ(Popups().messages, Messages{WRONG_LENGTH});
+        EXPECT_TRUE(InForce(t.type, t.cut > 10 ? t.m : 5));
+        const int h = t.type == 0 ? 11 : 14, n = FramesOf(t.type), block = 3 * (t.m + 1);
+        bool same = true;
+        for (int f = 0; f < n && same; ++f) {
+            for (int i = 0; i < FRAME_BYTES; ++i) {
+                const int r = i / ROW_BYTES, j = i % ROW_BYTES;
+                const bool read = j < block && h + 8L * block * f + block * r + j < t.cut;
+                const unsigned char expected = read ? saved.ws[f * FRAME_BYTES + i] : 0;
+                if (ucWorkspace[f * FRAME_BYTES + i] != expected) {
+                    ADD_FAILURE() << "frame " << f << " row " << r << " byte " << j;
+                    same = false;
+                    break;
+                }
+            }
+            const long transition = h + 8L * block * n + f;
+            if (ucTransition[f] != (transition < t.cut ? saved.tr[f] : 0)) {
+                ADD_FAILURE() << "transition of frame " << f;
+                same = false;
+            }
+            const unsigned char palette = t.type == 1 && transition + n < t.cut ? saved.pal[f] : 0;
+            if (ucPalette[f] != palette) {
+                ADD_FAILURE() << "palette of frame " << f << " is " << int(ucPalette[f]);
+                same = false;
+            }
+        }
+        for (int f = n; f < STORE_FRAMES; ++f)
+                ASSERT_TRUE(frames::Same(frames::Store(f), frames::Empty(0))) << "frame " << f;
+        const std::vector<int> settings = Settings();
+        const int savedSettings[3] = {0x21, 0x32, 0x43}, earlier[3] = {1, 2, 3};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(settings[i], t.type == 1 && 11 + i < t.cut ? savedSettings[i] : earlier[i]) << "setting " << i;
+    }
+}
+
+TEST_F(ProjectTest, Version2FileUnderType0ClearsTheSmallerCapacityThenReadsAllFrames) {
+    ASSERT_NO_FATAL_FAILURE(Configure(1, 1));
+    frames::Stamp_Store(0);
+    const frames::State saved = frames::Take();
+    const std::string path = SaveAs("anim.qob");
+    ASSERT_NO_FATAL_FAILURE(UseType(0));
+    frames::Stamp_Store(500);
+    const frames::State earlier = frames::Take();
+    Open(path);
+    EXPECT_TRUE(Popups().messages.empty());
+    EXPECT_TRUE(InForce(1, 1));
+    // Modules 2..7 of frames 2621 on were not cleared and are not in the file: they keep their bytes.
+    EXPECT_TRUE(Holds(saved, FRAMES_TYPE_1, 1, true, FRAMES_TYPE_0, &earlier));
+}
+
+TEST_F(ProjectTest, LoadingMakesFrameZeroAndPaletteZeroCurrent) {
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(Configure(type, 1));
+        frames::Stamp_Store(0);
+        ucPalette[0] = 0;
+        const std::string path = SaveAs("anim.qob");
+        ASSERT_NO_FATAL_FAILURE(UseType(1));
+        ucPalette[300] = 12;
+        ASSERT_NO_FATAL_FAILURE(GoTo(300));
+        ASSERT_EQ(iPaletteNum, 12);
+        Open(path);
+        EXPECT_EQ(iFrame, 0);
+        EXPECT_EQ(Value(MAIN_FRAME), 0);
+        EXPECT_EQ(iPaletteNum, 0);
+    }
+}
+
+// ---- Declined dialogs and failures ---------------------------------------------------------------------
+
+TEST_F(ProjectTest, DeclinedDialogOrUnopenableFileChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(Configure(1, 3));
+    frames::Stamp_Store(0);
+    const std::string good = SaveAs("good.qob");
+    ASSERT_NO_FATAL_FAILURE(Configure(0, 2));
+    frames::Stamp_Store(60);
+    const struct {
+        const char* what;
+        int item, answer;
+        std::string path;
+    } table[] = {
+        {"load cancelled", MENU_OPEN, FILE_SELECT_CANCELLED, good},
+        {"load of a new name", MENU_OPEN, FILE_SELECT_NEW, good},
+        {"load of a missing file", MENU_OPEN, FILE_SELECT_EXISTING, PathOf("missing.qob")},
+        {"load of a folder", MENU_OPEN, FILE_SELECT_EXISTING, dir},
+        {"save cancelled", MENU_SAVE, FILE_SELECT_CANCELLED, PathOf("new.qob")},
+        {"save into a missing folder", MENU_SAVE, FILE_SELECT_NEW, PathOf("no/such/anim.qob")},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.what);
+        const Observed before = Observe();
+        const QStringList files = QDir(QString::fromStdString(dir)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        Popups().fileAnswers.emplace_back(t.answer, t.path);
+        Trigger(t.item);
+        EXPECT_TRUE(SameAs(before));
+        EXPECT_TRUE(InForce(0, 2));
+        EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
+    }
+    ASSERT_EQ(Popups().fileRequests.size(), std::size(table) + 1);
+    const FileSelectRequest& load = Popups().fileRequests[1];
+    EXPECT_EQ(load.title, "Load qobrista file");
+    EXPECT_EQ(load.buttonKind, FILE_SELECT_LOAD);
+    const FileSelectRequest& save = Popups().fileRequests.back();
+    EXPECT_EQ(save.title, "Save qobrista file");
+    EXPECT_EQ(save.buttonKind, FILE_SELECT_SAVE);
+    for (const FileSelectRequest& r : {load, save}) {
+        EXPECT_EQ(r.directory, "");
+        EXPECT_EQ(r.defaultName, "*.qob");
+        EXPECT_EQ(r.filter, "*.qob");
+        EXPECT_TRUE(r.allowCancel);
+    }
+}
+
+// A size limit makes the system refuse the bytes, as a full disk would.
+TEST_F(ProjectTest, FailedWriteShowsTheMessageAndKeepsTheOldFile) {
+    ASSERT_NO_FATAL_FAILURE(Configure(1, 7));
+    frames::Stamp_Store(2);
+    const std::string path = PathOf("anim.qob");
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(path, Bytes{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+    const frames::State before = frames::Take();
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    SaveAs("anim.qob", FILE_SELECT_EXISTING);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(Popups().messages, Messages{CANT_WRITE});
+    EXPECT_EQ(ReadBytes(path), (Bytes{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+    EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::Files), QStringList{"anim.qob"});
+    EXPECT_TRUE(frames::Unchanged(before));
+}
+
+// Paths run longer than 259 characters; a path cut there would name another file, which exists here.
+TEST_F(ProjectTest, LongPathsAreUsedWhole) {
+    std::string folder = dir;
+    while (folder.size() < 259 - 20) folder += "/" + std::string(std::min<std::size_t>(200, 259 - 21 - folder.size()), 'd');
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string shortPath = folder + "/" + std::string(259 - folder.size() - 1 - 4, 'a') + ".qob";
+    ASSERT_EQ(shortPath.size(), 259u);
+    const std::string longPath = shortPath + "-tail.qob";
+
+    ASSERT_NO_FATAL_FAILURE(Configure(0, 1));
+    frames::Stamp_Store(100);
+    Popups().fileAnswers.emplace_back(FILE_SELECT_NEW, shortPath);
+    Trigger(MENU_SAVE);
+    const Bytes shortFile = ReadBytes(shortPath);
+    frames::Stamp_Store(200);
+    const frames::State saved = frames::Take();
+    Popups().fileAnswers.emplace_back(FILE_SELECT_NEW, longPath);
+    Trigger(MENU_SAVE);
+    EXPECT_EQ(ReadBytes(shortPath), shortFile);
+    EXPECT_EQ(static_cast<long>(ReadBytes(longPath).size()), Project_File_Length(1, 1));
+
+    frames::Stamp_Store(300);
+    Open(longPath);
+    EXPECT_TRUE(Popups().messages.empty());
+    EXPECT_TRUE(Holds(saved, FRAMES_TYPE_0, 1, false));
+}
+
+// ---- Loading and the other buffers -------------------------------------------------------------------------
+
+TEST_F(ProjectTest, FramesCopiedBeforeLoadingPasteIntoTheLoadedAnimation) {
+    ASSERT_NO_FATAL_FAILURE(Configure(1, 1));
+    frames::Stamp_Store(5000);
+    const frames::State loaded = frames::Take();
+    const std::string path = SaveAs("other.qob");
+    frames::Stamp_Store(0);
+    ASSERT_NO_FATAL_FAILURE(GoTo(10));
+    ASSERT_NO_FATAL_FAILURE(Type(MAIN_COPY_COUNT, 3));
+    Click(MAIN_COPY);
+    Open(path);
+    ASSERT_NO_FATAL_FAILURE(GoTo(100));
+    Click(MAIN_PASTE);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(frames::Same(frames::Store(100 + i), frames::Pattern(10 + i))) << i;
+    for (int f : {99, 103}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(ucTransition[f], loaded.tr[f]);
+        EXPECT_EQ(std::memcmp(ucWorkspace + f * FRAME_BYTES, loaded.ws.data() + f * FRAME_BYTES, 6), 0);
+    }
+}
+
+TEST_F(ProjectTest, UndoRightAfterLoadingGivesEmptyFramesWithTheSnapshotsBytes) {
+    ASSERT_NO_FATAL_FAILURE(Configure(1, 1));
+    frames::Stamp_Store(0);
+    const std::string path = SaveAs("anim.qob");
+    frames::Stamp_Store(700);
+    ASSERT_NO_FATAL_FAILURE(GoTo(7));
+    Click(MAIN_CLEAR_FRAME); // takes the snapshot of the stamped animation
+    Open(path);
+    Click(MAIN_UNDO);
+    for (int f = 0; f < FRAMES_TYPE_1; ++f) {
+        frames::Content expected;
+        expected.tr = frames::Pattern(700 + f).tr;
+        expected.pal = frames::Pattern(700 + f).pal;
+        ASSERT_TRUE(frames::Same(frames::Store(f), expected)) << "frame " << f;
+    }
+    EXPECT_EQ(iFrame, 7);
+}
+
+} // namespace
