@@ -1,5 +1,171 @@
-// Programming one module over the USB-serial cable. The link and its protocol are not built yet;
-// the program buttons reach this entry point and nothing happens.
+// The programming protocol: identification, the module stream cut into checksummed page packets,
+// the "OK" wait with its retry question, and the Programming panel's LEDs and progress.
 #include "device/programming.h"
 
-void Program(int) {}
+#include "app/catalogue.h"
+#include "app/panels.h"
+#include "device/usb_link.h"
+#include "document/store.h"
+#include "platform/os/os.h"
+#include "platform/ui/ui.h"
+#include "project/project_file.h"
+
+
+unsigned char Stream_Next_Byte(Stream_Position& pos, const Stream_Source& src) {
+    if (pos.section < 0 && src.hardwareType == 0) pos.section = 0;
+    unsigned char byte = 0;
+    if (pos.section < 0) {
+        byte = src.setting ? src.setting(pos.section + 3) : 0;
+    } else if (pos.section == 0) {
+        byte = src.workspace[pos.frame * FRAME_BYTES + pos.row * ROW_BYTES + 3 * src.module + pos.plane];
+    } else if (pos.section == 1) {
+        byte = src.transition[pos.frame];
+        if ((byte & HOLD_MASK) == END_MARKER) pos.end = true;
+        // At or above: the capacity may shrink while a transfer runs (type changed between pages).
+        if (++pos.frame >= src.maxFrames) pos.frame = 0;
+    } else {
+        byte = src.palette[pos.frame == 0 ? src.maxFrames - 1 : pos.frame - 1];
+    }
+
+    if (pos.section == 0) {
+        if (++pos.row > 7) {
+            pos.row = 0;
+            if (++pos.plane > 2) {
+                pos.plane = 0;
+                pos.section = 1;
+            }
+        }
+    } else {
+        ++pos.section;
+        if (pos.section > (src.hardwareType == 0 ? 1 : 2)) pos.section = 0;
+    }
+    return byte;
+}
+
+void Build_Packet(unsigned char* packet, int page, Stream_Position& pos, const Stream_Source& src) {
+    packet[0] = PACKET_START;
+    packet[1] = 'W';
+    packet[2] = 'R';
+    packet[3] = static_cast<unsigned char>(page >> 8);
+    packet[4] = static_cast<unsigned char>(page);
+    unsigned char checksum = CHECKSUM_BASE - packet[3] - packet[4];
+    for (int i = 0; i < PAGE_DATA_BYTES; ++i) {
+        packet[5 + i] = Stream_Next_Byte(pos, src);
+        checksum -= packet[5 + i];
+    }
+    packet[5 + PAGE_DATA_BYTES] = checksum;
+    packet[6 + PAGE_DATA_BYTES] = '#';
+}
+
+bool Reply_Acknowledges(const unsigned char* reply, int received) {
+    // An empty poll leaves the buffer as it was, the packet just sent included: it proves nothing.
+    return received > 0 && FindPattern(reinterpret_cast<const char*>(reply), 0, -1, "OK", 0, 0) >= 0;
+}
+
+namespace {
+
+bool busy = false;
+
+unsigned char Setting_Control(int index) {
+    static const int controls[3] = {MAIN_SETTING_1, MAIN_SETTING_2, MAIN_SETTING_3};
+    int value = 0;
+    GetCtrlVal(iPanelMain, controls[index], &value);
+    return static_cast<unsigned char>(value & 0xFF);
+}
+
+// The store, the capacity and the type as they are now: events between pages may change them.
+Stream_Source Current_Source(int module) {
+    Stream_Source src;
+    src.workspace = ucWorkspace;
+    src.transition = ucTransition;
+    src.palette = ucPalette;
+    src.maxFrames = iMaxFrames;
+    src.hardwareType = iHardwareTyp;
+    src.module = module;
+    src.setting = Setting_Control;
+    return src;
+}
+
+bool Identified() {
+    sBuffer[0] = PACKET_START;
+    sBuffer[1] = 'I';
+    sBuffer[2] = 'D';
+    sBuffer[3] = 0; // an unanswered read leaves this, which holds no identification
+    Write_RS232(3);
+    Sleep(IDENTIFY_WAIT_MS);
+    Read_RS232();
+    const char* expected = iHardwareTyp == 0 ? "QOBMOD" : "QOBRGB";
+    return FindPattern(reinterpret_cast<const char*>(sBuffer), 0, -1, expected, 0, 0) >= 0;
+}
+
+bool Acknowledged() {
+    for (int poll = 0; poll < ACK_POLLS; ++poll) {
+        Sleep(ACK_POLL_MS);
+        Read_RS232();
+        if (Reply_Acknowledges(sBuffer, iReadCount)) return true;
+    }
+    return false;
+}
+
+void Transfer(int module) {
+    SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_GREEN);
+    SetCtrlVal(iPanelProgram, PROGRAM_PROGRESS, 0);
+    ProcessDrawEvents();
+
+    Stream_Position pos;
+    int page = 0;
+    while (page < PAGES_PER_TYPE * (iHardwareTyp + 1)) {
+        SetCtrlVal(iPanelProgram, PROGRAM_PROGRESS, page / (iHardwareTyp + 1));
+        char label[64];
+        Fmt(label, "Programming page %d (%d Bytes)", page, page * PAGE_DATA_BYTES);
+        SetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, label);
+        ProcessDrawEvents();
+
+        const Stream_Position saved = pos;
+        Build_Packet(sBuffer, page, pos, Current_Source(module));
+        Write_RS232(PACKET_BYTES);
+
+        bool again = false;
+        if (!Acknowledged()) {
+            if (!ConfirmPopup("Communication error!", "Retry?")) return;
+            pos = saved;
+            again = true;
+        }
+        if (pos.end) return;
+        ProcessSystemEvents();
+        if (!again) ++page;
+    }
+}
+
+} // namespace
+
+void Program(int module) {
+    // A program button clicked while pages go out must not share the open device and sBuffer.
+    if (busy || module < 0 || module > 7) return;
+    busy = true;
+
+    SetCtrlVal(iPanelProgram, PROGRAM_DEVICE_LED, 0);
+    SetCtrlVal(iPanelProgram, PROGRAM_MODULE_LED, 0);
+    SetCtrlAttribute(iPanelProgram, PROGRAM_DEVICE_LED, ATTR_OFF_COLOR, LED_DARK);
+    SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_DARK);
+    DisplayPanel(iPanelProgram);
+
+    Get_Devices();
+    if (iDeviceNum < 0) {
+        HidePanel(iPanelProgram);
+        busy = false;
+        return;
+    }
+    Open_Device(); // a failed open shows in the identification that follows
+
+    if (Identified()) {
+        Transfer(module);
+    } else {
+        SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_RED);
+        ProcessDrawEvents();
+        Sleep(IDENTIFY_FAIL_PAUSE_MS);
+    }
+    Close_Device();
+    HidePanel(iPanelProgram);
+    busy = false;
+}

@@ -1,4 +1,46 @@
-// Programming one module over the USB-serial cable.
+// Programming one module over the USB-serial cable: the module stream and its position, the page
+// packet, the acknowledgement test, and Program, which runs a whole transfer.
 #pragma once
 
+constexpr int PAGE_DATA_BYTES = 128;
+constexpr int PACKET_BYTES = 135;        // 0xA7 "WR", page high, page low, 128 data, checksum, '#'
+constexpr int PAGES_PER_TYPE = 512;      // pages = 512 x (hardware type + 1)
+constexpr unsigned char PACKET_START = 0xA7;
+constexpr unsigned char CHECKSUM_BASE = 0xAA;
+constexpr unsigned IDENTIFY_WAIT_MS = 100;
+constexpr unsigned ACK_POLL_MS = 5;
+constexpr int ACK_POLLS = 20;
+constexpr unsigned IDENTIFY_FAIL_PAUSE_MS = 4000;
+
+// Where the module stream stands between one byte and the next, and between pages.
+struct Stream_Position {
+    int section = -3; // -3..-1: setting bytes 1..3; 0: pixel byte; 1: transition byte; 2: palette number
+    int plane = 0;
+    int row = 0;
+    int frame = 0;
+    bool end = false; // a transition byte with hold field 63 has been put into a page
+    bool operator==(const Stream_Position&) const = default;
+};
+
+// What the stream is made of: the frame arrays, the capacity in use, the hardware type, the module
+// and the three setting bytes, read at the moment each is needed.
+struct Stream_Source {
+    const unsigned char* workspace = nullptr;
+    const unsigned char* transition = nullptr;
+    const unsigned char* palette = nullptr;
+    int maxFrames = 0;
+    int hardwareType = 0;
+    int module = 0;
+    unsigned char (*setting)(int index) = nullptr; // index 0..2
+};
+
+// The next byte of the module stream; moves the position past it.
+unsigned char Stream_Next_Byte(Stream_Position& pos, const Stream_Source& src);
+// Builds the write packet of a page into packet (PACKET_BYTES), taking its data from the stream.
+void Build_Packet(unsigned char* packet, int page, Stream_Position& pos, const Stream_Source& src);
+// Whether the bytes of a reply (received of them, zero-terminated) hold "OK" in any case.
+bool Reply_Acknowledges(const unsigned char* reply, int received);
+
+// Sends module's share of the whole animation, page by page, then closes the cable. Returns at
+// once while another transfer runs, and for a module outside 0..7.
 void Program(int module);

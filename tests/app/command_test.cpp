@@ -574,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"SetPalette", MAIN_SET_PALETTE, 0, true},
                       RefusedCase{"MacroA", MAIN_MACRO_A, 0, true}, RefusedCase{"MacroB", MAIN_MACRO_B, 0, true},
                       RefusedCase{"FillMode", MAIN_FILL_MODE, 0, true},
-                      // Programming itself is not built yet, so acting shows nothing here.
+                      // Acting would search for a cable; the device tests program a simulated module.
                       RefusedCase{"Program0", MAIN_PROGRAM_0, 0, false},
                       RefusedCase{"Program1", MAIN_PROGRAM_1, 0, false},
                       RefusedCase{"WelcomeClose", WELCOME_CLOSE, 0, true}),

@@ -1,0 +1,111 @@
+// The USB link: device search, open with configuration, close, and reads and writes through sBuffer.
+#include "device/usb_link.h"
+
+#include "app/catalogue.h"
+#include "app/panels.h"
+#include "platform/os/os.h"
+#include "platform/ui/ui.h"
+#include "project/project_file.h"
+
+#include <algorithm>
+
+FtHandle FTDIHandle = 0;
+int iDeviceNum = -1;
+std::int32_t lNumOfDevices = 0;
+int iReadCount = 0;
+
+void Get_Devices() {
+    char sDevice[DEVICE_LIST_SIZE][FT_DESCRIPTION_SIZE] = {};
+    char* pDevice[DEVICE_LIST_SIZE + 1];
+    for (int i = 0; i < DEVICE_LIST_SIZE; ++i) pDevice[i] = sDevice[i];
+    pDevice[DEVICE_LIST_SIZE] = nullptr;
+
+    // After a failed listing neither the count nor the buffers can be trusted: no devices.
+    if (FT_ListDevices(pDevice, &lNumOfDevices, FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION) != FT_OK) lNumOfDevices = 0;
+
+    iDeviceNum = -1;
+    // The driver reports every device but fills only the buffers the list names.
+    const int listed = std::clamp<std::int32_t>(lNumOfDevices, 0, DEVICE_LIST_SIZE);
+    char sWork[DEVICE_WORK_BYTES];
+    for (int i = 0; i < listed; ++i) {
+        sDevice[i][FT_DESCRIPTION_SIZE - 1] = 0; // a description that filled its buffer stays a string
+        Fmt(sWork, "%s<%s", sDevice[i]);
+        if (FindPattern(sWork, 0, -1, CABLE_DESCRIPTION, 0, 0) >= 0) {
+            iDeviceNum = i;
+            SetCtrlAttribute(iPanelProgram, PROGRAM_DEVICE_LED, ATTR_OFF_COLOR, LED_GREEN);
+            break;
+        }
+    }
+    if (iDeviceNum < 0) {
+        SetCtrlAttribute(iPanelProgram, PROGRAM_DEVICE_LED, ATTR_OFF_COLOR, LED_RED);
+        ProcessDrawEvents(); // the red must show before the pause
+        Sleep(NO_CABLE_PAUSE_MS);
+    }
+}
+
+namespace {
+
+struct Config_Step {
+    FtStatus (*call)();
+    const char* title;
+    const char* text;
+};
+
+const Config_Step CONFIG_STEPS[] = {
+    {[] { return FT_Open(iDeviceNum, &FTDIHandle); }, "Error opening USB device", "Could not open device"},
+    {[] { return FT_ResetDevice(FTDIHandle); }, "Error resetting USB device", "Could not reset device"},
+    {[] { return FT_SetBaudRate(FTDIHandle, DEVICE_BAUD); }, "Error setting baud rate", "Could not set baud rate"},
+    {[] { return FT_SetDataCharacteristics(FTDIHandle, 8, 0, 0); }, "Error setting data characteristics",
+     "Could not set data characteristics"},
+    {[] { return FT_SetUSBParameters(FTDIHandle, DEVICE_IN_TRANSFER, 0); }, "Error setting USB parameter",
+     "Could not set USB parameter"},
+    {[] { return FT_SetTimeouts(FTDIHandle, DEVICE_TIMEOUT_MS, DEVICE_TIMEOUT_MS); }, "Error setting timeouts",
+     "Could not set timeouts"},
+    {[] { return FT_SetLatencyTimer(FTDIHandle, DEVICE_LATENCY_MS); }, "Error setting latency timer",
+     "Could not set latency timer"},
+};
+
+} // namespace
+
+void Open_Device() {
+    if (FTDIHandle != 0) {
+        MessagePopup("Error opening USB Device", "Device is already open");
+        return;
+    }
+    bool opened = false;
+    for (const Config_Step& step : CONFIG_STEPS) {
+        if (step.call() != FT_OK) {
+            MessagePopup(step.title, step.text);
+            // Once the port is open, dropping the handle alone would leave it open.
+            if (opened) FT_Close(FTDIHandle);
+            FTDIHandle = 0;
+            return;
+        }
+        opened = true;
+    }
+}
+
+void Close_Device() {
+    if (FTDIHandle == 0) return;
+    const FtStatus status = FT_Close(FTDIHandle);
+    FTDIHandle = 0;
+    if (status != FT_OK) MessagePopup("Error closing USB device", "Could not close device");
+}
+
+void Read_RS232() {
+    iReadCount = 0;
+    unsigned waiting = 0;
+    if (FT_GetQueueStatus(FTDIHandle, &waiting) != FT_OK || waiting == 0) return;
+    unsigned received = 0;
+    const FtStatus status = FT_Read(FTDIHandle, sBuffer, RS232_READ_BYTES, &received);
+    iReadCount = static_cast<int>(std::min<unsigned>(received, RS232_READ_BYTES));
+    sBuffer[iReadCount] = 0; // the reply can be searched as a string
+    if (status != FT_OK) MessagePopup("Error reading USB Device", "Could not read from device");
+}
+
+void Write_RS232(int length) {
+    unsigned written = 0;
+    const unsigned count = static_cast<unsigned>(std::clamp<long>(length, 0, SBUFFER_BYTES));
+    if (FT_Write(FTDIHandle, sBuffer, count, &written) != FT_OK)
+        MessagePopup("Error writing USB Device", "Could not write to USB device");
+}

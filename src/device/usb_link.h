@@ -1,0 +1,39 @@
+// The link to a module through the USB-serial cable: finding the cable by its description, opening
+// and configuring it, reading and writing through the shared transfer buffer, and closing it.
+#pragma once
+
+#include "platform/usb/usb.h"
+
+#include <cstdint>
+
+extern FtHandle FTDIHandle;         // the open device; 0 while none is open
+extern int iDeviceNum;              // list index of the cable the last search found; -1: none
+extern std::int32_t lNumOfDevices;  // devices the last listing reported (0 after a failed listing)
+extern int iReadCount;              // bytes the last Read_RS232 stored; 0 when nothing was waiting
+
+constexpr int DEVICE_LIST_SIZE = 16;      // description buffers of one search
+constexpr int DEVICE_WORK_BYTES = 1024;   // the work string a description is searched in
+constexpr int RS232_READ_BYTES = 128;     // the most one read asks for
+constexpr const char* CABLE_DESCRIPTION = "TTL232R";
+
+constexpr unsigned DEVICE_BAUD = 1000000;
+constexpr unsigned DEVICE_TIMEOUT_MS = 100; // read and write
+constexpr unsigned char DEVICE_LATENCY_MS = 16;
+constexpr unsigned DEVICE_IN_TRANSFER = 16;
+constexpr unsigned NO_CABLE_PAUSE_MS = 4000;
+
+constexpr int LED_DARK = 0x020202;
+constexpr int LED_GREEN = 0x00FF00;
+constexpr int LED_RED = 0xFF0000;
+
+// Lists the attached devices and takes the first whose description holds "TTL232R" (any case);
+// the Programming panel's device LED turns green, or red followed by a 4000 ms pause.
+void Get_Devices();
+// Opens device iDeviceNum and configures it; each failing step shows its pop-up and leaves no
+// device open.
+void Open_Device();
+void Close_Device();
+// Reads what is waiting, at most 128 bytes, to the start of sBuffer and ends it with a zero byte.
+void Read_RS232();
+// Writes the first length bytes of sBuffer.
+void Write_RS232(int length);

@@ -1,0 +1,16 @@
+// Millisecond sleep and a monotonic clock, with a virtual clock for tests: while the virtual clock
+// is on, Sleep only moves it forward, so timed protocols run at full speed.
+#pragma once
+
+#include <cstdint>
+
+// Blocks the calling thread for ms milliseconds (or advances the virtual clock by ms).
+void Sleep(unsigned ms);
+// Milliseconds since an arbitrary start, never going backwards; the virtual time when it is on.
+std::int64_t Clock_Ms();
+
+// Switches the virtual clock on (starting at 0) or off.
+void Use_Virtual_Clock(bool on);
+bool Virtual_Clock();
+// Advances the virtual clock without a Sleep call (a simulated device waiting on its own).
+void Advance_Virtual_Clock(unsigned ms);

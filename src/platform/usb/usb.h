@@ -1,0 +1,70 @@
+// The USB-serial driver: list devices by description, open by index, configure, queue status, timed
+// read, write and close, each returning a status (FT_OK or a failure). The calls go to the back end
+// in use: the serial ports of the operating system (default) or a simulated module in memory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+using FtHandle = std::intptr_t; // 0: no device
+using FtStatus = int;
+constexpr FtStatus FT_OK = 0;
+constexpr FtStatus FT_INVALID_HANDLE = 1;
+constexpr FtStatus FT_DEVICE_NOT_FOUND = 2;
+constexpr FtStatus FT_DEVICE_NOT_OPENED = 3;
+constexpr FtStatus FT_IO_ERROR = 4;
+constexpr FtStatus FT_INVALID_PARAMETER = 6;
+
+// Flags of FT_ListDevices: every device, each reported by its description.
+constexpr unsigned FT_LIST_ALL = 0x20000000;
+constexpr unsigned FT_OPEN_BY_DESCRIPTION = 2;
+constexpr int FT_DESCRIPTION_SIZE = 64; // bytes of one description buffer, terminator included
+
+// Writes the description of every device, in the back end's order, into the buffers named by the
+// null-terminated array (each FT_DESCRIPTION_SIZE bytes; never more buffers than the array names),
+// and the number of devices into count (all devices, even those without a buffer).
+FtStatus FT_ListDevices(char** descriptions, std::int32_t* count, unsigned flags);
+FtStatus FT_Open(int index, FtHandle* handle);
+FtStatus FT_ResetDevice(FtHandle handle); // empties both queues
+FtStatus FT_SetBaudRate(FtHandle handle, unsigned baud);
+FtStatus FT_SetDataCharacteristics(FtHandle handle, unsigned char wordLength, unsigned char stopBits,
+                                   unsigned char parity); // 8, 0 (one stop bit), 0 (none)
+FtStatus FT_SetUSBParameters(FtHandle handle, unsigned inTransferSize, unsigned outTransferSize);
+FtStatus FT_SetTimeouts(FtHandle handle, unsigned readTimeoutMs, unsigned writeTimeoutMs);
+FtStatus FT_SetLatencyTimer(FtHandle handle, unsigned char ms);
+FtStatus FT_GetQueueStatus(FtHandle handle, unsigned* waiting);
+// Returns when count bytes have arrived or the read timeout has run out, with the bytes stored.
+FtStatus FT_Read(FtHandle handle, void* buffer, unsigned count, unsigned* received);
+FtStatus FT_Write(FtHandle handle, const void* buffer, unsigned count, unsigned* written);
+FtStatus FT_Close(FtHandle handle);
+
+// A back end serves every call above; handles are its own, never 0.
+class UsbBackend {
+  public:
+    virtual ~UsbBackend() = default;
+    virtual FtStatus listDevices(char** descriptions, std::int32_t* count) = 0;
+    virtual FtStatus open(int index, FtHandle* handle) = 0;
+    virtual FtStatus reset(FtHandle handle) = 0;
+    virtual FtStatus setBaudRate(FtHandle handle, unsigned baud) = 0;
+    virtual FtStatus setDataCharacteristics(FtHandle handle, unsigned char wordLength, unsigned char stopBits,
+                                            unsigned char parity) = 0;
+    virtual FtStatus setUsbParameters(FtHandle handle, unsigned in, unsigned out) = 0;
+    virtual FtStatus setTimeouts(FtHandle handle, unsigned readMs, unsigned writeMs) = 0;
+    virtual FtStatus setLatencyTimer(FtHandle handle, unsigned char ms) = 0;
+    virtual FtStatus queueStatus(FtHandle handle, unsigned* waiting) = 0;
+    virtual FtStatus read(FtHandle handle, void* buffer, unsigned count, unsigned* received) = 0;
+    virtual FtStatus write(FtHandle handle, const void* buffer, unsigned count, unsigned* written) = 0;
+    virtual FtStatus close(FtHandle handle) = 0;
+};
+
+// The back end in use; the serial one until another is set. Not owned; nullptr restores serial.
+void Usb_Set_Backend(UsbBackend* backend);
+UsbBackend* Usb_Backend();
+
+// The serial back end: the OS's serial ports, each described by its USB product description (or
+// the port's description when there is none); plus ports named explicitly (a pseudo-terminal, a
+// port given on the command line), listed first under the description given.
+UsbBackend* Usb_Serial_Backend();
+void Usb_Add_Port(const std::string& path, const std::string& description);
+void Usb_Clear_Ports();

@@ -1,0 +1,251 @@
+// The serial back end: the operating system's serial ports through Qt SerialPort, used with its
+// blocking calls so that no event loop is needed.
+//
+// Pseudo-terminals (a module simulator) take any speed or refuse it depending on the kernel; so do
+// some adapters. A baud rate or frame format that the port refuses is accepted as best effort when
+// the port is a pseudo-terminal or reports the setting as unsupported: the call still returns FT_OK
+// while the port is open. Latency timer and USB transfer sizes have no counterpart on a serial port
+// and are accepted while it is open. A read or write timeout of 0 means no waiting at all for a read
+// (it returns what has come) and no time limit for a write.
+#include "platform/usb/usb.h"
+#include "platform/usb/usb_internal.h"
+
+#include "platform/os/os.h"
+
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    QString path;        // the port name or full device path given to QSerialPort
+    std::string description;
+};
+
+struct OpenPort {
+    std::unique_ptr<QSerialPort> port;
+    bool pseudoTerminal = false;
+    unsigned readTimeoutMs = 0;
+    unsigned writeTimeoutMs = 0;
+};
+
+// Unix98 pseudo-terminal slaves have the device majors 136 to 143.
+bool IsPseudoTerminal(const QString& path) {
+    struct stat st {};
+    if (::stat(path.toLocal8Bit().constData(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned m = major(st.st_rdev);
+    return m >= 136 && m <= 143;
+}
+
+class SerialBackend final : public UsbBackend {
+  public:
+    std::vector<Entry> explicitPorts;
+
+    FtStatus listDevices(char** buffers, std::int32_t* count) override {
+        if (!count) return FT_INVALID_PARAMETER;
+        std::vector<std::string> descriptions;
+        for (const Entry& e : devices()) descriptions.push_back(e.description);
+        Usb_Fill_List(descriptions, buffers, count);
+        return FT_OK;
+    }
+
+    FtStatus open(int index, FtHandle* handle) override {
+        if (!handle) return FT_INVALID_PARAMETER;
+        const std::vector<Entry> list = devices();
+        if (index < 0 || index >= int(list.size())) return FT_DEVICE_NOT_FOUND;
+        OpenPort p;
+        p.port = std::make_unique<QSerialPort>();
+        p.port->setPortName(list[std::size_t(index)].path);
+        if (!p.port->open(QIODevice::ReadWrite)) return FT_DEVICE_NOT_OPENED;
+        p.port->setFlowControl(QSerialPort::NoFlowControl);
+        p.pseudoTerminal = IsPseudoTerminal(p.port->portName().startsWith('/')
+                                                ? p.port->portName()
+                                                : QSerialPortInfo(*p.port).systemLocation());
+        const FtHandle h = nextHandle_++;
+        ports_[h] = std::move(p);
+        *handle = h;
+        return FT_OK;
+    }
+
+    FtStatus reset(FtHandle handle) override {
+        OpenPort* p = find(handle);
+        if (!p) return FT_INVALID_HANDLE;
+        return p->port->clear(QSerialPort::AllDirections) ? FT_OK : FT_IO_ERROR;
+    }
+
+    FtStatus setBaudRate(FtHandle handle, unsigned baud) override {
+        OpenPort* p = find(handle);
+        if (!p) return FT_INVALID_HANDLE;
+        if (baud == 0 || baud > 0x7FFFFFFF) return FT_INVALID_PARAMETER;
+        return settled(*p, p->port->setBaudRate(qint32(baud)));
+    }
+
+    FtStatus setDataCharacteristics(FtHandle handle, unsigned char wordLength, unsigned char stopBits,
+                                    unsigned char parity) override {
+        OpenPort* p = find(handle);
+        if (!p) return FT_INVALID_HANDLE;
+        // The driver's codes: stop bits 0 one, 1 one and a half, 2 two; parity 0 none, 1 odd,
+        // 2 even, 3 mark, 4 space.
+        static const QSerialPort::StopBits stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
+                                                     QSerialPort::TwoStop};
+        static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                      QSerialPort::EvenParity, QSerialPort::MarkParity,
+                                                      QSerialPort::SpaceParity};
+        if (wordLength < 5 || wordLength > 8 || stopBits > 2 || parity > 4) return FT_INVALID_PARAMETER;
+        bool ok = p->port->setDataBits(QSerialPort::DataBits(wordLength));
+        ok = p->port->setStopBits(stops[stopBits]) && ok;
+        ok = p->port->setParity(parities[parity]) && ok;
+        return settled(*p, ok);
+    }
+
+    FtStatus setUsbParameters(FtHandle handle, unsigned, unsigned) override {
+        return find(handle) ? FT_OK : FT_INVALID_HANDLE;
+    }
+
+    FtStatus setTimeouts(FtHandle handle, unsigned readMs, unsigned writeMs) override {
+        OpenPort* p = find(handle);
+        if (!p) return FT_INVALID_HANDLE;
+        p->readTimeoutMs = readMs;
+        p->writeTimeoutMs = writeMs;
+        return FT_OK;
+    }
+
+    FtStatus setLatencyTimer(FtHandle handle, unsigned char) override {
+        return find(handle) ? FT_OK : FT_INVALID_HANDLE;
+    }
+
+    FtStatus queueStatus(FtHandle handle, unsigned* waiting) override {
+        OpenPort* p = find(handle);
+        if (!p) return FT_INVALID_HANDLE;
+        if (!waiting) return FT_INVALID_PARAMETER;
+        // Without an event loop the port only takes in bytes during a wait.
+        p->port->waitForReadyRead(0);
+        if (lost(*p)) return FT_IO_ERROR;
+        *waiting = unsigned(std::min<qint64>(p->port->bytesAvailable(), 0xFFFFFFFF));
+        return FT_OK;
+    }
+
+    FtStatus read(FtHandle handle, void* buffer, unsigned count, unsigned* received) override {
+        OpenPort* p = find(handle);
+        if (!p) return FT_INVALID_HANDLE;
+        auto* out = static_cast<char*>(buffer);
+        unsigned got = 0;
+        const std::int64_t deadline = Clock_Ms() + p->readTimeoutMs;
+        for (;;) {
+            const qint64 n = p->port->read(out + got, qint64(count - got));
+            if (n < 0) break;
+            got += unsigned(n);
+            if (got >= count) break;
+            const std::int64_t left = deadline - Clock_Ms();
+            // A wait that comes back empty has used up the time left, whichever clock is on.
+            if (left <= 0 || !p->port->waitForReadyRead(int(std::min<std::int64_t>(left, 0x7FFFFFFF)))) {
+                got += unsigned(std::max<qint64>(p->port->read(out + got, qint64(count - got)), 0));
+                break;
+            }
+        }
+        *received = got;
+        return lost(*p) ? FT_IO_ERROR : FT_OK;
+    }
+
+    FtStatus write(FtHandle handle, const void* buffer, unsigned count, unsigned* written) override {
+        OpenPort* p = find(handle);
+        if (!p) return FT_INVALID_HANDLE;
+        if (count == 0) return FT_OK;
+        if (p->port->write(static_cast<const char*>(buffer), qint64(count)) != qint64(count)) {
+            p->port->clear(QSerialPort::Output);
+            return FT_IO_ERROR;
+        }
+        const std::int64_t deadline = Clock_Ms() + p->writeTimeoutMs;
+        while (p->port->bytesToWrite() > 0) {
+            int wait = -1;
+            if (p->writeTimeoutMs > 0) {
+                const std::int64_t left = deadline - Clock_Ms();
+                if (left <= 0) break;
+                wait = int(std::min<std::int64_t>(left, 0x7FFFFFFF));
+            }
+            if (!p->port->waitForBytesWritten(wait)) break;
+        }
+        const qint64 unsent = p->port->bytesToWrite();
+        *written = count - unsigned(std::min<qint64>(unsent, count));
+        if (unsent > 0 || lost(*p)) {
+            // Bytes left over must not trail into the next packet.
+            p->port->clear(QSerialPort::Output);
+            return FT_IO_ERROR;
+        }
+        return FT_OK;
+    }
+
+    FtStatus close(FtHandle handle) override {
+        auto it = ports_.find(handle);
+        if (it == ports_.end()) return FT_INVALID_HANDLE;
+        it->second.port->close();
+        ports_.erase(it);
+        return FT_OK;
+    }
+
+  private:
+    std::map<FtHandle, OpenPort> ports_;
+    FtHandle nextHandle_ = 1;
+
+    // The explicit ports first, in the order given, then the ports the OS lists (without repeating
+    // an explicit one).
+    std::vector<Entry> devices() const {
+        std::vector<Entry> list = explicitPorts;
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+            const bool listed = std::any_of(explicitPorts.begin(), explicitPorts.end(), [&](const Entry& e) {
+                return e.path == info.systemLocation() || e.path == info.portName();
+            });
+            if (listed) continue;
+            QString description = info.description();
+            if (description.isEmpty())
+                description = (info.manufacturer() + QLatin1Char(' ') + info.portName()).trimmed();
+            list.push_back({info.systemLocation(), description.toStdString()});
+        }
+        return list;
+    }
+
+    OpenPort* find(FtHandle handle) {
+        auto it = ports_.find(handle);
+        if (it == ports_.end() || !it->second.port->isOpen()) return nullptr;
+        return &it->second;
+    }
+
+    // A timed-out wait leaves an error behind that says nothing about the port; anything else
+    // (a vanished device, a hung-up pseudo-terminal) is a real failure.
+    static bool lost(OpenPort& p) {
+        const QSerialPort::SerialPortError e = p.port->error();
+        if (e == QSerialPort::TimeoutError) p.port->clearError();
+        return e != QSerialPort::NoError && e != QSerialPort::TimeoutError;
+    }
+
+    static FtStatus settled(OpenPort& p, bool ok) {
+        if (ok) return FT_OK;
+        const bool unsupported = p.port->error() == QSerialPort::UnsupportedOperationError;
+        p.port->clearError();
+        return (p.pseudoTerminal || unsupported) && p.port->isOpen() ? FT_OK : FT_IO_ERROR;
+    }
+};
+
+SerialBackend& Serial() {
+    static SerialBackend backend;
+    return backend;
+}
+
+} // namespace
+
+UsbBackend* Usb_Serial_Backend() { return &Serial(); }
+
+void Usb_Add_Port(const std::string& path, const std::string& description) {
+    Serial().explicitPorts.push_back({QString::fromStdString(path), description});
+}
+
+void Usb_Clear_Ports() { Serial().explicitPorts.clear(); }

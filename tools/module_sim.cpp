@@ -1,0 +1,199 @@
+// qobrista-module-sim: a module on a pseudo-terminal, for trying the editor without hardware. Prints
+// the terminal's path, then answers identification and page packets like a module until it is
+// killed or its standard input closes.
+#include "platform/usb/usb_sim.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* USAGE =
+    "Usage: qobrista-module-sim [OPTION]...\n"
+    "Simulates one LED matrix module on a pseudo-terminal and prints its path.\n"
+    "Point the editor at it with: qobrista --port PATH\n"
+    "\n"
+    "  --type 0|1    hardware type: 0 answers QOBMOD (512 pages), 1 answers QOBRGB (1024 pages)\n"
+    "  --silent      never answer\n"
+    "  --late MS     answer MS milliseconds after each request\n"
+    "  --garbage     answer with bytes that mean nothing\n"
+    "  --verbose     log every command on standard error\n"
+    "  --help        show this help and exit\n"
+    "\n"
+    "Runs until killed or until its standard input is closed.\n";
+
+struct Options {
+    int type = 0;
+    SimModule::Fault fault = SimModule::Fault::None;
+    int lateMs = 0;
+    bool verbose = false;
+};
+
+bool ParseInt(const char* text, int low, int high, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != 0 || v < low || v > high) return false;
+    value = int(v);
+    return true;
+}
+
+// Returns -1 to go on, otherwise the exit code.
+int Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "qobrista-module-sim: %s needs a value\n", name);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        } else if (a == "--type") {
+            const char* v = value("--type");
+            if (!v) return 2;
+            if (!ParseInt(v, 0, 1, o.type)) {
+                std::fprintf(stderr, "qobrista-module-sim: --type must be 0 or 1, not '%s'\n", v);
+                return 2;
+            }
+        } else if (a == "--late") {
+            const char* v = value("--late");
+            if (!v) return 2;
+            if (!ParseInt(v, 0, 600000, o.lateMs)) {
+                std::fprintf(stderr, "qobrista-module-sim: --late needs milliseconds 0..600000, not '%s'\n", v);
+                return 2;
+            }
+            o.fault = SimModule::Fault::Late;
+        } else if (a == "--silent") {
+            o.fault = SimModule::Fault::Silent;
+        } else if (a == "--garbage") {
+            o.fault = SimModule::Fault::Garbage;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else {
+            std::fprintf(stderr, "qobrista-module-sim: unknown option '%s'\nTry 'qobrista-module-sim --help'.\n",
+                         a.c_str());
+            return 2;
+        }
+    }
+    return -1;
+}
+
+std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (const int code = Parse(argc, argv, o); code >= 0) return code;
+
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        std::perror("qobrista-module-sim: pseudo-terminal");
+        return 1;
+    }
+    const char* name = ::ptsname(master);
+    if (!name) {
+        std::perror("qobrista-module-sim: ptsname");
+        return 1;
+    }
+    const std::string path = name;
+    // Holding the slave open keeps the master readable between the editor's sessions (no hang-up
+    // when the editor closes the port), and lets us make the line raw before anyone opens it.
+    const int slave = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    termios tio {};
+    if (slave < 0 || ::tcgetattr(slave, &tio) != 0) {
+        std::perror("qobrista-module-sim: slave");
+        return 1;
+    }
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave, TCSANOW, &tio);
+
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
+
+    std::vector<std::uint8_t> input, memory(std::size_t(SimModule::Pages(o.type)) * SimModule::PAGE_BYTES, 0xFF);
+    std::vector<SimModule::Packet> packets;
+    int identifications = 0;
+    struct Pending {
+        std::int64_t at;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::deque<Pending> pending;
+
+    for (;;) {
+        int timeout = -1;
+        if (!pending.empty()) timeout = int(std::max<std::int64_t>(pending.front().at - NowMs(), 0));
+        pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, timeout);
+        if (ready < 0 && errno != EINTR) {
+            std::perror("qobrista-module-sim: poll");
+            return 1;
+        }
+        if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+            char junk[256];
+            const ssize_t n = ::read(STDIN_FILENO, junk, sizeof junk);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
+        }
+        if (ready > 0 && (fds[0].revents & POLLIN)) {
+            std::uint8_t chunk[512];
+            const ssize_t n = ::read(master, chunk, sizeof chunk);
+            if (n > 0) {
+                input.insert(input.end(), chunk, chunk + n);
+                const std::size_t packetsBefore = packets.size();
+                const int identsBefore = identifications;
+                std::vector<std::uint8_t> answer =
+                    SimModule::Respond(input, o.type, memory, packets, identifications, "OK");
+                if (o.verbose) {
+                    for (int i = identsBefore; i < identifications; ++i) std::fprintf(stderr, "identification\n");
+                    for (std::size_t i = packetsBefore; i < packets.size(); ++i)
+                        std::fprintf(stderr, "page %d %s\n", packets[i].page, packets[i].valid ? "ok" : "rejected");
+                }
+                if (!answer.empty() && o.fault != SimModule::Fault::Silent) {
+                    if (o.fault == SimModule::Fault::Garbage)
+                        answer.assign(SimModule::GARBAGE_TEXT, SimModule::GARBAGE_TEXT + std::strlen(SimModule::GARBAGE_TEXT));
+                    const std::int64_t at = NowMs() + (o.fault == SimModule::Fault::Late ? o.lateMs : 0);
+                    pending.push_back({at, std::move(answer)});
+                }
+            }
+        }
+        while (!pending.empty() && pending.front().at <= NowMs()) {
+            if (!WriteAll(master, pending.front().bytes)) {
+                std::perror("qobrista-module-sim: write");
+                return 1;
+            }
+            pending.pop_front();
+        }
+    }
+    ::close(slave);
+    ::close(master);
+    return 0;
+}
