@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,7 +32,7 @@ const char* USAGE =
     "  --verbose     log every command on standard error\n"
     "  --help        show this help and exit\n"
     "\n"
-    "Runs until killed or until its standard input is closed.\n";
+    "Runs until killed, or until its standard input closes when that is a pipe.\n";
 
 struct Options {
     int type = 0;
@@ -149,11 +150,16 @@ int main(int argc, char** argv) {
     };
     std::deque<Pending> pending;
 
+    // Only a pipe on standard input ends the simulator when it closes: reading a terminal from the
+    // background would stop the process, and /dev/null would end it at once.
+    struct stat in {};
+    const bool watchStdin = ::fstat(STDIN_FILENO, &in) == 0 && S_ISFIFO(in.st_mode);
+
     for (;;) {
         int timeout = -1;
         if (!pending.empty()) timeout = int(std::max<std::int64_t>(pending.front().at - NowMs(), 0));
         pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, timeout);
+        const int ready = ::poll(fds, watchStdin ? 2 : 1, timeout);
         if (ready < 0 && errno != EINTR) {
             std::perror("qobrista-module-sim: poll");
             return 1;
