@@ -1,6 +1,6 @@
 // A full type 1 transfer of one module to the simulated module on the virtual clock, per page,
 // against building the same 1024 packets alone into the transfer buffer.
-#include "ratio.h"
+#include "editor_main.h"
 
 #include "app/panels.h"
 #include "device/programming.h"
@@ -10,7 +10,6 @@
 #include "platform/usb/usb_sim.h"
 #include "project/project_file.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -81,16 +80,4 @@ RATIO_PAIR(BM_ProgramPerPage, BM_BuildPacketsOnly);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    static char name[] = "bench_program";
-    static char* args[] = {name, nullptr};
-    if (InitCVIRTE(nullptr, args, nullptr) == 0) return 1;
-    SetResourceSearchPath(QCoreApplication::applicationDirPath().toStdString());
-    if (App_Startup(1, args) != 0) return 1;
-    bench_ratio::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return Run_With_Editor(argc, argv); }

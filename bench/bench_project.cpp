@@ -1,7 +1,7 @@
 // Load and Save of the largest project file (version 2, eight modules, 977968 bytes) against moving
 // the same bytes in one read or write call. Two more against the one read: the read plus the clearing
 // and redraws that every load makes (Load's floor), and reading one row block per call.
-#include "ratio.h"
+#include "editor_main.h"
 
 #include "app/catalogue.h"
 #include "app/panels.h"
@@ -10,7 +10,6 @@
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -126,22 +125,14 @@ RATIO_PAIR(BM_Save, BM_WriteWhole);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    static char name[] = "bench_project";
-    static char* args[] = {name, nullptr};
-    if (InitCVIRTE(nullptr, args, nullptr) == 0) return 1;
-    SetResourceSearchPath(QCoreApplication::applicationDirPath().toStdString());
-    if (App_Startup(1, args) != 0) return 1;
     QTemporaryDir dir;
-    if (!dir.isValid()) return 1;
-    Prepare(dir.path().toStdString());
-    if (answer.messages) {
-        std::fprintf(stderr, "could not write %s\n", filePath.c_str());
-        return 1;
-    }
-    bench_ratio::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return Run_With_Editor(argc, argv, [&] {
+        if (!dir.isValid()) return false;
+        Prepare(dir.path().toStdString());
+        if (answer.messages) {
+            std::fprintf(stderr, "could not write %s\n", filePath.c_str());
+            return false;
+        }
+        return true;
+    });
 }

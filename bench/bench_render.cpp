@@ -1,5 +1,5 @@
 // A full redraw of eight modules against the bare copies of the same 512 LED images.
-#include "ratio.h"
+#include "editor_main.h"
 
 #include "app/panels.h"
 #include "display/palette_sheet.h"
@@ -8,7 +8,6 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_qt.h"
 
-#include <QCoreApplication>
 #include <QImage>
 
 #include <cstring>
@@ -59,16 +58,4 @@ RATIO_PAIR(BM_ShowDisplay, BM_BareCopies);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    static char name[] = "bench_render";
-    static char* args[] = {name, nullptr};
-    if (InitCVIRTE(nullptr, args, nullptr) == 0) return 1;
-    SetResourceSearchPath(QCoreApplication::applicationDirPath().toStdString());
-    if (App_Startup(1, args) != 0) return 1;
-    bench_ratio::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return Run_With_Editor(argc, argv); }
