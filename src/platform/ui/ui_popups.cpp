@@ -27,13 +27,23 @@ class QtPopups : public PopupHandler {
         QString filter = QString::fromStdString(request.filter);
         // "*.qob;*.txt" lists patterns; Qt separates them with spaces.
         if (!filter.contains(QLatin1Char('('))) filter.replace(QLatin1Char(';'), QLatin1Char(' '));
-        QString start = QString::fromStdString(request.directory);
-        if (!request.defaultName.empty()) start = QDir(start).filePath(QString::fromStdString(request.defaultName));
-        const QString title = QString::fromStdString(request.title);
-        QString chosen = request.buttonKind == FILE_SELECT_SAVE
-                             ? QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter)
-                             : QFileDialog::getOpenFileName(QApplication::activeWindow(), title, start, filter);
-        if (chosen.isEmpty()) return FILE_SELECT_CANCELLED;
+        const bool save = request.buttonKind == FILE_SELECT_SAVE;
+        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.title),
+                           QString::fromStdString(request.directory), filter);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // A default name with wildcards ("*.qob") is a pattern, not a file name to offer; its
+        // extension is added to a name typed without one, so saved files can be opened again.
+        const QString name = QString::fromStdString(request.defaultName);
+        if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+            const int dot = name.lastIndexOf(QLatin1Char('.'));
+            if (save && dot >= 0 && !name.mid(dot + 1).contains(QLatin1Char('*')))
+                dialog.setDefaultSuffix(name.mid(dot + 1));
+        } else if (!name.isEmpty()) {
+            dialog.selectFile(name);
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FILE_SELECT_CANCELLED;
+        const QString chosen = dialog.selectedFiles().first();
         path = QDir::toNativeSeparators(chosen).toStdString();
         return QFileInfo::exists(chosen) ? FILE_SELECT_EXISTING : FILE_SELECT_NEW;
     }
