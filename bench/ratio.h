@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,8 +25,15 @@ struct Pair {
 class Reporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        // With repetitions the mean stands for the benchmark; a single run stands for itself.
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !means.count(run.run_name.function_name))
+                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                means.insert(run.run_name.function_name);
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
@@ -37,6 +45,7 @@ class Reporter : public benchmark::ConsoleReporter {
         }
     }
     std::map<std::string, double> times;
+    std::set<std::string> means;
 };
 
 } // namespace bench_ratio

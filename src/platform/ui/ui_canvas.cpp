@@ -15,8 +15,8 @@ using namespace ui_private;
 
 namespace ui_private {
 
-std::deque<QImage>& Bitmaps() {
-    static std::deque<QImage> bitmaps;
+std::deque<Bitmap>& Bitmaps() {
+    static std::deque<Bitmap> bitmaps;
     return bitmaps;
 }
 
@@ -44,7 +44,8 @@ void MouseToCallback(int panel, int control, QMouseEvent* event) {
 } // namespace
 
 CanvasWidget::CanvasWidget(int panel, int control, QSize size, QWidget* parent)
-    : QWidget(parent), image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32), panel_(panel), control_(control) {
+    : QWidget(parent), image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32), width(image.width()),
+      height(image.height()), panel_(panel), control_(control) {
     // Every pixel comes from the image, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -80,7 +81,10 @@ int CanvasStartBatchDraw(int panel, int control) {
     CanvasWidget* canvas = nullptr;
     int status = LookupCanvas(panel, control, canvas);
     if (status != UI_OK) return status;
-    ++canvas->batchDepth;
+    if (canvas->batchDepth++ == 0) {
+        canvas->batchBits = canvas->image.bits();
+        canvas->batchStride = canvas->image.bytesPerLine();
+    }
     return UI_OK;
 }
 
@@ -89,9 +93,12 @@ int CanvasEndBatchDraw(int panel, int control) {
     int status = LookupCanvas(panel, control, canvas);
     if (status != UI_OK) return status;
     if (canvas->batchDepth == 0) return UI_OK;
-    if (--canvas->batchDepth == 0 && !canvas->dirty.isEmpty()) {
-        canvas->touched(canvas->dirty);
-        canvas->dirty = QRect();
+    if (--canvas->batchDepth == 0) {
+        canvas->batchBits = nullptr;
+        if (!canvas->dirty.isEmpty()) {
+            canvas->touched(canvas->dirty);
+            canvas->dirty = QRect();
+        }
     }
     return UI_OK;
 }
@@ -114,7 +121,7 @@ int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect d
     if (status != UI_OK) return status;
     auto& bitmaps = Bitmaps();
     if (bitmap <= 0 || static_cast<std::size_t>(bitmap) > bitmaps.size()) return UI_ERR_BITMAP;
-    const QImage& src = bitmaps[static_cast<std::size_t>(bitmap - 1)];
+    const Bitmap& src = bitmaps[static_cast<std::size_t>(bitmap - 1)];
     QImage& dst = canvas->image;
 
     if (source.width == destination.width && source.height == destination.height) {
@@ -125,13 +132,13 @@ int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect d
         if (sy < 0) { dy -= sy; h += sy; sy = 0; }
         if (dx < 0) { sx -= dx; w += dx; dx = 0; }
         if (dy < 0) { sy -= dy; h += dy; dy = 0; }
-        w = std::min({w, src.width() - sx, dst.width() - dx});
-        h = std::min({h, src.height() - sy, dst.height() - dy});
+        w = std::min({w, src.width - sx, canvas->width - dx});
+        h = std::min({h, src.height - sy, canvas->height - dy});
         if (w <= 0 || h <= 0) return UI_OK;
-        const qsizetype srcStride = src.bytesPerLine();
-        const qsizetype dstStride = dst.bytesPerLine();
-        const uchar* s = src.constBits() + sy * srcStride + sx * 4;
-        uchar* d = dst.bits() + dy * dstStride + dx * 4;
+        const qsizetype srcStride = src.stride;
+        const qsizetype dstStride = canvas->batchBits ? canvas->batchStride : dst.bytesPerLine();
+        const uchar* s = src.bits + sy * srcStride + sx * 4;
+        uchar* d = (canvas->batchBits ? canvas->batchBits : dst.bits()) + dy * dstStride + dx * 4;
         // LED images (12 wide) and swatch cells (16 wide) get copies of a size known at compile time,
         // which the compiler turns into a few vector moves instead of a library call per row.
         if (w == 12) CopyRows<12>(s, srcStride, d, dstStride, h);
@@ -150,7 +157,7 @@ int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect d
     {
         QPainter painter(&dst);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(dstRect, src, srcRect);
+        painter.drawImage(dstRect, src.image, srcRect);
     }
     canvas->touched(drawn);
     return UI_OK;
@@ -220,7 +227,7 @@ int GetCtrlBitmap(int panel, int control, int, int* bitmap) {
         return UI_ERR_ATTRIBUTE;
     }
     auto& bitmaps = Bitmaps();
-    bitmaps.push_back(std::move(copy));
+    bitmaps.emplace_back(std::move(copy));
     if (bitmap) *bitmap = static_cast<int>(bitmaps.size());
     return UI_OK;
 }
@@ -235,7 +242,7 @@ const QImage* GetCanvasImage(int panel, int control) {
 const QImage* GetBitmapImage(int bitmap) {
     auto& bitmaps = Bitmaps();
     if (bitmap <= 0 || static_cast<std::size_t>(bitmap) > bitmaps.size()) return nullptr;
-    return &bitmaps[static_cast<std::size_t>(bitmap - 1)];
+    return &bitmaps[static_cast<std::size_t>(bitmap - 1)].image;
 }
 
 int GetBitmapCount() { return static_cast<int>(Bitmaps().size()); }

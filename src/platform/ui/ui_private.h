@@ -46,8 +46,14 @@ class CanvasWidget : public QWidget {
     CanvasWidget(int panel, int control, QSize size, QWidget* parent);
 
     QImage image;
+    const int width; // the image keeps its size for the canvas's life
+    const int height;
     QRgb pen = 0xff000000;
     int batchDepth = 0;
+    // While a batch is open the image's pixels are written through these, taken once at its start
+    // (nothing can share the image until the batch ends), instead of asking Qt on every copy.
+    uchar* batchBits = nullptr;
+    qsizetype batchStride = 0;
     QRect dirty;          // area drawn while a batch is open
     int updateCalls = 0;  // update() requests issued, for tests of batching
 
@@ -145,8 +151,19 @@ struct Panel {
 
 // Live panels by handle; index 0 and discarded handles hold null.
 std::vector<std::unique_ptr<Panel>>& Panels();
+// A bitmap never changes once made, so its pixel pointer and geometry are kept beside it.
+struct Bitmap {
+    explicit Bitmap(QImage img)
+        : image(std::move(img)), bits(image.constBits()), stride(image.bytesPerLine()), width(image.width()),
+          height(image.height()) {}
+    QImage image;
+    const uchar* bits;
+    qsizetype stride;
+    int width;
+    int height;
+};
 // Bitmaps by handle - 1; a deque so that pointers to them stay valid.
-std::deque<QImage>& Bitmaps();
+std::deque<Bitmap>& Bitmaps();
 
 inline Panel* FindPanel(int handle) {
     auto& panels = Panels();
