@@ -1,0 +1,306 @@
+// Shared pieces of qobrista-cli: the answering pop-up handler, headless start-up, Load and Save by
+// answering their file dialog, frame pictures, output and option parsing.
+#include "cli/cli.h"
+
+#include "app/catalogue.h"
+#include "app/panels.h"
+#include "display/renderer.h"
+#include "document/store.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_qt.h"
+#include "project/project_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Answers every pop-up at once: the file dialog with the path the command line named, questions
+// with no. Each message and question goes to standard error, so nothing the editor says is lost.
+struct Cli_Popups : PopupHandler {
+    std::string nextPath; // the answer of the next file dialog; empty: cancel
+    int messages = 0;
+    int confirms = 0;
+
+    static std::string Flat(const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (c == '\n') {
+                if (!out.empty() && out.back() != ' ') out += ' ';
+            } else {
+                out += c;
+            }
+        }
+        while (!out.empty() && out.back() == ' ')
+            out.pop_back();
+        return out;
+    }
+    void message(const std::string& title, const std::string& text) override {
+        ++messages;
+        Cli_Error(Flat(title) + ": " + Flat(text));
+    }
+    bool confirm(const std::string& title, const std::string& text) override {
+        ++confirms;
+        Cli_Error(Flat(title) + ": " + Flat(text) + " (answered no)");
+        return false;
+    }
+    int fileSelect(const FileSelectRequest& request, std::string& path) override {
+        if (nextPath.empty()) return FILE_SELECT_CANCELLED;
+        path = nextPath;
+        nextPath.clear();
+        const bool exists = QFileInfo::exists(QString::fromStdString(path));
+        if (request.buttonKind == FILE_SELECT_LOAD)
+            return exists ? FILE_SELECT_EXISTING : FILE_SELECT_CANCELLED;
+        return exists ? FILE_SELECT_EXISTING : FILE_SELECT_NEW;
+    }
+};
+
+Cli_Popups& Popups() {
+    static Cli_Popups popups;
+    return popups;
+}
+
+// Qt's own chatter (offscreen platform notes) would break "quiet by default"; only its serious
+// messages get through.
+void Qt_Messages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) Cli_Error(text.toStdString());
+    if (type == QtFatalMsg) std::abort();
+}
+
+} // namespace
+
+namespace {
+bool lineOpen = false;
+}
+
+void Cli_Line_Open(bool open) {
+    lineOpen = open;
+}
+
+void Cli_End_Line() {
+    if (lineOpen) std::fputc('\n', stderr);
+    lineOpen = false;
+}
+
+void Cli_Error(const std::string& text) {
+    Cli_End_Line();
+    std::fprintf(stderr, "qobrista-cli: %s\n", text.c_str());
+}
+
+bool Cli_Start() {
+    // No window is ever shown, whatever the environment asks for.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(Qt_Messages);
+    SetPopupHandler(&Popups());
+    static char name[] = "qobrista-cli";
+    static char* argv[] = {name, nullptr};
+    if (App_Startup(1, argv) < 0) {
+        Cli_Error("cannot load the editor's panels (" + std::string(UIR_FILE) + ")");
+        return false;
+    }
+    // Start-up shows the Main and Welcome panels; the command-line tool has no use for them.
+    for (int panel : {iPanelMain, iPanelEdit, iPanelProgram, iPanelPalette, iPanelWelcome})
+        HidePanel(panel);
+    return true;
+}
+
+int Cli_Message_Count() {
+    return Popups().messages;
+}
+int Cli_Confirm_Count() {
+    return Popups().confirms;
+}
+
+bool Cli_Load(const std::string& path) {
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.isFile() || !info.isReadable()) {
+        Cli_Error(path + ": cannot read the file");
+        return false;
+    }
+    // The editor ignores, without a word, a file whose name lacks ".qob"; say so instead.
+    if (FindPattern(path.c_str(), 0, -1, ".qob", 0, 0) < 0) {
+        Cli_Error(path + ": not a project file name (the editor opens only names containing .qob)");
+        return false;
+    }
+    const int before = Popups().messages;
+    Popups().nextPath = path;
+    Load();
+    Popups().nextPath.clear();
+    if (Popups().messages != before) {
+        Cli_Error(path + ": the editor refused the file");
+        return false;
+    }
+    return true;
+}
+
+bool Cli_Save(const std::string& path) {
+    QTemporaryDir temp;
+    std::string target = path;
+    if (path == "-") {
+        if (!temp.isValid()) {
+            Cli_Error("cannot make a temporary folder");
+            return false;
+        }
+        target = temp.filePath("out.qob").toStdString();
+    }
+    const int before = Popups().messages;
+    Popups().nextPath = target;
+    Save();
+    Popups().nextPath.clear();
+    const QFileInfo written(QString::fromStdString(target));
+    // Save says nothing when the file cannot be opened at all (a missing folder).
+    if (Popups().messages != before || !written.isFile()) {
+        Cli_Error(path + ": cannot write the file");
+        return false;
+    }
+    if (path != "-") return true;
+    QFile file(QString::fromStdString(target));
+    if (!file.open(QIODevice::ReadOnly)) {
+        Cli_Error("cannot read back the saved file");
+        return false;
+    }
+    return Cli_Write("-", file.readAll());
+}
+
+QImage Cli_Render(int frame, int level) {
+    iFrame = frame;
+    Show_Display(level);
+    const int modules = iModuleCount + 1;
+    QImage out(modules * 128, 128, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter painter(&out);
+    for (int m = 0; m < modules; ++m) {
+        const QImage* canvas = GetCanvasImage(iPanelMain, iModule[m]);
+        if (!canvas) return QImage();
+        painter.drawImage(QRect(m * 128, 0, 128, 128), *canvas);
+    }
+    painter.end();
+    return out;
+}
+
+int Cli_End_Marker() {
+    for (int f = 0; f < iMaxFrames; ++f)
+        if ((ucTransition[f] & HOLD_MASK) == END_MARKER) return f;
+    return -1;
+}
+
+bool Cli_Frame_Has_Pixels(int frame) {
+    const unsigned char* bytes = ucWorkspace + frame * FRAME_BYTES;
+    for (int row = 0; row < 8; ++row)
+        for (int i = 0; i < 3 * (iModuleCount + 1); ++i)
+            if (bytes[row * ROW_BYTES + i] != 0) return true;
+    return false;
+}
+
+bool Cli_Write(const std::string& path, const QByteArray& bytes) {
+    if (path == "-") {
+        const std::size_t n =
+            std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+        if (n != static_cast<std::size_t>(bytes.size()) || std::fflush(stdout) != 0) {
+            Cli_Error("cannot write to standard output");
+            return false;
+        }
+        return true;
+    }
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush()) {
+        Cli_Error(path + ": cannot write the file");
+        return false;
+    }
+    return true;
+}
+
+bool Cli_Args::has(const std::string& flag) const {
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+}
+
+std::string Cli_Args::value(const std::string& option, const std::string& fallback) const {
+    const auto it = values.find(option);
+    return it == values.end() ? fallback : it->second;
+}
+
+int Cli_Parse(int argc, char** argv, const char* usage, const std::vector<std::string>& withValue,
+              const std::vector<std::string>& flags, std::size_t positionals, Cli_Args& args) {
+    const std::string command = argv[1];
+    auto fail = [&](const std::string& problem) {
+        std::fprintf(stderr, "qobrista-cli %s: %s\n%s", command.c_str(), problem.c_str(), usage);
+        return EXIT_USAGE;
+    };
+    auto known = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    bool optionsEnd = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (optionsEnd || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+            args.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        std::string value;
+        bool inlineValue = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        if (arg == "-o") arg = "--output";
+        if (arg == "-f") arg = "--frame";
+        if (known(flags, arg)) {
+            if (inlineValue) return fail("option '" + arg + "' takes no value");
+            args.flags.push_back(arg);
+        } else if (known(withValue, arg)) {
+            if (!inlineValue) {
+                if (i + 1 >= argc) return fail("option '" + arg + "' needs a value");
+                value = argv[++i];
+            }
+            if (arg == "--port") {
+                // The only option that may come more than once: each names one more cable.
+                args.values[arg] += (args.values.count(arg) ? "\n" : "") + value;
+            } else {
+                args.values[arg] = value;
+            }
+        } else {
+            return fail("unknown option '" + arg + "'");
+        }
+    }
+    if (args.positional.size() != positionals)
+        return fail(args.positional.size() < positionals ? "missing argument" : "too many arguments");
+    return -1;
+}
+
+bool Cli_Int(const Cli_Args& args, const std::string& option, int low, int high, int fallback, int& value) {
+    const auto it = args.values.find(option);
+    if (it == args.values.end()) {
+        value = fallback;
+        return true;
+    }
+    const char* text = it->second.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != 0 || v < low || v > high) {
+        Cli_Error(option + " must be a whole number from " + std::to_string(low) + " to " +
+                  std::to_string(high) + ", not '" + it->second + "'");
+        return false;
+    }
+    value = static_cast<int>(v);
+    return true;
+}

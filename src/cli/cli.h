@@ -1,0 +1,73 @@
+// Shared pieces of qobrista-cli: the pop-up handler that answers from the command line, the
+// editor's start-up without windows, loading and saving through the editor's own Load and Save,
+// frame pictures from the real renderer, output to a file or standard output, and option parsing.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Exit statuses: 1 when the work failed, 2 when the command line could not be read.
+constexpr int EXIT_FAIL = 1;
+constexpr int EXIT_USAGE = 2;
+
+// Prints "qobrista-cli: text" on standard error, on a line of its own.
+void Cli_Error(const std::string& text);
+// A progress line (no newline yet) is on standard error, or has been ended; Cli_End_Line ends it.
+void Cli_Line_Open(bool open);
+void Cli_End_Line();
+
+// Starts the editor headless: offscreen platform, every panel hidden, pop-ups answered by the
+// CLI's handler. false (and a message) when the panels cannot be loaded.
+bool Cli_Start();
+
+// Pop-up messages and questions seen so far; every one is printed on standard error as it comes.
+int Cli_Message_Count();
+int Cli_Confirm_Count();
+
+// Loads a project file through Load. false when the file cannot be read or the editor reported
+// an error (its own message is on standard error by then).
+bool Cli_Load(const std::string& path);
+// Saves the animation through Save into path, or to standard output for "-".
+bool Cli_Save(const std::string& path);
+
+// Frame f at brightness level drawn by Show_Display: the active module canvases side by side.
+QImage Cli_Render(int frame, int level);
+
+// Frames before the first end marker; -1 when there is none.
+int Cli_End_Marker();
+// Whether frame f holds a lit pixel in one of the active modules.
+bool Cli_Frame_Has_Pixels(int frame);
+
+// Writes bytes to path, or to standard output for "-".
+bool Cli_Write(const std::string& path, const QByteArray& bytes);
+
+// A sub-command's command line: options with a value, flags, and the other arguments in order.
+struct Cli_Args {
+    std::map<std::string, std::string> values;
+    std::vector<std::string> flags;
+    std::vector<std::string> positional;
+    bool has(const std::string& flag) const;
+    // The value of an option, or fallback when it was not given.
+    std::string value(const std::string& option, const std::string& fallback = "") const;
+};
+// Reads argv[2..] (after the sub-command) against the options that take a value and the flags of
+// one sub-command; "-o" is the short form of "--output", "-f" of "--frame". Returns -1 to go on,
+// otherwise the exit status: 0 after printing usage for --help, EXIT_USAGE after printing the
+// problem and the usage on standard error (unknown option, missing value, wrong argument count).
+int Cli_Parse(int argc, char** argv, const char* usage, const std::vector<std::string>& withValue,
+              const std::vector<std::string>& flags, std::size_t positionals, Cli_Args& args);
+// An integer option within [low, high]; prints the problem and returns false otherwise (a usage
+// error).
+bool Cli_Int(const Cli_Args& args, const std::string& option, int low, int high, int fallback, int& value);
+
+// The sub-commands: each returns the exit status.
+int Cmd_Info(int argc, char** argv);
+int Cmd_Render(int argc, char** argv);
+int Cmd_Convert(int argc, char** argv);
+int Cmd_Text(int argc, char** argv);
+int Cmd_Program(int argc, char** argv);
+int Cmd_Export(int argc, char** argv);

@@ -1,0 +1,103 @@
+// qobrista-cli program against the module simulator on a pseudo-terminal, and without any cable.
+#include "cli/cli_fixture.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+struct CliProgram : CliTest {
+    QProcess sim;
+    QString port;
+
+    void TearDown() override {
+        if (sim.state() != QProcess::NotRunning) {
+            sim.kill();
+            sim.waitForFinished(10000);
+        }
+    }
+    void Start_Sim(const QStringList& args) {
+        sim.start(QString::fromStdString(BinDir()) + "/qobrista-module-sim", args);
+        ASSERT_TRUE(sim.waitForStarted(10000));
+        while (!sim.canReadLine())
+            ASSERT_TRUE(sim.waitForReadyRead(10000)) << "no path printed";
+        port = QString::fromUtf8(sim.readLine().trimmed());
+        ASSERT_TRUE(port.startsWith("/dev/")) << port.toStdString();
+    }
+    // A type 0 animation whose end marker is in frame endFrame (-1: none).
+    void Make_File(const std::string& path, int endFrame) {
+        for (int f = 0; f < 200; ++f)
+            Frame_Set_Pixel(ucWorkspace + f * FRAME_BYTES, f % 8, (f / 8) % 8, 1);
+        if (endFrame >= 0) ucTransition[endFrame] = END_MARKER;
+        Save_Project(path);
+    }
+};
+
+TEST_F(CliProgram, ProgramsTheModuleUpToTheEndMarker) {
+    // 25 stream bytes per frame on type 0: the marker's transition byte is byte 2525, in page 19.
+    Make_File(Path("a.qob"), 100);
+    Start_Sim({"--verbose"});
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains("\r[....................] page 1/512")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("] page 20/512")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("page 21/512")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("module 0 programmed: 20 page(s), up to the end marker"))
+        << run.err.toStdString();
+
+    // The module saw one identification and pages 0..19, each accepted.
+    sim.closeWriteChannel();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    const QString log = QString::fromUtf8(sim.readAllStandardError());
+    EXPECT_EQ(log.count("identification"), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QRegularExpression("page \\d+ ok")), 20) << log.toStdString();
+    EXPECT_TRUE(log.contains("page 19 ok")) << log.toStdString();
+    EXPECT_FALSE(log.contains("rejected")) << log.toStdString();
+}
+
+TEST_F(CliProgram, ACutTransferFails) {
+    Make_File(Path("a.qob"), -1); // 512 pages: long enough to pull the cable half-way
+    Start_Sim({});
+    QProcess cli;
+    cli.setReadChannel(QProcess::StandardError);
+    cli.start(Cli_Path(), {"program", QPath("a.qob"), "--module", "0", "--port", port});
+    ASSERT_TRUE(cli.waitForStarted(10000));
+    QByteArray err;
+    while (!err.contains("page 5/512")) {
+        ASSERT_TRUE(cli.waitForReadyRead(20000)) << err.toStdString();
+        err += cli.readAllStandardError();
+    }
+    sim.kill();
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    err += cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("the transfer was cut off")) << err.toStdString();
+    EXPECT_FALSE(err.contains("programmed")) << err.toStdString();
+}
+
+TEST_F(CliProgram, AModuleOfTheOtherTypeFailsIdentification) {
+    Set_Type(1);
+    Make_File(Path("a.qob"), 10);
+    Start_Sim({"--type", "0"});
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("did not identify itself as hardware type 1")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("page ")) << run.err.toStdString();
+}
+
+TEST_F(CliProgram, WithoutACableNothingIsSent) {
+    Make_File(Path("a.qob"), 10);
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("no cable found")) << run.err.toStdString();
+}
+
+TEST_F(CliProgram, AModuleOutsideTheChainIsRefused) {
+    Set_Modules(2);
+    Make_File(Path("a.qob"), 10);
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "2", "--port", "/dev/null"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("not in this file's chain of 2")) << run.err.toStdString();
+}
+
+} // namespace
