@@ -62,13 +62,7 @@ QByteArray Export_C(const std::string& source, int first, int count) {
     out += line;
 
     for (int m = 0; m <= iModuleCount; ++m) {
-        Stream_Source src;
-        src.workspace = ucWorkspace;
-        src.transition = ucTransition;
-        src.palette = ucPalette;
-        src.maxFrames = iMaxFrames;
-        src.hardwareType = iHardwareTyp;
-        src.module = m;
+        const Stream_Source src = Stream_Source_Now(m);
         Stream_Position pos;
         pos.section = 0; // past the setting bytes, at the first frame's pixels
         pos.frame = first;

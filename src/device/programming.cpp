@@ -73,19 +73,6 @@ unsigned char Setting_Control(int index) {
     return static_cast<unsigned char>(value & 0xFF);
 }
 
-// The store, the capacity and the type as they are now: events between pages may change them.
-Stream_Source Current_Source(int module) {
-    Stream_Source src;
-    src.workspace = ucWorkspace;
-    src.transition = ucTransition;
-    src.palette = ucPalette;
-    src.maxFrames = iMaxFrames;
-    src.hardwareType = iHardwareTyp;
-    src.module = module;
-    src.setting = Setting_Control;
-    return src;
-}
-
 bool Identified() {
     sBuffer[0] = PACKET_START;
     sBuffer[1] = 'I';
@@ -122,7 +109,7 @@ void Transfer(int module) {
         ProcessDrawEvents();
 
         const Stream_Position saved = pos;
-        Build_Packet(sBuffer, page, pos, Current_Source(module));
+        Build_Packet(sBuffer, page, pos, Stream_Source_Now(module));
         Write_RS232(PACKET_BYTES);
 
         bool again = false;
@@ -138,6 +125,19 @@ void Transfer(int module) {
 }
 
 } // namespace
+
+// The store, the capacity and the type as they are now: events between pages may change them.
+Stream_Source Stream_Source_Now(int module) {
+    Stream_Source src;
+    src.workspace = ucWorkspace;
+    src.transition = ucTransition;
+    src.palette = ucPalette;
+    src.maxFrames = iMaxFrames;
+    src.hardwareType = iHardwareTyp;
+    src.module = module;
+    src.setting = Setting_Control;
+    return src;
+}
 
 void Program(int module) {
     // A program button clicked while pages go out must not share the open device and sBuffer.

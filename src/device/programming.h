@@ -35,6 +35,9 @@ struct Stream_Source {
 };
 
 // The next byte of the module stream; moves the position past it.
+// The stream source of module as the editor holds it now: the store, the capacity, the type and
+// the setting controls.
+Stream_Source Stream_Source_Now(int module);
 unsigned char Stream_Next_Byte(Stream_Position& pos, const Stream_Source& src);
 // Builds the write packet of a page into packet (PACKET_BYTES), taking its data from the stream.
 void Build_Packet(unsigned char* packet, int page, Stream_Position& pos, const Stream_Source& src);
