@@ -52,19 +52,11 @@ void BM_ProgramPerPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramPerPage)->Unit(benchmark::kMillisecond);
 
-unsigned char Zero_Setting(int) { return 0; }
-
 void BM_BuildPacketsOnly(benchmark::State& state) {
     Use_Type_One();
     Fill_Store();
-    Stream_Source src;
-    src.workspace = ucWorkspace;
-    src.transition = ucTransition;
-    src.palette = ucPalette;
-    src.maxFrames = iMaxFrames;
-    src.hardwareType = 1;
-    src.module = 0;
-    src.setting = Zero_Setting;
+    // The same source the transfer reads, so the baseline builds exactly its packets.
+    const Stream_Source src = Stream_Source_Now(0);
     for (auto _ : state) {
         Stream_Position pos;
         for (int page = 0; page < PAGES; ++page) {
