@@ -3,12 +3,12 @@
 // and redraws that every load makes (Load's floor), and reading one row block per call.
 #include "editor_main.h"
 
-#include "app/catalogue.h"
 #include "app/panels.h"
 #include "display/renderer.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
+#include "wiring/catalogue.h"
 
 #include <QTemporaryDir>
 

@@ -1,11 +1,11 @@
 // libFuzzer target for the project file loader: every input is written to a .qob file and loaded
 // through Load() in an editor started headless once; afterwards the editor state must be in range.
 // With QOBRISTA_FUZZ_MAKE_SEEDS=<folder> it writes a few valid files there with Save() and exits.
-#include "app/catalogue.h"
 #include "app/panels.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
+#include "wiring/catalogue.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>

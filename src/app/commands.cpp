@@ -2,17 +2,17 @@
 // invoke Frame and Command as if a control had been committed.
 #include "app/commands.h"
 
-#include "app/catalogue.h"
 #include "app/navigation.h"
 #include "app/panels.h"
 #include "device/programming.h"
-#include "project/project_file.h"
 #include "display/renderer.h"
 #include "document/draw.h"
 #include "document/shift.h"
 #include "document/store.h"
 #include "document/undo.h"
 #include "platform/ui/ui.h"
+#include "project/project_file.h"
+#include "wiring/catalogue.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // fields of the current frame.
 #include "app/navigation.h"
 
-#include "app/catalogue.h"
 #include "app/panels.h"
 #include "display/renderer.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
+#include "wiring/catalogue.h"
 
 int Frame(int, int control, int event, void*, int, int) {
     if (event == EV_VALUE_CHANGED && control != MAIN_FRAME) return 0;

@@ -2,7 +2,6 @@
 // hardware type and module count callbacks.
 #include "app/panels.h"
 
-#include "app/catalogue.h"
 #include "app/commands.h"
 #include "app/navigation.h"
 #include "app/playback.h"
@@ -13,21 +12,7 @@
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "text/text_writer.h"
-
-int iPanelMain;
-int iPanelEdit;
-int iPanelProgram;
-int iPanelPalette;
-int iPanelWelcome;
-
-const int iModule[8] = {MAIN_MODULE_0, MAIN_MODULE_1, MAIN_MODULE_2, MAIN_MODULE_3,
-                        MAIN_MODULE_4, MAIN_MODULE_5, MAIN_MODULE_6, MAIN_MODULE_7};
-const int iProgButton[8] = {MAIN_PROGRAM_0, MAIN_PROGRAM_1, MAIN_PROGRAM_2, MAIN_PROGRAM_3,
-                            MAIN_PROGRAM_4, MAIN_PROGRAM_5, MAIN_PROGRAM_6, MAIN_PROGRAM_7};
-const int iColor[8] = {MAIN_COLOR_0, MAIN_COLOR_1, MAIN_COLOR_2, MAIN_COLOR_3,
-                       MAIN_COLOR_4, MAIN_COLOR_5, MAIN_COLOR_6, MAIN_COLOR_7};
-
-int iHardwareTyp = 0;
+#include "wiring/catalogue.h"
 
 namespace {
 

@@ -2,19 +2,8 @@
 // type and module count callbacks.
 #pragma once
 
-// Panel handles, set once at start-up.
-extern int iPanelMain;
-extern int iPanelEdit;
-extern int iPanelProgram;
-extern int iPanelPalette;
-extern int iPanelWelcome;
-
-// Control ids by module number (iModule, iProgButton) and by pen colour (iColor).
-extern const int iModule[8];
-extern const int iProgButton[8];
-extern const int iColor[8];
-
-extern int iHardwareTyp; // hardware type 0 or 1, as last committed on MAIN_HARDWARE
+#include "wiring/shell_calls.h"
+#include "wiring/shell_state.h"
 
 // The file name the panels are loaded from.
 constexpr const char* UIR_FILE = "QOBrista.uir";
@@ -35,5 +24,3 @@ int Edit_Panel(int panel, int event, void* callbackData, int eventData1, int eve
 int Welc_Panel(int panel, int event, void* callbackData, int eventData1, int eventData2);
 int Pale_Panel(int panel, int event, void* callbackData, int eventData1, int eventData2);
 
-int Hardware_Select(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-int Module_Count(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

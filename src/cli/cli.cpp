@@ -2,18 +2,16 @@
 // answering their file dialog, frame pictures, output and option parsing.
 #include "cli/cli.h"
 
-#include "app/catalogue.h"
 #include "app/panels.h"
-#include "display/renderer.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_qt.h"
 #include "project/project_file.h"
+#include "wiring/catalogue.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -169,36 +167,6 @@ bool Cli_Save(const std::string& path) {
         return false;
     }
     return Cli_Write("-", file.readAll());
-}
-
-QImage Cli_Render(int frame, int level) {
-    iFrame = frame;
-    Show_Display(level);
-    const int modules = iModuleCount + 1;
-    QImage out(modules * 128, 128, QImage::Format_RGB32);
-    out.fill(Qt::black);
-    QPainter painter(&out);
-    for (int m = 0; m < modules; ++m) {
-        const QImage* canvas = GetCanvasImage(iPanelMain, iModule[m]);
-        if (!canvas) return QImage();
-        painter.drawImage(QRect(m * 128, 0, 128, 128), *canvas);
-    }
-    painter.end();
-    return out;
-}
-
-int Cli_End_Marker() {
-    for (int f = 0; f < iMaxFrames; ++f)
-        if ((ucTransition[f] & HOLD_MASK) == END_MARKER) return f;
-    return -1;
-}
-
-bool Cli_Frame_Has_Pixels(int frame) {
-    const unsigned char* bytes = ucWorkspace + frame * FRAME_BYTES;
-    for (int row = 0; row < 8; ++row)
-        for (int i = 0; i < 3 * (iModuleCount + 1); ++i)
-            if (bytes[row * ROW_BYTES + i] != 0) return true;
-    return false;
 }
 
 bool Cli_Write(const std::string& path, const QByteArray& bytes) {

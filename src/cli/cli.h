@@ -1,6 +1,6 @@
 // Shared pieces of qobrista-cli: the pop-up handler that answers from the command line, the
 // editor's start-up without windows, loading and saving through the editor's own Load and Save,
-// frame pictures from the real renderer, output to a file or standard output, and option parsing.
+// output to a file or standard output, and option parsing.
 #pragma once
 
 #include <QByteArray>
@@ -33,14 +33,6 @@ int Cli_Confirm_Count();
 bool Cli_Load(const std::string& path);
 // Saves the animation through Save into path, or to standard output for "-".
 bool Cli_Save(const std::string& path);
-
-// Frame f at brightness level drawn by Show_Display: the active module canvases side by side.
-QImage Cli_Render(int frame, int level);
-
-// Frames before the first end marker; -1 when there is none.
-int Cli_End_Marker();
-// Whether frame f holds a lit pixel in one of the active modules.
-bool Cli_Frame_Has_Pixels(int frame);
 
 // Writes bytes to path, or to standard output for "-".
 bool Cli_Write(const std::string& path, const QByteArray& bytes);

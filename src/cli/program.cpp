@@ -2,13 +2,13 @@
 // panel's progress shown as a bar on standard error.
 #include "cli/cli.h"
 
-#include "app/catalogue.h"
 #include "app/panels.h"
 #include "device/programming.h"
 #include "device/usb_link.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "platform/usb/usb.h"
+#include "wiring/catalogue.h"
 
 #include <QTimer>
 

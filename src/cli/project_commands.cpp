@@ -1,13 +1,14 @@
 // The sub-commands that read or write project files: info, render, convert and text.
 #include "cli/cli.h"
 
-#include "app/catalogue.h"
 #include "app/panels.h"
 #include "display/renderer.h"
 #include "document/store.h"
+#include "exchange/frame_picture.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
 #include "text/text_writer.h"
+#include "wiring/catalogue.h"
 
 #include <QBuffer>
 
@@ -64,10 +65,10 @@ int Cmd_Info(int argc, char** argv) {
     if (const int code = Cli_Parse(argc, argv, INFO_USAGE, {}, {}, 1, args); code >= 0) return code;
     if (!Cli_Start() || !Cli_Load(args.positional[0])) return EXIT_FAIL;
 
-    const int end = Cli_End_Marker();
+    const int end = Exchange_End_Marker();
     int withPixels = 0;
     for (int f = 0; f < iMaxFrames; ++f)
-        withPixels += Cli_Frame_Has_Pixels(f) ? 1 : 0;
+        withPixels += Exchange_Frame_Has_Pixels(f) ? 1 : 0;
     std::printf("version: %d (hardware type %d)\n", iHardwareTyp + 1, iHardwareTyp);
     std::printf("modules: %d\n", iModuleCount + 1);
     std::printf("frame capacity: %d\n", iMaxFrames);
@@ -113,7 +114,7 @@ int Cmd_Render(int argc, char** argv) {
                   " frames");
         return EXIT_FAIL;
     }
-    const QImage image = Cli_Render(frame, level);
+    const QImage image = Exchange_Render(frame, level);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -141,7 +142,7 @@ int Cmd_Convert(int argc, char** argv) {
     if (type == 0 && iMaxFrames > FRAMES_TYPE_0) {
         int lost = 0;
         for (int f = FRAMES_TYPE_0; f < iMaxFrames; ++f)
-            lost += Cli_Frame_Has_Pixels(f) ? 1 : 0;
+            lost += Exchange_Frame_Has_Pixels(f) ? 1 : 0;
         // Lost pixels are worth a word even from a quiet tool.
         if (lost > 0)
             Cli_Error("warning: " + std::to_string(lost) + " frame(s) from frame " +

@@ -2,13 +2,13 @@
 // the "OK" wait with its retry question, and the Programming panel's LEDs and progress.
 #include "device/programming.h"
 
-#include "app/catalogue.h"
-#include "app/panels.h"
 #include "device/usb_link.h"
 #include "document/store.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
 
 
 unsigned char Stream_Next_Byte(Stream_Position& pos, const Stream_Source& src) {

@@ -1,11 +1,11 @@
 // The USB link: device search, open with configuration, close, and reads and writes through sBuffer.
 #include "device/usb_link.h"
 
-#include "app/catalogue.h"
-#include "app/panels.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
 
 #include <algorithm>
 

@@ -2,13 +2,13 @@
 // log line with the new palette's colours in 4 bits per channel.
 #include "display/palette_select.h"
 
-#include "app/catalogue.h"
-#include "app/panels.h"
 #include "display/palette_sheet.h"
 #include "display/renderer.h"
 #include "document/draw.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
 
 int Palette_At(int x, int y) {
     // Two columns of 32 strips, 128 x 16 pixels each; the row rounds towards minus infinity.

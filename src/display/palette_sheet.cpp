@@ -1,9 +1,9 @@
 // The LED image sheets, built once at start-up from the palette picture; every redraw copies from them.
 #include "display/palette_sheet.h"
 
-#include "app/catalogue.h"
-#include "app/panels.h"
 #include "platform/ui/ui.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
 
 int iPaletteFade[PALETTE_COUNT];
 

@@ -2,11 +2,11 @@
 // colour choice. Every LED on screen is a 12 x 12 copy from the sheet of the palette in effect.
 #include "display/renderer.h"
 
-#include "app/catalogue.h"
-#include "app/panels.h"
 #include "display/palette_sheet.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Pen and fill drawing: the flood fill and the click handler of the module canvases.
 #include "document/draw.h"
 
-#include "app/catalogue.h"
-#include "app/panels.h"
 #include "display/renderer.h"
 #include "document/store.h"
 #include "document/undo.h"
 #include "platform/ui/ui.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
 
 #include <cstring>
 

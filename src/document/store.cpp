@@ -1,11 +1,11 @@
 // The animation store: frame arrays, editor scalars, pixel access and clearing.
 #include "document/store.h"
 
-#include "app/catalogue.h"
-#include "app/panels.h"
 #include "display/renderer.h"
 #include "document/undo.h"
 #include "platform/ui/ui.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
 
 #include <cstring>
 

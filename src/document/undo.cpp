@@ -1,9 +1,9 @@
 // One-level undo snapshot, the frame copy buffer, and frame insertion and removal.
 #include "document/undo.h"
 
-#include "app/catalogue.h"
-#include "app/panels.h"
 #include "platform/ui/ui.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,11 +2,12 @@
 // the whole file image through sBuffer in one read or write.
 #include "project/project_file.h"
 
-#include "app/catalogue.h"
-#include "app/panels.h"
 #include "display/renderer.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_calls.h"
+#include "wiring/shell_state.h"
 
 #include <algorithm>
 #include <cstring>

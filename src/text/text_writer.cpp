@@ -1,14 +1,14 @@
 // The text writer: static text into a new frame, scrolling text into new frames behind the current one.
 #include "text/text_writer.h"
 
-#include "app/catalogue.h"
-#include "app/panels.h"
 #include "display/renderer.h"
 #include "document/shift.h"
 #include "document/store.h"
 #include "document/undo.h"
 #include "platform/ui/ui.h"
 #include "text/font.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
 
 namespace {
 

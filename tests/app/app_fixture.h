@@ -2,7 +2,6 @@
 // reach it the way a user does (clicks, keys, ring choices, menu actions) and read back what shows.
 #pragma once
 
-#include "app/catalogue.h"
 #include "app/commands.h"
 #include "app/panels.h"
 #include "display/palette_sheet.h"
@@ -13,6 +12,7 @@
 #include "document/undo.h"
 #include "platform/ui/ui_qt.h"
 #include "support/editor.h"
+#include "wiring/catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // the editor's own code in the test process.
 #pragma once
 
-#include "app/catalogue.h"
 #include "app/panels.h"
 #include "document/store.h"
 #include "project/project_file.h"
 #include "support/editor.h"
 #include "support/support.h"
+#include "wiring/catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 // Palette choice: the Palette panel, a click on the picture giving the current frame its palette,
 // and the log line of the chosen palette's colours.
-#include "app/catalogue.h"
 #include "app/panels.h"
 #include "display/palette_select.h"
 #include "display/palette_sheet.h"
@@ -8,6 +7,7 @@
 #include "document/store.h"
 #include "platform/ui/ui_qt.h"
 #include "support/editor.h"
+#include "wiring/catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The redraw: frame controls, palette in effect, swatches, pen colour LED, playback arming and the
 // module canvases; and the pen colour choice from the swatches.
-#include "app/catalogue.h"
 #include "app/panels.h"
 #include "display/palette_sheet.h"
 #include "display/renderer.h"
 #include "document/store.h"
 #include "platform/ui/ui_qt.h"
 #include "support/editor.h"
+#include "wiring/catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // LED image sheets: colour scaling, the LED disc, and sheets built from the palette picture.
-#include "app/catalogue.h"
 #include "app/panels.h"
 #include "display/palette_sheet.h"
 #include "platform/ui/ui_qt.h"
 #include "support/editor.h"
+#include "wiring/catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 // The document operations inside the started editor: drawing by real clicks on the module
 // canvases, the Edit panel log, the count controls written back and the paste-mode toggle.
-#include "app/catalogue.h"
 #include "app/panels.h"
 #include "document/draw.h"
 #include "document/frame_fixture.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_qt.h"
 #include "support/editor.h"
+#include "wiring/catalogue.h"
 
 #include <QImage>
 #include <QPoint>

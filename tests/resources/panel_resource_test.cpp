@@ -1,8 +1,8 @@
 // Checks resources/QOBrista.uir against the catalogue of ids: panels, controls, kinds, callbacks,
 // layout, initial state and the menu bar.
-#include "app/catalogue.h"
 #include "resources/resource_data.h"
 #include "support/support.h"
+#include "wiring/catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // GIF89a writing: colour tables, the looping extension, and LZW-compressed image data in sub-blocks.
-#include "cli/gif_writer.h"
+#include "exchange/gif_writer.h"
 
 #include <QHash>
 

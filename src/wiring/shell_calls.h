@@ -1,0 +1,6 @@
+// The calls up into the shell that a subsystem's behaviour needs: Load applies the hardware type
+// and the module count it read through the same callbacks the controls use. Defined in app/.
+#pragma once
+
+int Hardware_Select(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int Module_Count(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

@@ -1,0 +1,41 @@
+# Fails when an include points up a floor: no subsystem includes the shell (app/) or a front end
+# (cli/), the shared wiring includes no subsystem, and the platform includes nothing of the editor.
+# Run as: cmake -DSOURCE_DIR=<repo> -P check_layers.cmake
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+set(editor_folders wiring document text display project device exchange app cli)
+# folder -> the folders it must not include
+set(forbidden_wiring document text display project device exchange app cli)
+set(forbidden_document app cli exchange)
+set(forbidden_text app cli exchange)
+set(forbidden_display app cli exchange)
+set(forbidden_project app cli exchange)
+set(forbidden_device app cli exchange)
+set(forbidden_exchange app cli)
+set(forbidden_app cli)
+set(forbidden_platform ${editor_folders})
+
+set(violations "")
+foreach(folder wiring document text display project device exchange app platform)
+    file(GLOB_RECURSE sources ${SOURCE_DIR}/src/${folder}/*.h ${SOURCE_DIR}/src/${folder}/*.cpp)
+    foreach(source ${sources})
+        file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line ${includes})
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" target "${line}")
+            foreach(bad ${forbidden_${folder}})
+                if(target MATCHES "^${bad}/")
+                    file(RELATIVE_PATH rel ${SOURCE_DIR} ${source})
+                    list(APPEND violations "${rel} includes ${target}")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(violations)
+    list(JOIN violations "\n  " text)
+    message(FATAL_ERROR "Includes that point up a floor:\n  ${text}")
+endif()
+message(STATUS "Layering: every include points down")
