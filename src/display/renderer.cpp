@@ -3,6 +3,7 @@
 #include "display/renderer.h"
 
 #include "display/palette_sheet.h"
+#include "display/play_step.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
@@ -22,17 +23,54 @@ int Sheet_Index(int paletteNumber) {
     return (paletteNumber >= 0 && paletteNumber < PALETTE_COUNT) ? paletteNumber : 0;
 }
 
+Play_State Play_State_Now() {
+    Play_State s;
+    s.frame = iFrame;
+    s.holdTime = iHoldTime;
+    s.fadeIn = iFadeIn;
+    s.fadeOut = iFadeOut;
+    s.fadeInAnim = ucFadeInAnim;
+    s.fadeOutAnim = ucFadeOutAnim;
+    s.playing = ucPlayFlag;
+    return s;
+}
+
+void Play_State_Store(const Play_State& s) {
+    iFrame = s.frame;
+    iHoldTime = s.holdTime;
+    iFadeIn = s.fadeIn;
+    iFadeOut = s.fadeOut;
+    ucFadeInAnim = s.fadeInAnim;
+    ucFadeOutAnim = s.fadeOutAnim;
+    ucPlayFlag = s.playing;
+}
+
+Play_Source Play_Source_Now() {
+    Play_Source source;
+    source.transition = ucTransition;
+    source.palette = ucPalette;
+    source.maxFrames = iMaxFrames;
+    source.hardwareType = iHardwareTyp;
+    return source;
+}
+
 void Show_Display(int level) {
+    Play_State state = Play_State_Now();
+    const Play_Shown shown = Play_Show(state, Play_Source_Now(), level);
+    Play_State_Store(state);
+    Display_Shown(shown);
+}
+
+void Display_Shown(const Play_Shown& shown) {
     static char label[32];
 
-    // 1. Frame controls.
-    Fmt(label, "FRAME: %d", iFrame);
+    // 1. Frame controls, of the frame current when the redraw began.
+    Fmt(label, "FRAME: %d", shown.labelFrame);
     SetCtrlAttribute(iPanelMain, MAIN_FRAME, ATTR_LABEL_TEXT, label);
-    SetCtrlAttribute(iPanelMain, MAIN_FRAME, ATTR_VALUE, iFrame);
+    SetCtrlAttribute(iPanelMain, MAIN_FRAME, ATTR_VALUE, shown.labelFrame);
 
     // 2. Palette in effect.
-    iPaletteNum = ucPalette[iFrame];
-    if (iHardwareTyp == 0) iPaletteNum = 0;
+    iPaletteNum = shown.palette;
     const int sheet = iPaletteFade[Sheet_Index(iPaletteNum)];
 
     // 3. Swatches, level 0 cells.
@@ -43,52 +81,22 @@ void Show_Display(int level) {
     // 4. Pen colour LED follows the swatch of the current pen colour.
     Select_Color(0, iColor[ucPenColor & 7], EV_LEFT_CLICK, nullptr, 0, 0);
 
-    // 5. Transition byte; during playback the end marker sends playback back to frame 0.
-    int hold = ucTransition[iFrame] & HOLD_MASK;
-    if (hold == END_MARKER && ucPlayFlag) {
-        iFrame = 0;
-        hold = ucTransition[0] & HOLD_MASK;
-    }
-    iHoldTime = hold * 3;
-    const int fade = ucTransition[iFrame] >> FADE_SHIFT;
+    // 5-6. The transition byte and the fade arming were done by Play_Show; a fade-in leaves
+    // drawing to the timer's first fade step.
+    if (!shown.drawn) return;
 
-    // 6. Fade arming; a fade-in leaves drawing to the timer's first fade step.
-    if (!ucFadeInAnim && !ucFadeOutAnim && ucPlayFlag) {
-        switch (fade) {
-        case 0:
-            iFadeIn = 0;
-            iFadeOut = 0;
-            break;
-        case 1:
-            iFadeIn = 16;
-            iFadeOut = 0;
-            ucFadeInAnim = 1;
-            return;
-        case 2:
-            iFadeIn = 0;
-            iFadeOut = 16;
-            ucFadeOutAnim = 1;
-            break;
-        default:
-            iFadeIn = 16;
-            iFadeOut = 16;
-            ucFadeInAnim = 1;
-            ucFadeOutAnim = 1;
-            return;
-        }
-    }
-
-    // 7. Fields of the current frame.
-    SetCtrlAttribute(iPanelMain, MAIN_FADE, ATTR_VALUE, fade);
-    SetCtrlAttribute(iPanelMain, MAIN_HOLD, ATTR_VALUE, hold);
+    // 7. Fields of the frame now current.
+    SetCtrlAttribute(iPanelMain, MAIN_FADE, ATTR_VALUE, shown.fade);
+    SetCtrlAttribute(iPanelMain, MAIN_HOLD, ATTR_VALUE, shown.hold);
 
     // 8-10. The modules, each canvas updated on screen once.
+    const unsigned char* frame = ucWorkspace + shown.frame * FRAME_BYTES;
     for (int m = 0; m < 8; ++m) CanvasStartBatchDraw(iPanelMain, iModule[m]);
-    const int levelY = CELL * (level & 3) + LED_OFFSET;
+    const int levelY = CELL * (shown.level & 3) + LED_OFFSET;
     for (int m = 0; m <= iModuleCount && m < 8; ++m) {
         for (int j = 0; j < 8; ++j) {
             unsigned char column[8];
-            for (int r = 0; r < 8; ++r) column[r] = Get_Pixel(8 * m + j, r);
+            for (int r = 0; r < 8; ++r) column[r] = Frame_Get_Pixel(frame, 8 * m + j, r);
             for (int r = 0; r < 8; ++r)
                 CanvasDrawBitmap(iPanelMain, iModule[m], sheet,
                                  MakeRect(levelY, CELL * column[r] + LED_OFFSET, LED_SIZE, LED_SIZE),

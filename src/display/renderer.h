@@ -1,8 +1,19 @@
 // The one redraw of the editor, and the pen colour choice from the swatches.
 #pragma once
 
+#include "display/play_step.h"
+
 // Palette number whose sheet shows the current frame; numbers without a sheet show palette 0.
 int Sheet_Index(int paletteNumber);
 
+// The playback globals as a state for the pure playback step, and back.
+Play_State Play_State_Now();
+void Play_State_Store(const Play_State& state);
+Play_Source Play_Source_Now();
+
+// Redraws the current frame at brightness level 0..3: Play_Show on the globals, then Display_Shown.
 void Show_Display(int level);
+// The screen side of a redraw that Play_Show has worked out: frame label and slider, palette in
+// effect, swatches, pen colour LED and, unless a fade-in was armed, the fields and the modules.
+void Display_Shown(const Play_Shown& shown);
 int Select_Color(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
