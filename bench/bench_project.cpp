@@ -1,6 +1,8 @@
 // Load and Save of the largest project file (version 2, eight modules, 977968 bytes) against moving
-// the same bytes in one read or write call. Two more against the one read: the read plus the clearing
-// and redraws that every load makes (Load's floor), and reading one row block per call.
+// the same bytes in one read or write call, and the Load of a one-module file (version 2, 131080
+// bytes) against the largest's. Two more against the one read: the read plus the one redraw that
+// every load makes (Load's floor), and reading one row block per call. Posted events are handled
+// between iterations, outside the timing, so that no queue builds up.
 #include "editor_main.h"
 
 #include "app/panels.h"
@@ -31,7 +33,7 @@ struct Answer : PopupHandler {
 };
 
 Answer answer;
-std::string filePath, copyPath;
+std::string filePath, onePath, copyPath;
 const long LENGTH = Project_File_Length(2, 7);
 
 void Prepare(const std::string& dir) {
@@ -46,22 +48,51 @@ void Prepare(const std::string& dir) {
         ucPalette[f] = static_cast<unsigned char>(f % 64);
     }
     filePath = dir + "/largest.qob";
+    onePath = dir + "/one.qob";
     copyPath = dir + "/copy.qob";
     SetPopupHandler(&answer);
     answer.path = filePath;
     Save();
+    SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, 0);
+    Module_Count(0, 0, EV_COMMIT, nullptr, 0, 0);
+    answer.path = onePath;
+    Save();
+    SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, 7);
+    Module_Count(0, 0, EV_COMMIT, nullptr, 0, 0);
+}
+
+void Settle(benchmark::State& state) {
+    state.PauseTiming();
+    ProcessSystemEvents();
+    state.ResumeTiming();
 }
 
 void BM_Load(benchmark::State& state) {
     answer.path = filePath;
-    for (auto _ : state) Load();
+    for (auto _ : state) {
+        Load();
+        Settle(state);
+    }
     if (answer.messages || iModuleCount != 7 || iHardwareTyp != 1) state.SkipWithError("load failed");
 }
 BENCHMARK(BM_Load);
 
+void BM_LoadOneModule(benchmark::State& state) {
+    answer.path = onePath;
+    for (auto _ : state) {
+        Load();
+        Settle(state);
+    }
+    if (answer.messages || iModuleCount != 0 || iHardwareTyp != 1) state.SkipWithError("load failed");
+}
+BENCHMARK(BM_LoadOneModule);
+
 void BM_Save(benchmark::State& state) {
     answer.path = copyPath;
-    for (auto _ : state) Save();
+    for (auto _ : state) {
+        Save();
+        Settle(state);
+    }
     if (answer.messages) state.SkipWithError("save failed");
 }
 BENCHMARK(BM_Save);
@@ -74,24 +105,23 @@ void BM_ReadWhole(benchmark::State& state) {
         if (CVI_ReadFile(file, bytes.data(), LENGTH) != LENGTH) state.SkipWithError("read failed");
         CVI_CloseFile(file);
         benchmark::ClobberMemory();
+        Settle(state);
     }
 }
 BENCHMARK(BM_ReadWhole);
 
-// What every load does besides the file: the one read, the clearing and the three redraws (after
-// clearing, after the hardware type, after the module count). Load's floor.
-void BM_ReadClearRedraw(benchmark::State& state) {
+// What every load does besides taking the bytes apart: the one read and the one redraw. Load's floor.
+void BM_ReadRedraw(benchmark::State& state) {
     for (auto _ : state) {
         const int file = CVI_OpenFile(filePath.c_str(), FILE_READ, FILE_OPEN_AS_IS, 0);
         if (CVI_ReadFile(file, bytes.data(), LENGTH) != LENGTH) state.SkipWithError("read failed");
         CVI_CloseFile(file);
-        Workspace_Clear();
-        Show_Display(0);
         Show_Display(0);
         benchmark::ClobberMemory();
+        Settle(state);
     }
 }
-BENCHMARK(BM_ReadClearRedraw);
+BENCHMARK(BM_ReadRedraw);
 
 // The frame records as 8 x 5041 reads of one row block each, the header and the tail in pieces.
 void BM_ReadRowByRow(benchmark::State& state) {
@@ -104,6 +134,7 @@ void BM_ReadRowByRow(benchmark::State& state) {
         if (count != LENGTH) state.SkipWithError("read failed");
         CVI_CloseFile(file);
         benchmark::ClobberMemory();
+        Settle(state);
     }
 }
 BENCHMARK(BM_ReadRowByRow);
@@ -113,12 +144,14 @@ void BM_WriteWhole(benchmark::State& state) {
         const int file = CVI_OpenFile(copyPath.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
         if (CVI_WriteFile(file, bytes.data(), LENGTH) != LENGTH) state.SkipWithError("write failed");
         if (CVI_CloseFile(file) != 0) state.SkipWithError("close failed");
+        Settle(state);
     }
 }
 BENCHMARK(BM_WriteWhole);
 
 RATIO_PAIR(BM_Load, BM_ReadWhole);
-RATIO_PAIR(BM_ReadClearRedraw, BM_ReadWhole);
+RATIO_PAIR(BM_LoadOneModule, BM_Load);
+RATIO_PAIR(BM_ReadRedraw, BM_ReadWhole);
 RATIO_PAIR(BM_ReadRowByRow, BM_ReadWhole);
 RATIO_PAIR(BM_Save, BM_WriteWhole);
 

@@ -1,4 +1,7 @@
-// A full redraw of eight modules against the bare copies of the same 512 LED images.
+// A full redraw of eight modules against the bare copies of the same 512 LED images. Two random
+// frames take turns, so that every redraw changes what the canvases show; a redraw of a frame that
+// is already shown is measured too. Posted events (repaints) are handled between iterations,
+// outside the timing, so that no queue builds up.
 #include "editor_main.h"
 
 #include "app/panels.h"
@@ -15,29 +18,54 @@
 
 namespace {
 
-void Fill_Frame() {
+void Fill_Frames() {
     iModuleCount = 7;
     unsigned seed = 12345;
-    for (int x = 0; x < 64; ++x)
-        for (int y = 0; y < 8; ++y) {
-            seed = seed * 1103515245u + 12345u;
-            Set_Pixel(x, y, static_cast<unsigned char>((seed >> 16) & 7));
-        }
+    for (int f = 0; f < 2; ++f) {
+        iFrame = f;
+        for (int x = 0; x < 64; ++x)
+            for (int y = 0; y < 8; ++y) {
+                seed = seed * 1103515245u + 12345u;
+                Set_Pixel(x, y, static_cast<unsigned char>((seed >> 16) & 7));
+            }
+    }
+    iFrame = 0;
+}
+
+void Settle(benchmark::State& state) {
+    state.PauseTiming();
+    ProcessSystemEvents();
+    state.ResumeTiming();
 }
 
 void BM_ShowDisplay(benchmark::State& state) {
-    Fill_Frame();
-    for (auto _ : state) Show_Display(0);
+    Fill_Frames();
+    for (auto _ : state) {
+        iFrame ^= 1;
+        Show_Display(0);
+        Settle(state);
+    }
 }
 BENCHMARK(BM_ShowDisplay);
 
+void BM_ShowDisplayUnchanged(benchmark::State& state) {
+    Fill_Frames();
+    Show_Display(0);
+    for (auto _ : state) {
+        Show_Display(0);
+        Settle(state);
+    }
+}
+BENCHMARK(BM_ShowDisplayUnchanged);
+
 // The same 512 rectangles of 12 x 12 pixels, copied scanline by scanline between plain images.
 void BM_BareCopies(benchmark::State& state) {
-    Fill_Frame();
+    Fill_Frames();
     const QImage& sheet = *GetBitmapImage(iPaletteFade[0]);
     std::vector<QImage> modules(8, QImage(128, 128, QImage::Format_RGB32));
     for (auto& m : modules) m.fill(0);
     for (auto _ : state) {
+        iFrame ^= 1;
         for (int m = 0; m < 8; ++m) {
             uchar* dst = modules[m].bits();
             const qsizetype dstStride = modules[m].bytesPerLine();
@@ -51,10 +79,12 @@ void BM_BareCopies(benchmark::State& state) {
             benchmark::DoNotOptimize(dst);
         }
         benchmark::ClobberMemory();
+        Settle(state);
     }
 }
 BENCHMARK(BM_BareCopies);
 RATIO_PAIR(BM_ShowDisplay, BM_BareCopies);
+RATIO_PAIR(BM_ShowDisplayUnchanged, BM_BareCopies);
 
 } // namespace
 
