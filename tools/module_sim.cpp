@@ -94,9 +94,10 @@ int Parse(int argc, char** argv, Options& o) {
     return -1;
 }
 
-std::int64_t NowMs() {
+// Microseconds: a late answer is due to the microsecond, not at the next millisecond tick.
+std::int64_t NowUs() {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
@@ -156,10 +157,16 @@ int main(int argc, char** argv) {
     const bool watchStdin = ::fstat(STDIN_FILENO, &in) == 0 && S_ISFIFO(in.st_mode);
 
     for (;;) {
-        int timeout = -1;
-        if (!pending.empty()) timeout = int(std::max<std::int64_t>(pending.front().at - NowMs(), 0));
+        timespec timeout {};
+        const timespec* wait = nullptr;
+        if (!pending.empty()) {
+            const std::int64_t us = std::max<std::int64_t>(pending.front().at - NowUs(), 0);
+            timeout.tv_sec = time_t(us / 1000000);
+            timeout.tv_nsec = long(us % 1000000) * 1000;
+            wait = &timeout;
+        }
         pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const int ready = ::poll(fds, watchStdin ? 2 : 1, timeout);
+        const int ready = ::ppoll(fds, watchStdin ? 2 : 1, wait, nullptr);
         if (ready < 0 && errno != EINTR) {
             std::perror("qobrista-module-sim: poll");
             return 1;
@@ -186,12 +193,13 @@ int main(int argc, char** argv) {
                 if (!answer.empty() && o.fault != SimModule::Fault::Silent) {
                     if (o.fault == SimModule::Fault::Garbage)
                         answer.assign(SimModule::GARBAGE_TEXT, SimModule::GARBAGE_TEXT + std::strlen(SimModule::GARBAGE_TEXT));
-                    const std::int64_t at = NowMs() + (o.fault == SimModule::Fault::Late ? o.lateMs : 0);
+                    const std::int64_t at =
+                        NowUs() + (o.fault == SimModule::Fault::Late ? std::int64_t(o.lateMs) * 1000 : 0);
                     pending.push_back({at, std::move(answer)});
                 }
             }
         }
-        while (!pending.empty() && pending.front().at <= NowMs()) {
+        while (!pending.empty() && pending.front().at <= NowUs()) {
             if (!WriteAll(master, pending.front().bytes)) {
                 std::perror("qobrista-module-sim: write");
                 return 1;

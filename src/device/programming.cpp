@@ -62,9 +62,30 @@ bool Reply_Acknowledges(const unsigned char* reply, int received) {
     return received > 0 && FindPattern(reinterpret_cast<const char*>(reply), 0, -1, "OK", 0, 0) >= 0;
 }
 
+Pacing iPacing = PACING_STANDARD;
+
 namespace {
 
 bool busy = false;
+Pacing runPacing = PACING_STANDARD; // of the transfer under way
+
+// The cable as the acknowledgement wait polls it: the standard poll is Read_RS232 itself.
+class Cable_Link final : public Ack_Link {
+  public:
+    std::int64_t nowUs() override { return Clock_Us(); }
+    void pauseUs(unsigned us) override {
+        if (us % 1000 == 0)
+            Sleep(us / 1000);
+        else
+            Sleep_Us(us);
+    }
+    int poll(Pacing pacing, const unsigned char** bytes) override {
+        *bytes = sBuffer;
+        if (pacing == PACING_FAST) return Read_Waiting_RS232();
+        Read_RS232();
+        return iReadCount;
+    }
+};
 
 unsigned char Setting_Control(int index) {
     static const int controls[3] = {MAIN_SETTING_1, MAIN_SETTING_2, MAIN_SETTING_3};
@@ -86,12 +107,8 @@ bool Identified() {
 }
 
 bool Acknowledged() {
-    for (int poll = 0; poll < ACK_POLLS; ++poll) {
-        Sleep(ACK_POLL_MS);
-        Read_RS232();
-        if (Reply_Acknowledges(sBuffer, iReadCount)) return true;
-    }
-    return false;
+    Cable_Link cable;
+    return Wait_For_Ack(runPacing, cable);
 }
 
 void Transfer(int module) {
@@ -143,6 +160,8 @@ void Program(int module) {
     // A program button clicked while pages go out must not share the open device and sBuffer.
     if (busy || module < 0 || module > 7) return;
     busy = true;
+    runPacing = iPacing;
+    ucLatencyTimer = runPacing == PACING_FAST ? FAST_LATENCY_MS : DEVICE_LATENCY_MS;
 
     SetCtrlVal(iPanelProgram, PROGRAM_DEVICE_LED, 0);
     SetCtrlVal(iPanelProgram, PROGRAM_MODULE_LED, 0);

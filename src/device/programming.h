@@ -2,6 +2,8 @@
 // packet, the acknowledgement test, and Program, which runs a whole transfer.
 #pragma once
 
+#include "device/ack_wait.h"
+
 constexpr int PAGE_DATA_BYTES = 128;
 constexpr int PACKET_BYTES = 135;        // 0xA7 "WR", page high, page low, 128 data, checksum, '#'
 constexpr int PAGES_PER_TYPE = 512;      // pages = 512 x (hardware type + 1)
@@ -43,6 +45,9 @@ unsigned char Stream_Next_Byte(Stream_Position& pos, const Stream_Source& src);
 void Build_Packet(unsigned char* packet, int page, Stream_Position& pos, const Stream_Source& src);
 // Whether the bytes of a reply (received of them, zero-terminated) hold "OK" in any case.
 bool Reply_Acknowledges(const unsigned char* reply, int received);
+
+// The pacing the next transfer uses; Program reads it once, when it starts.
+extern Pacing iPacing;
 
 // Sends module's share of the whole animation, page by page, then closes the cable. Returns at
 // once while another transfer runs, and for a module outside 0..7.

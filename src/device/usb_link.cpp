@@ -8,11 +8,20 @@
 #include "wiring/shell_state.h"
 
 #include <algorithm>
+#include <string>
 
 FtHandle FTDIHandle = 0;
 int iDeviceNum = -1;
 std::int32_t lNumOfDevices = 0;
 int iReadCount = 0;
+unsigned char ucLatencyTimer = DEVICE_LATENCY_MS;
+void (*pLinkNoteHook)(const char* text) = nullptr;
+
+void Link_Note(const char* text) {
+    SetCtrlVal(iPanelEdit, EDIT_LOG, text);
+    SetCtrlVal(iPanelEdit, EDIT_LOG, "\n");
+    if (pLinkNoteHook) pLinkNoteHook(text);
+}
 
 void Get_Devices() {
     char sDevice[DEVICE_LIST_SIZE][FT_DESCRIPTION_SIZE] = {};
@@ -61,7 +70,7 @@ const Config_Step CONFIG_STEPS[] = {
      "Could not set USB parameter"},
     {[] { return FT_SetTimeouts(FTDIHandle, DEVICE_TIMEOUT_MS, DEVICE_TIMEOUT_MS); }, "Error setting timeouts",
      "Could not set timeouts"},
-    {[] { return FT_SetLatencyTimer(FTDIHandle, DEVICE_LATENCY_MS); }, "Error setting latency timer",
+    {[] { return FT_SetLatencyTimer(FTDIHandle, ucLatencyTimer); }, "Error setting latency timer",
      "Could not set latency timer"},
 };
 
@@ -83,6 +92,18 @@ void Open_Device() {
         }
         opened = true;
     }
+    // A cable that keeps its 16 ms still works, only slower: say so instead of failing.
+    if (ucLatencyTimer < DEVICE_LATENCY_MS) {
+        const std::string problem = Usb_Latency_Problem(FTDIHandle);
+        if (!problem.empty()) {
+            unsigned char ms = DEVICE_LATENCY_MS;
+            FT_GetLatencyTimer(FTDIHandle, &ms);
+            const std::string note = "Fast transfer: the cable's latency timer could not be set to " +
+                                     std::to_string(ucLatencyTimer) + " ms (" + problem + "); it stays at " +
+                                     std::to_string(ms) + " ms, which each answer may wait";
+            Link_Note(note.c_str());
+        }
+    }
 }
 
 void Close_Device() {
@@ -101,6 +122,22 @@ void Read_RS232() {
     iReadCount = static_cast<int>(std::min<unsigned>(received, RS232_READ_BYTES));
     sBuffer[iReadCount] = 0; // the reply can be searched as a string
     if (status != FT_OK) MessagePopup("Error reading USB Device", "Could not read from device");
+}
+
+int Read_Waiting_RS232() {
+    iReadCount = 0;
+    unsigned waiting = 0;
+    if (FT_GetQueueStatus(FTDIHandle, &waiting) != FT_OK) return -1;
+    if (waiting == 0) return 0;
+    unsigned received = 0;
+    const FtStatus status = FT_Read(FTDIHandle, sBuffer, std::min<unsigned>(waiting, RS232_READ_BYTES), &received);
+    iReadCount = static_cast<int>(std::min<unsigned>(received, RS232_READ_BYTES));
+    sBuffer[iReadCount] = 0;
+    if (status != FT_OK) {
+        MessagePopup("Error reading USB Device", "Could not read from device");
+        return -1;
+    }
+    return iReadCount;
 }
 
 void Write_RS232(int length) {

@@ -10,6 +10,9 @@ extern FtHandle FTDIHandle;         // the open device; 0 while none is open
 extern int iDeviceNum;              // list index of the cable the last search found; -1: none
 extern std::int32_t lNumOfDevices;  // devices the last listing reported (0 after a failed listing)
 extern int iReadCount;              // bytes the last Read_RS232 stored; 0 when nothing was waiting
+extern unsigned char ucLatencyTimer; // what Open_Device asks for: 16 ms, 1 ms for fast pacing
+// Handed every note of the link as well as the Log (the command-line tool prints them); may be null.
+extern void (*pLinkNoteHook)(const char* text);
 
 constexpr int DEVICE_LIST_SIZE = 16;      // description buffers of one search
 constexpr int DEVICE_WORK_BYTES = 1024;   // the work string a description is searched in
@@ -19,6 +22,7 @@ constexpr const char* CABLE_DESCRIPTION = "TTL232R";
 constexpr unsigned DEVICE_BAUD = 1000000;
 constexpr unsigned DEVICE_TIMEOUT_MS = 100; // read and write
 constexpr unsigned char DEVICE_LATENCY_MS = 16;
+constexpr unsigned char FAST_LATENCY_MS = 1;
 constexpr unsigned DEVICE_IN_TRANSFER = 16;
 constexpr unsigned NO_CABLE_PAUSE_MS = 4000;
 
@@ -30,10 +34,16 @@ constexpr int LED_RED = 0xFF0000;
 // the Programming panel's device LED turns green, or red followed by a 4000 ms pause.
 void Get_Devices();
 // Opens device iDeviceNum and configures it; each failing step shows its pop-up and leaves no
-// device open.
+// device open. A latency timer below 16 ms that the cable would not take is noted, not failed.
 void Open_Device();
 void Close_Device();
 // Reads what is waiting, at most 128 bytes, to the start of sBuffer and ends it with a zero byte.
 void Read_RS232();
+// Reads only the bytes already waiting, at most 128, to the start of sBuffer and ends them with a
+// zero byte, without waiting for more. Returns their number, or -1 when the queue cannot be asked
+// or the read fails (that pop-up shown).
+int Read_Waiting_RS232();
 // Writes the first length bytes of sBuffer.
 void Write_RS232(int length);
+// A line for the user outside any pop-up: appended to the Log and handed to pLinkNoteHook.
+void Link_Note(const char* text);

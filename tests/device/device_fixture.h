@@ -38,6 +38,8 @@ class Tap : public UsbBackend {
     }
     FtStatus setTimeouts(FtHandle h, unsigned r, unsigned w) override { return inner_.setTimeouts(h, r, w); }
     FtStatus setLatencyTimer(FtHandle h, unsigned char ms) override { return inner_.setLatencyTimer(h, ms); }
+    FtStatus getLatencyTimer(FtHandle h, unsigned char* ms) override { return inner_.getLatencyTimer(h, ms); }
+    std::string latencyProblem(FtHandle h) override { return inner_.latencyProblem(h); }
     FtStatus queueStatus(FtHandle h, unsigned* waiting) override { return inner_.queueStatus(h, waiting); }
     FtStatus read(FtHandle h, void* b, unsigned n, unsigned* got) override { return inner_.read(h, b, n, got); }
     FtStatus write(FtHandle h, const void* b, unsigned n, unsigned* written) override {

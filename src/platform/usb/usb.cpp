@@ -57,6 +57,13 @@ FtStatus FT_SetTimeouts(FtHandle handle, unsigned readTimeoutMs, unsigned writeT
 
 FtStatus FT_SetLatencyTimer(FtHandle handle, unsigned char ms) { return Usb_Backend()->setLatencyTimer(handle, ms); }
 
+FtStatus FT_GetLatencyTimer(FtHandle handle, unsigned char* ms) {
+    if (!ms) return FT_INVALID_PARAMETER;
+    return Usb_Backend()->getLatencyTimer(handle, ms);
+}
+
+std::string Usb_Latency_Problem(FtHandle handle) { return Usb_Backend()->latencyProblem(handle); }
+
 FtStatus FT_GetQueueStatus(FtHandle handle, unsigned* waiting) {
     if (!waiting) return FT_INVALID_PARAMETER;
     return Usb_Backend()->queueStatus(handle, waiting);

@@ -15,6 +15,7 @@ constexpr FtStatus FT_DEVICE_NOT_FOUND = 2;
 constexpr FtStatus FT_DEVICE_NOT_OPENED = 3;
 constexpr FtStatus FT_IO_ERROR = 4;
 constexpr FtStatus FT_INVALID_PARAMETER = 6;
+constexpr FtStatus FT_NOT_SUPPORTED = 17; // the device has no such setting (a pseudo-terminal's latency timer)
 
 // Flags of FT_ListDevices: every device, each reported by its description.
 constexpr unsigned FT_LIST_ALL = 0x20000000;
@@ -33,6 +34,8 @@ FtStatus FT_SetDataCharacteristics(FtHandle handle, unsigned char wordLength, un
 FtStatus FT_SetUSBParameters(FtHandle handle, unsigned inTransferSize, unsigned outTransferSize);
 FtStatus FT_SetTimeouts(FtHandle handle, unsigned readTimeoutMs, unsigned writeTimeoutMs);
 FtStatus FT_SetLatencyTimer(FtHandle handle, unsigned char ms);
+// The latency timer in effect: FT_NOT_SUPPORTED where the port has none (not a USB port).
+FtStatus FT_GetLatencyTimer(FtHandle handle, unsigned char* ms);
 FtStatus FT_GetQueueStatus(FtHandle handle, unsigned* waiting);
 // Returns when count bytes have arrived or the read timeout has run out, with the bytes stored.
 FtStatus FT_Read(FtHandle handle, void* buffer, unsigned count, unsigned* received);
@@ -52,11 +55,17 @@ class UsbBackend {
     virtual FtStatus setUsbParameters(FtHandle handle, unsigned in, unsigned out) = 0;
     virtual FtStatus setTimeouts(FtHandle handle, unsigned readMs, unsigned writeMs) = 0;
     virtual FtStatus setLatencyTimer(FtHandle handle, unsigned char ms) = 0;
+    virtual FtStatus getLatencyTimer(FtHandle, unsigned char*) { return FT_NOT_SUPPORTED; }
+    // Why the last latency timer asked for is not the one in effect (empty when it is, or unknown).
+    virtual std::string latencyProblem(FtHandle) { return {}; }
     virtual FtStatus queueStatus(FtHandle handle, unsigned* waiting) = 0;
     virtual FtStatus read(FtHandle handle, void* buffer, unsigned count, unsigned* received) = 0;
     virtual FtStatus write(FtHandle handle, const void* buffer, unsigned count, unsigned* written) = 0;
     virtual FtStatus close(FtHandle handle) = 0;
 };
+
+// Why the latency timer last asked for on handle did not take, from the back end in use.
+std::string Usb_Latency_Problem(FtHandle handle);
 
 // The back end in use; the serial one until another is set. Not owned; nullptr restores serial.
 void Usb_Set_Backend(UsbBackend* backend);

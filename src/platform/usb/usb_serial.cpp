@@ -11,8 +11,10 @@
 #include "platform/usb/usb_internal.h"
 
 #include "platform/os/os.h"
+#include "platform/usb/usb_latency.h"
 
 #include <QSerialPort>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 
 #include <sys/stat.h>
@@ -36,6 +38,8 @@ struct OpenPort {
     bool pseudoTerminal = false;
     unsigned readTimeoutMs = 0;
     unsigned writeTimeoutMs = 0;
+    std::string ttyName;     // the name under /dev, symbolic links resolved
+    Latency_Outcome latency; // of the last latency timer asked for
 };
 
 // Unix98 pseudo-terminal slaves have the device majors 136 to 143.
@@ -67,9 +71,10 @@ class SerialBackend final : public UsbBackend {
         p.port->setPortName(list[std::size_t(index)].path);
         if (!p.port->open(QIODevice::ReadWrite)) return FT_DEVICE_NOT_OPENED;
         p.port->setFlowControl(QSerialPort::NoFlowControl);
-        p.pseudoTerminal = IsPseudoTerminal(p.port->portName().startsWith('/')
-                                                ? p.port->portName()
-                                                : QSerialPortInfo(*p.port).systemLocation());
+        const QString location = p.port->portName().startsWith('/') ? p.port->portName()
+                                                                     : QSerialPortInfo(*p.port).systemLocation();
+        p.pseudoTerminal = IsPseudoTerminal(location);
+        p.ttyName = QFileInfo(QFileInfo(location).canonicalFilePath()).fileName().toStdString();
         const FtHandle h = nextHandle_++;
         ports_[h] = std::move(p);
         *handle = h;
@@ -119,8 +124,26 @@ class SerialBackend final : public UsbBackend {
         return FT_OK;
     }
 
-    FtStatus setLatencyTimer(FtHandle handle, unsigned char) override {
-        return find(handle) ? FT_OK : FT_INVALID_HANDLE;
+    // Best effort: a port that keeps its latency timer still works, only slower; the outcome is
+    // there to be asked for.
+    FtStatus setLatencyTimer(FtHandle handle, unsigned char ms) override {
+        OpenPort* p = find(handle);
+        if (!p) return FT_INVALID_HANDLE;
+        p->latency = p->pseudoTerminal ? Latency_Outcome{} : Usb_Apply_Latency(int(p->port->handle()), p->ttyName, ms);
+        return FT_OK;
+    }
+
+    FtStatus getLatencyTimer(FtHandle handle, unsigned char* ms) override {
+        OpenPort* p = find(handle);
+        if (!p) return FT_INVALID_HANDLE;
+        if (!p->latency.usb || p->latency.ms < 0) return FT_NOT_SUPPORTED;
+        *ms = static_cast<unsigned char>(std::clamp(p->latency.ms, 0, 255));
+        return FT_OK;
+    }
+
+    std::string latencyProblem(FtHandle handle) override {
+        OpenPort* p = find(handle);
+        return p ? p->latency.problem : std::string();
     }
 
     FtStatus queueStatus(FtHandle handle, unsigned* waiting) override {

@@ -146,12 +146,23 @@ FtStatus SimModule::setTimeouts(FtHandle handle, unsigned readMs, unsigned write
 FtStatus SimModule::setLatencyTimer(FtHandle handle, unsigned char ms) {
     if (!valid(handle)) return FT_INVALID_HANDLE;
     if (failed("latency")) return FT_IO_ERROR;
-    latency = ms;
+    latency = latencyLocked ? LOCKED_LATENCY_MS : ms;
     return FT_OK;
 }
 
+FtStatus SimModule::getLatencyTimer(FtHandle handle, unsigned char* ms) {
+    if (!valid(handle)) return FT_INVALID_HANDLE;
+    if (!ms) return FT_INVALID_PARAMETER;
+    *ms = latency;
+    return FT_OK;
+}
+
+std::string SimModule::latencyProblem(FtHandle handle) {
+    return valid(handle) && latencyLocked ? "the simulated cable keeps its latency timer" : std::string();
+}
+
 unsigned SimModule::dueBytes() const {
-    const std::int64_t now = Clock_Ms();
+    const std::int64_t now = Clock_Us();
     unsigned n = 0;
     for (const Pending& p : output_) {
         if (p.at > now) break; // the queue is in arrival order
@@ -173,9 +184,9 @@ FtStatus SimModule::read(FtHandle handle, void* buffer, unsigned count, unsigned
     if (failed("read")) return FT_IO_ERROR;
     auto* out = static_cast<std::uint8_t*>(buffer);
     unsigned got = 0;
-    const std::int64_t deadline = Clock_Ms() + readTimeoutMs;
+    const std::int64_t deadline = Clock_Us() + std::int64_t(readTimeoutMs) * 1000;
     for (;;) {
-        const std::int64_t now = Clock_Ms();
+        const std::int64_t now = Clock_Us();
         while (got < count && !output_.empty() && output_.front().at <= now) {
             std::vector<std::uint8_t>& bytes = output_.front().bytes;
             const unsigned take = std::min<unsigned>(count - got, unsigned(bytes.size()));
@@ -188,10 +199,10 @@ FtStatus SimModule::read(FtHandle handle, void* buffer, unsigned count, unsigned
         const bool more = !output_.empty() && output_.front().at <= deadline;
         const std::int64_t until = more ? output_.front().at : deadline;
         if (Virtual_Clock()) {
-            if (until > now) Advance_Virtual_Clock(unsigned(until - now));
+            if (until > now) Advance_Virtual_Clock_Us(until - now);
         } else if (more) {
             // Real clock: only a late answer that is still on its way is worth the wait.
-            if (until > now) std::this_thread::sleep_for(std::chrono::milliseconds(until - now));
+            if (until > now) std::this_thread::sleep_for(std::chrono::microseconds(until - now));
         } else {
             break;
         }
@@ -208,7 +219,7 @@ FtStatus SimModule::write(FtHandle handle, const void* buffer, unsigned count, u
     input_.insert(input_.end(), in, in + count);
     *written = count;
 
-    const std::int64_t now = Clock_Ms();
+    const std::int64_t now = Clock_Us();
     std::size_t pos = 0;
     for (;;) {
         const Command command = Consume(input_, pos, hardwareType, memory, packets, identifications);
@@ -220,7 +231,7 @@ FtStatus SimModule::write(FtHandle handle, const void* buffer, unsigned count, u
         }
         std::string text = command == Command::Identification ? IdentificationText(hardwareType) : okText;
         if (fault == Fault::Garbage) text = GARBAGE_TEXT;
-        std::int64_t at = fault == Fault::Late ? now + lateMs : now;
+        std::int64_t at = fault == Fault::Late ? now + std::int64_t(lateMs) * 1000 : now;
         // One line: a later answer cannot overtake an earlier one.
         if (!output_.empty()) at = std::max(at, output_.back().at);
         output_.push_back({at, std::vector<std::uint8_t>(text.begin(), text.end())});

@@ -46,6 +46,7 @@ class SimModule : public UsbBackend {
     std::string failCall;     // "list", "open", "reset", "baud", "data", "usb", "timeouts", "latency",
                               // "queue", "read", "write", "close": that call fails with FT_IO_ERROR
     std::string okText = "OK"; // the acknowledgement sent for a valid packet
+    bool latencyLocked = false; // a cable whose latency timer cannot be changed: it stays at 16 ms
 
     // What the module received and stored.
     std::vector<std::uint8_t> memory;  // 512 or 1024 pages of 128 bytes
@@ -66,6 +67,9 @@ class SimModule : public UsbBackend {
     FtStatus setUsbParameters(FtHandle handle, unsigned in, unsigned out) override;
     FtStatus setTimeouts(FtHandle handle, unsigned readMs, unsigned writeMs) override;
     FtStatus setLatencyTimer(FtHandle handle, unsigned char ms) override;
+    FtStatus getLatencyTimer(FtHandle handle, unsigned char* ms) override;
+    std::string latencyProblem(FtHandle handle) override;
+    static constexpr unsigned char LOCKED_LATENCY_MS = 16;
     FtStatus queueStatus(FtHandle handle, unsigned* waiting) override;
     FtStatus read(FtHandle handle, void* buffer, unsigned count, unsigned* received) override;
     FtStatus write(FtHandle handle, const void* buffer, unsigned count, unsigned* written) override;
@@ -99,7 +103,7 @@ class SimModule : public UsbBackend {
     FtHandle handle_ = 0;
     std::vector<std::uint8_t> input_;                 // bytes written, not yet a whole command
     struct Pending {
-        std::int64_t at; // virtual time at which the bytes can be read
+        std::int64_t at; // clock time (microseconds) at which the bytes can be read
         std::vector<std::uint8_t> bytes;
     };
     std::vector<Pending> output_;
