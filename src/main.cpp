@@ -1,19 +1,41 @@
-// The editor's executable: the cable options of the command line, then everything in qobrista_core.
+// The editor's executable: its command line, then everything in qobrista_core.
 #include "app/panels.h"
 #include "device/port_options.h"
+#include "platform/options/options.h"
 
-#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const Options_Spec EDITOR_OPTIONS = {
+    .program = "qobrista",
+    .synopsis = "[--port PATH]... [-- QT-OPTION...]",
+    .about = "Draws animations for chains of 8x8 LED matrix modules and programs the modules over a\n"
+             "USB-serial cable.\n",
+    .options = {{"--port", 0, "PATH",
+                 "offer the serial port PATH as a module cable, ahead of the ports the\n"
+                 "system lists (the one option that may be repeated, once per port; e.g.\n"
+                 "the pseudo-terminal that qobrista-module-sim prints)",
+                 OPTION_REPEATS}},
+    .maxArguments = -1,
+    .notes = "Arguments after '--' go to Qt, e.g. qobrista -- -style fusion.\n",
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
-    const Port_Options options = Take_Port_Options(argc, argv);
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "qobrista: %s\n%s", options.error.c_str(), Port_Usage());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(Port_Usage(), stdout);
-        return 0;
-    }
-    Add_Port_Options(options);
-    return App_Main(argc, argv);
+    // Read before any application object exists, so --help and --version need no display.
+    Parsed_Options options;
+    if (const int code = Parse_Options(EDITOR_OPTIONS, argc, argv, options); code != OPTIONS_GO_ON) return code;
+    Add_Port_Options(options.all("--port"));
+
+    // The run-time's initialisation gets the program name and the arguments that are not ours.
+    std::vector<std::string> kept{argv[0]};
+    kept.insert(kept.end(), options.positional.begin(), options.positional.end());
+    std::vector<char*> args;
+    for (std::string& arg : kept)
+        args.push_back(arg.data());
+    args.push_back(nullptr);
+    return App_Main(static_cast<int>(kept.size()), args.data());
 }

@@ -1,6 +1,7 @@
 // qobrista-module-sim: a module on a pseudo-terminal, for trying the editor without hardware. Prints
 // the terminal's path, then answers identification and page packets like a module until it is
 // killed or its standard input closes.
+#include "platform/options/options.h"
 #include "platform/usb/usb_sim.h"
 
 #include <fcntl.h>
@@ -20,19 +21,21 @@
 
 namespace {
 
-const char* USAGE =
-    "Usage: qobrista-module-sim [OPTION]...\n"
-    "Simulates one LED matrix module on a pseudo-terminal and prints its path.\n"
-    "Point the editor at it with: qobrista --port PATH\n"
-    "\n"
-    "  --type 0|1    hardware type: 0 answers QOBMOD (512 pages), 1 answers QOBRGB (1024 pages)\n"
-    "  --silent      never answer\n"
-    "  --late MS     answer MS milliseconds after each request\n"
-    "  --garbage     answer with bytes that mean nothing\n"
-    "  --verbose     log every command on standard error\n"
-    "  --help        show this help and exit\n"
-    "\n"
-    "Runs until killed, or until its standard input closes when that is a pipe.\n";
+const Options_Spec SIM_OPTIONS = {
+    .program = "qobrista-module-sim",
+    .synopsis = "[OPTION]...",
+    .about = "Simulates one LED matrix module on a pseudo-terminal and prints its path.\n"
+             "Point the editor at it with: qobrista --port PATH\n"
+             "\n",
+    .options = {{"--type", 0, "0|1", "hardware type: 0 answers QOBMOD (512 pages), 1 answers QOBRGB (1024 pages)"},
+                {"--silent", 0, "", "never answer"},
+                {"--late", 0, "MS", "answer MS milliseconds after each request"},
+                {"--garbage", 0, "", "answer with bytes that mean nothing"},
+                {"--verbose", 0, "", "log every command on standard error"}},
+    .notes = "\n"
+             "--silent, --late and --garbage exclude each other.\n"
+             "Runs until killed, or until its standard input closes when that is a pipe.\n",
+};
 
 struct Options {
     int type = 0;
@@ -41,56 +44,24 @@ struct Options {
     bool verbose = false;
 };
 
-bool ParseInt(const char* text, int low, int high, int& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != 0 || v < low || v > high) return false;
-    value = int(v);
-    return true;
-}
-
 // Returns -1 to go on, otherwise the exit code.
 int Parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "qobrista-module-sim: %s needs a value\n", name);
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            std::fputs(USAGE, stdout);
-            return 0;
-        } else if (a == "--type") {
-            const char* v = value("--type");
-            if (!v) return 2;
-            if (!ParseInt(v, 0, 1, o.type)) {
-                std::fprintf(stderr, "qobrista-module-sim: --type must be 0 or 1, not '%s'\n", v);
-                return 2;
-            }
-        } else if (a == "--late") {
-            const char* v = value("--late");
-            if (!v) return 2;
-            if (!ParseInt(v, 0, 600000, o.lateMs)) {
-                std::fprintf(stderr, "qobrista-module-sim: --late needs milliseconds 0..600000, not '%s'\n", v);
-                return 2;
-            }
-            o.fault = SimModule::Fault::Late;
-        } else if (a == "--silent") {
-            o.fault = SimModule::Fault::Silent;
-        } else if (a == "--garbage") {
-            o.fault = SimModule::Fault::Garbage;
-        } else if (a == "--verbose") {
-            o.verbose = true;
-        } else {
-            std::fprintf(stderr, "qobrista-module-sim: unknown option '%s'\nTry 'qobrista-module-sim --help'.\n",
-                         a.c_str());
-            return 2;
-        }
-    }
+    Parsed_Options args;
+    if (const int code = Parse_Options(SIM_OPTIONS, argc, argv, args); code != OPTIONS_GO_ON) return code;
+    auto usage = [](const std::string& problem) {
+        std::fprintf(stderr, "qobrista-module-sim: %s\n", problem.c_str());
+        return OPTIONS_EXIT_USAGE;
+    };
+    std::string problem;
+    if (!Option_Int(args, "--type", 0, 1, 0, o.type, problem) ||
+        !Option_Int(args, "--late", 0, 600000, 0, o.lateMs, problem))
+        return usage(problem);
+    const int faults = int(args.has("--silent")) + int(args.has("--late")) + int(args.has("--garbage"));
+    if (faults > 1) return usage("--silent, --late and --garbage exclude each other");
+    if (args.has("--silent")) o.fault = SimModule::Fault::Silent;
+    if (args.has("--late")) o.fault = SimModule::Fault::Late;
+    if (args.has("--garbage")) o.fault = SimModule::Fault::Garbage;
+    o.verbose = args.has("--verbose");
     return -1;
 }
 

@@ -15,8 +15,6 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -188,87 +186,13 @@ bool Cli_Write(const std::string& path, const QByteArray& bytes) {
     return true;
 }
 
-bool Cli_Args::has(const std::string& flag) const {
-    return std::find(flags.begin(), flags.end(), flag) != flags.end();
-}
-
-std::string Cli_Args::value(const std::string& option, const std::string& fallback) const {
-    const auto it = values.find(option);
-    return it == values.end() ? fallback : it->second;
-}
-
-int Cli_Parse(int argc, char** argv, const char* usage, const std::vector<std::string>& withValue,
-              const std::vector<std::string>& flags, std::size_t positionals, Cli_Args& args) {
-    const std::string command = argv[1];
-    auto fail = [&](const std::string& problem) {
-        std::fprintf(stderr, "qobrista-cli %s: %s\n%s", command.c_str(), problem.c_str(), usage);
-        return EXIT_USAGE;
-    };
-    auto known = [](const std::vector<std::string>& list, const std::string& name) {
-        return std::find(list.begin(), list.end(), name) != list.end();
-    };
-    bool optionsEnd = false;
-    for (int i = 2; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (optionsEnd || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-            args.positional.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
-        }
-        std::string value;
-        bool inlineValue = false;
-        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            inlineValue = true;
-        }
-        if (arg == "-o") arg = "--output";
-        if (arg == "-f") arg = "--frame";
-        if (known(flags, arg)) {
-            if (inlineValue) return fail("option '" + arg + "' takes no value");
-            args.flags.push_back(arg);
-        } else if (known(withValue, arg)) {
-            if (!inlineValue) {
-                if (i + 1 >= argc) return fail("option '" + arg + "' needs a value");
-                value = argv[++i];
-            }
-            if (arg == "--port") {
-                // The only option that may come more than once: each names one more cable.
-                args.values[arg] += (args.values.count(arg) ? "\n" : "") + value;
-            } else {
-                args.values[arg] = value;
-            }
-        } else {
-            return fail("unknown option '" + arg + "'");
-        }
-    }
-    if (args.positional.size() != positionals)
-        return fail(args.positional.size() < positionals ? "missing argument" : "too many arguments");
-    return -1;
+int Cli_Parse(int argc, char** argv, const Options_Spec& spec, Cli_Args& args) {
+    return Parse_Options(spec, argc, argv, args);
 }
 
 bool Cli_Int(const Cli_Args& args, const std::string& option, int low, int high, int fallback, int& value) {
-    const auto it = args.values.find(option);
-    if (it == args.values.end()) {
-        value = fallback;
-        return true;
-    }
-    const char* text = it->second.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != 0 || v < low || v > high) {
-        Cli_Error(option + " must be a whole number from " + std::to_string(low) + " to " +
-                  std::to_string(high) + ", not '" + it->second + "'");
-        return false;
-    }
-    value = static_cast<int>(v);
-    return true;
+    std::string problem;
+    if (Option_Int(args, option, low, high, fallback, value, problem)) return true;
+    Cli_Error(problem);
+    return false;
 }

@@ -3,12 +3,12 @@
 // output to a file or standard output, and option parsing.
 #pragma once
 
+#include "platform/options/options.h"
+
 #include <QByteArray>
 #include <QImage>
 
-#include <map>
 #include <string>
-#include <vector>
 
 // Exit statuses: 1 when the work failed, 2 when the command line could not be read.
 constexpr int EXIT_FAIL = 1;
@@ -37,23 +37,16 @@ bool Cli_Save(const std::string& path);
 // Writes bytes to path, or to standard output for "-".
 bool Cli_Write(const std::string& path, const QByteArray& bytes);
 
-// A sub-command's command line: options with a value, flags, and the other arguments in order.
-struct Cli_Args {
-    std::map<std::string, std::string> values;
-    std::vector<std::string> flags;
-    std::vector<std::string> positional;
-    bool has(const std::string& flag) const;
-    // The value of an option, or fallback when it was not given.
-    std::string value(const std::string& option, const std::string& fallback = "") const;
-};
-// Reads argv[2..] (after the sub-command) against the options that take a value and the flags of
-// one sub-command; "-o" is the short form of "--output", "-f" of "--frame". Returns -1 to go on,
-// otherwise the exit status: 0 after printing usage for --help, EXIT_USAGE after printing the
-// problem and the usage on standard error (unknown option, missing value, wrong argument count).
-int Cli_Parse(int argc, char** argv, const char* usage, const std::vector<std::string>& withValue,
-              const std::vector<std::string>& flags, std::size_t positionals, Cli_Args& args);
-// An integer option within [low, high]; prints the problem and returns false otherwise (a usage
-// error).
+// A sub-command's command line: its options (by long name, "--output"), flags and the other
+// arguments in order, all as argv bytes.
+using Cli_Args = Parsed_Options;
+// Reads a sub-command's command line, argv[0] being the sub-command's name, against its table of
+// options. Returns -1 to go on, otherwise the exit status: 0 after printing the help for --help or
+// the version for --version, EXIT_USAGE after printing the problem and the help on standard error
+// (unknown option, missing or empty value, an option given twice, wrong argument count).
+int Cli_Parse(int argc, char** argv, const Options_Spec& spec, Cli_Args& args);
+// An integer option within [low, high], plain decimal; prints the problem and returns false
+// otherwise (a usage error).
 bool Cli_Int(const Cli_Args& args, const std::string& option, int low, int high, int fallback, int& value);
 
 // The sub-commands: each returns the exit status.

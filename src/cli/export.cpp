@@ -11,29 +11,31 @@
 
 namespace {
 
-const char* EXPORT_USAGE =
-    "usage: qobrista-cli export FILE --format gif|c [-o OUT|-] [--first N] [--count K]\n"
-    "Exports frames first..first+K-1; without --count, the frames from N up to the end marker, or\n"
-    "without one up to the last frame that holds pixels.\n"
-    "  --format gif  an animated GIF, looping, each frame drawn as the editor shows it at full\n"
-    "                brightness and held for its hold field (hold x 60 ms, at least 20 ms; fades\n"
-    "                are not shown)\n"
-    "  --format c    a C header with one array per module, qob_module_0 ..: per frame the 24 pixel\n"
-    "                bytes (plane 0 rows 0-7, then planes 1 and 2; bit b is column b), the\n"
-    "                transition byte and, on type 1, the palette number, as the module stream\n"
-    "                orders them (the stream's three setting bytes are left out)\n"
-    "  --first N     first frame (default 0)\n"
-    "  --count K     number of frames\n"
-    "  -o, --output  the file, '-' for standard output (the default)\n";
+const Options_Spec EXPORT_OPTIONS = {
+    .program = "qobrista-cli export",
+    .synopsis = "FILE --format gif|c [-o OUT|-] [--first N] [--count K]",
+    .about = "Exports frames first..first+K-1; without --count, the frames from N up to the end marker, or\n"
+             "without one up to the last frame that holds pixels.\n",
+    .options = {{"--format", 0, "gif|c",
+                 "gif: an animated GIF, looping, each frame drawn as the editor shows it at full\n"
+                 "brightness and held for its hold field (hold x 60 ms, at least 20 ms; fades\n"
+                 "are not shown)\n"
+                 "c: a C header with one array per module, qob_module_0 ..: per frame the 24 pixel\n"
+                 "bytes (plane 0 rows 0-7, then planes 1 and 2; bit b is column b), the\n"
+                 "transition byte and, on type 1, the palette number, as the module stream\n"
+                 "orders them (the stream's three setting bytes are left out)"},
+                {"--first", 0, "N", "first frame (default 0)"},
+                {"--count", 0, "K", "number of frames"},
+                {"--output", 'o', "OUT", "the file, '-' for standard output (the default)"}},
+    .minArguments = 1,
+    .maxArguments = 1,
+};
 
 } // namespace
 
 int Cmd_Export(int argc, char** argv) {
     Cli_Args args;
-    if (const int code =
-            Cli_Parse(argc, argv, EXPORT_USAGE, {"--format", "--output", "--first", "--count"}, {}, 1, args);
-        code >= 0)
-        return code;
+    if (const int code = Cli_Parse(argc, argv, EXPORT_OPTIONS, args); code >= 0) return code;
     const std::string format = args.value("--format");
     if (format != "gif" && format != "c") {
         Cli_Error("export: --format must be gif or c");

@@ -6,20 +6,27 @@
 
 namespace {
 
-const char* USAGE =
-    "usage: qobrista-cli COMMAND [OPTION]... [ARGUMENT]...\n"
-    "Runs the QOBrista editor without a window.\n"
-    "\n"
-    "commands:\n"
-    "  info FILE                     what a project file holds\n"
-    "  render FILE [-f N] -o PNG     one frame as the editor draws it\n"
-    "  convert FILE -o OUT           the file in the other version (hardware type)\n"
-    "  text TEXT -o OUT              a new animation with the text written or scrolled in\n"
-    "  program FILE --module M       program one module over the cable\n"
-    "  export FILE --format gif|c    an animated GIF, or C arrays of the module data\n"
-    "\n"
-    "'qobrista-cli COMMAND --help' describes each command. '-' as a file name is standard output.\n"
-    "Exit status: 0 done, 1 failed (the reason on standard error), 2 bad command line.\n";
+const Options_Spec CLI_OPTIONS = {
+    .program = "qobrista-cli",
+    .synopsis = "COMMAND [OPTION]... [ARGUMENT]...",
+    .about = "Runs the QOBrista editor without a window.\n"
+             "\n"
+             "commands:\n"
+             "  info FILE                     what a project file holds\n"
+             "  render FILE [-f N] -o PNG     one frame as the editor draws it\n"
+             "  convert FILE -o OUT           the file in the other version (hardware type)\n"
+             "  text TEXT -o OUT              a new animation with the text written or scrolled in\n"
+             "  program FILE --module M       program one module over the cable\n"
+             "  export FILE --format gif|c    an animated GIF, or C arrays of the module data\n"
+             "\n"
+             "options:\n",
+    .minArguments = 1,
+    .maxArguments = -1,
+    .notes = "\n"
+             "'qobrista-cli COMMAND --help' describes each command. '-' as a file name is standard output.\n"
+             "Exit status: 0 done, 1 failed (the reason on standard error), 2 bad command line.\n",
+    .stopAtArgument = true,
+};
 
 struct Command {
     const char* name;
@@ -32,15 +39,18 @@ constexpr Command COMMANDS[] = {{"info", Cmd_Info}, {"render", Cmd_Render},   {"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs(USAGE, stderr);
+        const std::string help = Options_Help(CLI_OPTIONS);
+        std::fwrite(help.data(), 1, help.size(), stderr);
         return EXIT_USAGE;
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::fputs(USAGE, stdout);
-        return 0;
-    }
+    Parsed_Options options;
+    if (const int code = Parse_Options(CLI_OPTIONS, argc, argv, options); code != OPTIONS_GO_ON) return code;
+    // The sub-command reads the rest of the command line itself, its name in place of argv[0].
+    const int first = options.firstPositional;
     for (const Command& command : COMMANDS)
-        if (std::strcmp(argv[1], command.name) == 0) return command.run(argc, argv);
-    std::fprintf(stderr, "qobrista-cli: unknown command '%s'\n%s", argv[1], USAGE);
+        if (std::strcmp(argv[first], command.name) == 0) return command.run(argc - first, argv + first);
+    const std::string help = Options_Help(CLI_OPTIONS);
+    std::fprintf(stderr, "qobrista-cli: unknown command '%s'\n", argv[first]);
+    std::fwrite(help.data(), 1, help.size(), stderr);
     return EXIT_USAGE;
 }

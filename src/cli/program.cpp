@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 
 #include "app/panels.h"
+#include "device/port_options.h"
 #include "device/programming.h"
 #include "device/usb_link.h"
 #include "document/store.h"
@@ -13,20 +14,26 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 
 namespace {
 
-const char* PROGRAM_USAGE =
-    "usage: qobrista-cli program FILE --module M [--port PATH]...\n"
-    "Loads FILE and sends module M's share of it over the USB-serial cable, showing a progress bar\n"
-    "on standard error. A communication error is not retried.\n"
-    "  --module M   module number in the chain, 0 to 7\n"
-    "  --port PATH  offer the serial port PATH as the cable, ahead of the ones the system lists\n"
-    "               (repeatable; e.g. the pseudo-terminal qobrista-module-sim prints)\n"
-    "Exit status 1 when no cable is found, the module does not identify itself, or a page is not\n"
-    "acknowledged.\n";
+const Options_Spec PROGRAM_OPTIONS = {
+    .program = "qobrista-cli program",
+    .synopsis = "FILE --module M [--port PATH]...",
+    .about = "Loads FILE and sends module M's share of it over the USB-serial cable, showing a progress bar\n"
+             "on standard error. A communication error is not retried.\n",
+    .options = {{"--module", 0, "M", "module number in the chain, 0 to 7"},
+                {"--port", 0, "PATH",
+                 "offer the serial port PATH as the cable, ahead of the ones the system lists\n"
+                 "(the one option that may be repeated, once per port; e.g. the pseudo-terminal\n"
+                 "qobrista-module-sim prints)",
+                 OPTION_REPEATS}},
+    .minArguments = 1,
+    .maxArguments = 1,
+    .notes = "Exit status 1 when no cable is found, the module does not identify itself, or a page is not\n"
+             "acknowledged.\n",
+};
 
 constexpr int BAR_WIDTH = 20;
 
@@ -51,8 +58,7 @@ void Print_Bar(int done, int total) {
 
 int Cmd_Program(int argc, char** argv) {
     Cli_Args args;
-    if (const int code = Cli_Parse(argc, argv, PROGRAM_USAGE, {"--module", "--port"}, {}, 1, args); code >= 0)
-        return code;
+    if (const int code = Cli_Parse(argc, argv, PROGRAM_OPTIONS, args); code >= 0) return code;
     int module = -1;
     if (!Cli_Int(args, "--module", 0, 7, -1, module)) return EXIT_USAGE;
     if (module < 0) {
@@ -65,9 +71,7 @@ int Cmd_Program(int argc, char** argv) {
                   std::to_string(iModuleCount + 1));
         return EXIT_FAIL;
     }
-    std::istringstream ports(args.value("--port"));
-    for (std::string path; std::getline(ports, path);)
-        if (!path.empty()) Usb_Add_Port(path, std::string(CABLE_DESCRIPTION) + " (" + path + ")");
+    Add_Port_Options(args.all("--port"));
 
     // Program runs the event queue after each acknowledged page; a zero timer polls the panel then.
     const int total = PAGES_PER_TYPE * (iHardwareTyp + 1);

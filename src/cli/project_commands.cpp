@@ -19,38 +19,54 @@
 
 namespace {
 
-const char* INFO_USAGE =
-    "usage: qobrista-cli info FILE\n"
-    "Prints what a project file holds: version and hardware type, modules, frame capacity, the frames\n"
-    "before the end marker, the frames that hold lit pixels, and on type 1 the setting bytes and the\n"
-    "palette numbers the animation uses (frames before the end marker, or all without one).\n";
+const Options_Spec INFO_OPTIONS = {
+    .program = "qobrista-cli info",
+    .synopsis = "FILE",
+    .about = "Prints what a project file holds: version and hardware type, modules, frame capacity, the frames\n"
+             "before the end marker, the frames that hold lit pixels, and on type 1 the setting bytes and the\n"
+             "palette numbers the animation uses (frames before the end marker, or all without one).\n",
+    .minArguments = 1,
+    .maxArguments = 1,
+};
 
-const char* RENDER_USAGE =
-    "usage: qobrista-cli render FILE [-f N] [--level L] -o OUT.png|-\n"
-    "Draws frame N (default 0) as the editor shows it, every active module side by side:\n"
-    "a PNG of (modules x 128) x 128 pixels.\n"
-    "  -f, --frame N     frame number, from 0\n"
-    "  --level L         brightness level 0 (full) to 3\n"
-    "  -o, --output OUT  the PNG file, '-' for standard output\n";
+const Options_Spec RENDER_OPTIONS = {
+    .program = "qobrista-cli render",
+    .synopsis = "FILE [-f N] [--level L] -o OUT.png|-",
+    .about = "Draws frame N (default 0) as the editor shows it, every active module side by side:\n"
+             "a PNG of (modules x 128) x 128 pixels.\n",
+    .options = {{"--frame", 'f', "N", "frame number, from 0"},
+                {"--level", 0, "L", "brightness level 0 (full) to 3"},
+                {"--output", 'o', "OUT", "the PNG file, '-' for standard output"}},
+    .minArguments = 1,
+    .maxArguments = 1,
+};
 
-const char* CONVERT_USAGE =
-    "usage: qobrista-cli convert FILE -o OUT [--type 0|1]\n"
-    "Writes the animation as a file of the other hardware type (or of the one given).\n"
-    "Type 1 to 0 keeps frames 0..2620 and the pixels (no palettes); frames beyond that are lost and a\n"
-    "warning names them if they hold pixels. Type 0 to 1 adds empty frames with palette 0.\n"
-    "  --type T          hardware type of the new file: 0 (version 1) or 1 (version 2)\n"
-    "  -o, --output OUT  the new file, '-' for standard output\n";
+const Options_Spec CONVERT_OPTIONS = {
+    .program = "qobrista-cli convert",
+    .synopsis = "FILE -o OUT [--type 0|1]",
+    .about = "Writes the animation as a file of the other hardware type (or of the one given).\n"
+             "Type 1 to 0 keeps frames 0..2620 and the pixels (no palettes); frames beyond that are lost and a\n"
+             "warning names them if they hold pixels. Type 0 to 1 adds empty frames with palette 0.\n",
+    .options = {{"--type", 0, "T", "hardware type of the new file: 0 (version 1) or 1 (version 2)"},
+                {"--output", 'o', "OUT", "the new file, '-' for standard output"}},
+    .minArguments = 1,
+    .maxArguments = 1,
+};
 
-const char* TEXT_USAGE =
-    "usage: qobrista-cli text TEXT [--scroll] [--modules N] [--pen C] [--type 0|1] -o OUT.qob\n"
-    "Makes a new animation with TEXT written into frame 0 (Write text), or scrolling in from the\n"
-    "right, one column per frame, after an empty frame 0 (Scroll text). The frame after the text\n"
-    "gets the end marker, so the animation holds just the text.\n"
-    "  --scroll          scroll the text in instead of writing it\n"
-    "  --modules N       modules in the chain, 1 to 8 (default 1)\n"
-    "  --pen C           pen colour 1 to 7 (default 1)\n"
-    "  --type T          hardware type 0 or 1 (default 0)\n"
-    "  -o, --output OUT  the project file, '-' for standard output\n";
+const Options_Spec TEXT_OPTIONS = {
+    .program = "qobrista-cli text",
+    .synopsis = "TEXT [--scroll] [--modules N] [--pen C] [--type 0|1] -o OUT.qob",
+    .about = "Makes a new animation with TEXT written into frame 0 (Write text), or scrolling in from the\n"
+             "right, one column per frame, after an empty frame 0 (Scroll text). The frame after the text\n"
+             "gets the end marker, so the animation holds just the text.\n",
+    .options = {{"--scroll", 0, "", "scroll the text in instead of writing it"},
+                {"--modules", 0, "N", "modules in the chain, 1 to 8 (default 1)"},
+                {"--pen", 0, "C", "pen colour 1 to 7 (default 1)"},
+                {"--type", 0, "T", "hardware type 0 or 1 (default 0)"},
+                {"--output", 'o', "OUT", "the project file, '-' for standard output"}},
+    .minArguments = 1,
+    .maxArguments = 1,
+};
 
 // Applies a hardware type as the Hardware ring does.
 void Apply_Type(int type) {
@@ -62,7 +78,7 @@ void Apply_Type(int type) {
 
 int Cmd_Info(int argc, char** argv) {
     Cli_Args args;
-    if (const int code = Cli_Parse(argc, argv, INFO_USAGE, {}, {}, 1, args); code >= 0) return code;
+    if (const int code = Cli_Parse(argc, argv, INFO_OPTIONS, args); code >= 0) return code;
     if (!Cli_Start() || !Cli_Load(args.positional[0])) return EXIT_FAIL;
 
     const int end = Exchange_End_Marker();
@@ -96,9 +112,7 @@ int Cmd_Info(int argc, char** argv) {
 
 int Cmd_Render(int argc, char** argv) {
     Cli_Args args;
-    if (const int code = Cli_Parse(argc, argv, RENDER_USAGE, {"--frame", "--level", "--output"}, {}, 1, args);
-        code >= 0)
-        return code;
+    if (const int code = Cli_Parse(argc, argv, RENDER_OPTIONS, args); code >= 0) return code;
     int frame = 0;
     int level = 0;
     if (!Cli_Int(args, "--frame", 0, STORE_FRAMES - 1, 0, frame) || !Cli_Int(args, "--level", 0, 3, 0, level))
@@ -127,8 +141,7 @@ int Cmd_Render(int argc, char** argv) {
 
 int Cmd_Convert(int argc, char** argv) {
     Cli_Args args;
-    if (const int code = Cli_Parse(argc, argv, CONVERT_USAGE, {"--type", "--output"}, {}, 1, args); code >= 0)
-        return code;
+    if (const int code = Cli_Parse(argc, argv, CONVERT_OPTIONS, args); code >= 0) return code;
     int type = -1;
     if (!Cli_Int(args, "--type", 0, 1, -1, type)) return EXIT_USAGE;
     const std::string out = args.value("--output");
@@ -162,10 +175,7 @@ int Cmd_Convert(int argc, char** argv) {
 
 int Cmd_Text(int argc, char** argv) {
     Cli_Args args;
-    if (const int code = Cli_Parse(argc, argv, TEXT_USAGE, {"--modules", "--pen", "--type", "--output"},
-                                   {"--scroll"}, 1, args);
-        code >= 0)
-        return code;
+    if (const int code = Cli_Parse(argc, argv, TEXT_OPTIONS, args); code >= 0) return code;
     int modules = 1;
     int pen = 1;
     int type = 0;

@@ -271,9 +271,7 @@ TEST_F(DeviceLinkTest, AWriteSendsTheFirstBytesOfTheBuffer) {
 // A port named on the command line is listed first and carries the cable's name, so the search
 // takes it even when the system lists other serial ports.
 TEST_F(DeviceLinkTest, APortFromTheCommandLineIsTheCableFound) {
-    Port_Options options;
-    options.ports = {"/nonexistent/qobrista-test-port"};
-    Add_Port_Options(options);
+    Add_Port_Options({"/nonexistent/qobrista-test-port"});
     Usb_Set_Backend(nullptr);
     Get_Devices();
     Usb_Clear_Ports();
