@@ -16,6 +16,11 @@ constexpr int LED_OFFSET = 2; // the LED image inside its cell
 constexpr int LED_SIZE = 12;
 constexpr int SWATCH_OFFSET = 3;
 
+// The sheet and pen colour that the swatches and the pen colour LED show now. A sheet handle is
+// never reused, so a sheet made anew (a new start-up, new panels) never matches an old one.
+int g_swatchSheet = 0;
+int g_swatchPen = -1;
+
 } // namespace
 
 int Sheet_Index(int paletteNumber) {
@@ -73,13 +78,17 @@ void Display_Shown(const Play_Shown& shown) {
     iPaletteNum = shown.palette;
     const int sheet = iPaletteFade[Sheet_Index(iPaletteNum)];
 
-    // 3. Swatches, level 0 cells.
-    for (int i = 0; i < 8; ++i)
-        CanvasDrawBitmap(iPanelMain, iColor[i], sheet, MakeRect(0, CELL * i, CELL, CELL),
-                         MakeRect(SWATCH_OFFSET, SWATCH_OFFSET, CELL, CELL));
-
-    // 4. Pen colour LED follows the swatch of the current pen colour.
-    Select_Color(0, iColor[ucPenColor & 7], EV_LEFT_CLICK, nullptr, 0, 0);
+    // 3. Swatches, level 0 cells, and 4. the pen colour LED, which follows the swatch of the current
+    // pen colour. Both only change with the sheet or the pen, so they are copied only then.
+    if (sheet != g_swatchSheet) {
+        for (int i = 0; i < 8; ++i)
+            CanvasDrawBitmap(iPanelMain, iColor[i], sheet, MakeRect(0, CELL * i, CELL, CELL),
+                             MakeRect(SWATCH_OFFSET, SWATCH_OFFSET, CELL, CELL));
+    }
+    if (sheet != g_swatchSheet || (ucPenColor & 7) != g_swatchPen)
+        Select_Color(0, iColor[ucPenColor & 7], EV_LEFT_CLICK, nullptr, 0, 0);
+    g_swatchSheet = sheet;
+    g_swatchPen = ucPenColor & 7;
 
     // 5-6. The transition byte and the fade arming were done by Play_Show; a fade-in leaves
     // drawing to the timer's first fade step.
@@ -113,6 +122,7 @@ int Select_Color(int, int control, int event, void*, int, int) {
         CanvasGetPixel(iPanelMain, control, MakePoint(8, 8), &colour);
         SetCtrlAttribute(iPanelMain, MAIN_PEN_COLOR, ATTR_ON_COLOR, colour);
         ucPenColor = static_cast<unsigned char>(MAIN_COLOR_0 - control);
+        g_swatchPen = ucPenColor;
     } else if (control == MAIN_PEN_COLOR) {
         SetCtrlVal(iPanelMain, MAIN_PEN_COLOR, 1);
         DisplayPanel(iPanelEdit);

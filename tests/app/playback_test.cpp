@@ -4,6 +4,9 @@
 #include "app_fixture.h"
 
 #include <QElapsedTimer>
+#include <QScreen>
+
+#include <vector>
 
 namespace {
 
@@ -153,6 +156,76 @@ TEST_F(PlaybackTest, StoppedFadeOutFinishesOnTheFrameCurrentAtRestart) {
     Click(MAIN_PLAY);
     EXPECT_EQ(TicksUntilFrameChanges(), 10);
     EXPECT_EQ(iFrame, 4);
+}
+
+// The module canvases as a full redraw of frame f at the level draws them: every LED cell the
+// 12 x 12 square of the frame's sheet, the margins the canvas background.
+::testing::AssertionResult CanvasesShow(int f, int level) {
+    const QImage& sheet = *GetBitmapImage(iPaletteFade[Sheet_Index(ucPalette[f])]);
+    for (int m = 0; m <= iModuleCount; ++m) {
+        const QImage& canvas = *GetCanvasImage(iPanelMain, iModule[m]);
+        for (int j = 0; j < 8; ++j)
+            for (int r = 0; r < 8; ++r) {
+                const int pen = Frame_Get_Pixel(ucWorkspace + f * FRAME_BYTES, 8 * m + j, r);
+                if (canvas.copy(16 * j + 2, 16 * r + 2, 12, 12) != sheet.copy(16 * pen + 2, 16 * level + 2, 12, 12))
+                    return ::testing::AssertionFailure() << "module " << m << " cell " << j << "," << r;
+            }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// What the screen shows of the main panel equals what the canvases and swatches hold.
+::testing::AssertionResult ScreenMatchesCanvases() {
+    ProcessDrawEvents();
+    QWidget* window = GetPanelWidget(iPanelMain);
+    const QImage screen = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<int> controls(iModule, iModule + iModuleCount + 1);
+    controls.insert(controls.end(), iColor, iColor + 8);
+    for (int control : controls) {
+        QWidget* w = GetCtrlWidget(iPanelMain, control);
+        const QPoint at = w->mapTo(window, QPoint(0, 0));
+        if (screen.copy(QRect(at, w->size())) != *GetCanvasImage(iPanelMain, control))
+            return ::testing::AssertionFailure() << "control " << control << " is not on screen as drawn";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(PlaybackTest, EveryFadeStepShowsTheFrameAtItsLevel) {
+    // Random eight-module frames in random palettes, each fading in and out without a hold.
+    UseType(1);
+    Choose(MAIN_MODULE_COUNT, 7);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(GetPanelWidget(iPanelMain)));
+    unsigned seed = 99;
+    for (int f = 0; f < 4; ++f) {
+        for (int b = 0; b < FRAME_BYTES; ++b)
+            ucWorkspace[f * FRAME_BYTES + b] = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 16);
+        ucTransition[f] = 3 << 6;
+        ucPalette[f] = static_cast<unsigned char>(f == 2 ? ucPalette[1] : ((seed >> 8) % 64));
+    }
+    ucPenColor = 6;
+    Show_Display(0);
+    Click(MAIN_PLAY);
+    Tick(); // advances to frame 1 and arms its fades; the canvases keep frame 0
+    ASSERT_EQ(iFrame, 1);
+    ASSERT_TRUE(CanvasesShow(0, 0));
+    for (int f = 1; f <= 2; ++f) {
+        for (int step = 0; step < 32; ++step) {
+            Tick();
+            const int level = step < 16 ? (15 - step) >> 2 : (step - 16) >> 2;
+            ASSERT_TRUE(CanvasesShow(f, level)) << "frame " << f << " step " << step;
+            // The swatches and the pen colour LED show the palette of the frame now current: on the
+            // last step that is already the next frame, whose fade-in leaves the canvases alone.
+            const QImage& sheet = *GetBitmapImage(iPaletteFade[ucPalette[iFrame]]);
+            for (int c = 0; c < 8; ++c)
+                ASSERT_EQ(GetCanvasImage(iPanelMain, iColor[c])->copy(3, 3, 16, 16), sheet.copy(16 * c, 0, 16, 16))
+                    << "frame " << f << " step " << step << " swatch " << c;
+            int pen = -1;
+            GetCtrlAttribute(iPanelMain, MAIN_PEN_COLOR, ATTR_ON_COLOR, &pen);
+            ASSERT_EQ(pen, static_cast<int>(sheet.pixel(16 * 6 + 8, 8) & 0xFFFFFF));
+            ASSERT_TRUE(ScreenMatchesCanvases()) << "frame " << f << " step " << step;
+        }
+        ASSERT_EQ(iFrame, f + 1);
+    }
 }
 
 TEST_F(PlaybackTest, TicksDoNothingWhileStopped) {

@@ -285,3 +285,43 @@ TEST_F(RendererTest, PenLedClickOpensTheLog) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RendererTest, SwatchesAndPenLedAreCopiedOnlyWhenTheSheetOrThePenChanges) {
+    UseType1();
+    ucPalette[0] = 0;
+    ucPalette[1] = 0;
+    ucPalette[2] = 12;
+    // Marks that a copy would wipe out: a dot on swatch 3 and a foreign on-colour on the LED.
+    SetCtrlAttribute(iPanelMain, iColor[3], ATTR_PEN_COLOR, 0x123456);
+    CanvasDrawLine(iPanelMain, iColor[3], MakePoint(8, 8), MakePoint(8, 8));
+    SetCtrlAttribute(iPanelMain, MAIN_PEN_COLOR, ATTR_ON_COLOR, 0x654321);
+
+    // Another frame in the same palette, another level: nothing to copy.
+    iFrame = 1;
+    Show_Display(0);
+    Show_Display(2);
+    int colour = 0;
+    CanvasGetPixel(iPanelMain, iColor[3], MakePoint(8, 8), &colour);
+    EXPECT_EQ(colour, 0x123456);
+    EXPECT_EQ(PenLedColour(), 0x654321);
+
+    // A new pen colour: the LED follows, the swatches stay.
+    ucPenColor = 5;
+    Show_Display(0);
+    EXPECT_EQ(PenLedColour(), SheetColour(0, 5, 0));
+    CanvasGetPixel(iPanelMain, iColor[3], MakePoint(8, 8), &colour);
+    EXPECT_EQ(colour, 0x123456);
+
+    // A frame in another palette: both show its sheet.
+    iFrame = 2;
+    Show_Display(0);
+    for (int c = 0; c < 8; ++c) {
+        CanvasGetPixel(iPanelMain, iColor[c], MakePoint(8, 8), &colour);
+        EXPECT_EQ(colour, SheetColour(12, c, 0)) << c;
+    }
+    EXPECT_EQ(PenLedColour(), SheetColour(12, 5, 0));
+}
+
+} // namespace

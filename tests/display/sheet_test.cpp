@@ -1,6 +1,8 @@
 // LED image sheets: colour scaling, the LED disc, and sheets built from the palette picture.
 #include "app/panels.h"
 #include "display/palette_sheet.h"
+#include "display/renderer.h"
+#include "document/store.h"
 #include "platform/ui/ui_qt.h"
 #include "support/editor.h"
 #include "wiring/catalogue.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include <vector>
 
 namespace {
 
@@ -76,11 +80,91 @@ TEST_F(SheetTest, EverySheetHoldsEachPenColourAtEachLevel) {
     }
 }
 
-TEST_F(SheetTest, SheetsAreSeparateBitmapsAndTheSurfaceShowsTheLast) {
+TEST_F(SheetTest, SheetsAreSeparateBitmapsAndTheSurfaceShowsTheLastMade) {
     for (int p = 0; p < PALETTE_COUNT; ++p)
         for (int q = p + 1; q < PALETTE_COUNT; ++q) ASSERT_NE(iPaletteFade[p], iPaletteFade[q]);
-    EXPECT_EQ(*GetCanvasImage(iPanelMain, MAIN_PALETTE_VIEW), Sheet(63));
     EXPECT_NE(Sheet(0), Sheet(63));
+    Make_Palette();
+    (void)iPaletteFade[17];
+    EXPECT_EQ(*GetCanvasImage(iPanelMain, MAIN_PALETTE_VIEW), Sheet(17));
+    EXPECT_EQ(iPaletteFade[64], 0);
+    EXPECT_EQ(iPaletteFade[-1], 0);
+}
+
+// The sheets as they were made when all 64 were drawn at start-up, one after the other on the
+// same surface, each pixel read from the picture just before its LED is drawn.
+std::vector<QImage> Sheets_Made_All_At_Once() {
+    static constexpr int disc[12][3] = {{5, 10, 2}, {4, 11, 3}, {3, 12, 4},  {2, 13, 5},  {2, 13, 6},  {2, 13, 7},
+                                        {2, 13, 8}, {2, 13, 9}, {2, 13, 10}, {3, 12, 11}, {4, 11, 12}, {5, 10, 13}};
+    std::vector<QImage> sheets;
+    for (int p = 0; p < PALETTE_COUNT; ++p) {
+        CanvasStartBatchDraw(iPanelMain, MAIN_PALETTE_VIEW);
+        for (int level = 0; level < 4; ++level)
+            for (int c = 0; c < 8; ++c) {
+                int colour = 0;
+                if (c > 0)
+                    CanvasGetPixel(iPanelPalette, PALETTE_PICTURE, MakePoint(Palette_Sample_X(p, c), Palette_Sample_Y(p)),
+                                   &colour);
+                SetCtrlAttribute(iPanelMain, MAIN_PALETTE_VIEW, ATTR_PEN_COLOR, Scale_Color(colour, level));
+                for (const auto& line : disc)
+                    CanvasDrawLine(iPanelMain, MAIN_PALETTE_VIEW, MakePoint(16 * c + line[0], 16 * level + line[2]),
+                                   MakePoint(16 * c + line[1], 16 * level + line[2]));
+            }
+        CanvasEndBatchDraw(iPanelMain, MAIN_PALETTE_VIEW);
+        int bitmap = 0;
+        EXPECT_EQ(GetCtrlBitmap(iPanelMain, MAIN_PALETTE_VIEW, 0, &bitmap), UI_OK);
+        sheets.push_back(*GetBitmapImage(bitmap));
+    }
+    return sheets;
+}
+
+TEST_F(SheetTest, StartUpMakesOnlyTheFirstSheet) {
+    EXPECT_TRUE(iPaletteFade.Made(0));
+    for (int p = 1; p < PALETTE_COUNT; ++p) EXPECT_FALSE(iPaletteFade.Made(p)) << p;
+}
+
+TEST_F(SheetTest, SheetsMadeWhenNeededEqualSheetsMadeAllAtOnce) {
+    // The surface keeps whatever the sheet drawn last left in the cell margins, so the order in
+    // which sheets are made must not matter: scattered orders, and the order of the old start-up.
+    const std::vector<QImage> expected = Sheets_Made_All_At_Once();
+    const std::vector<std::vector<int>> orders = {
+        {63, 0, 31, 32, 5, 40, 1, 62}, // a few, the rest below in reverse
+        {},                            // all in order
+    };
+    for (const auto& order : orders) {
+        Make_Palette();
+        std::vector<int> all = order;
+        for (int p = PALETTE_COUNT - 1; p >= 0 && !order.empty(); --p) all.push_back(p);
+        if (order.empty())
+            for (int p = 0; p < PALETTE_COUNT; ++p) all.push_back(p);
+        for (int p : all) {
+            ASSERT_EQ(Sheet(p), expected[static_cast<std::size_t>(p)]) << "palette " << p;
+            ASSERT_TRUE(iPaletteFade.Made(p));
+        }
+    }
+}
+
+TEST_F(SheetTest, ASheetIsMadeWhenAFrameWithItsPaletteIsFirstDrawn) {
+    const std::vector<QImage> expected = Sheets_Made_All_At_Once();
+    Make_Palette();
+    SetCtrlVal(iPanelMain, MAIN_HARDWARE, 1);
+    Hardware_Select(iPanelMain, MAIN_HARDWARE, EV_COMMIT, nullptr, 0, 0);
+    ucPalette[3] = 45;
+    EXPECT_FALSE(iPaletteFade.Made(45));
+    iFrame = 2;
+    Show_Display(0);
+    EXPECT_FALSE(iPaletteFade.Made(45));
+    iFrame = 3;
+    for (int level = 0; level < 4; ++level) {
+        Show_Display(level);
+        ASSERT_TRUE(iPaletteFade.Made(45));
+        // An empty frame shows pen colour 0 from the new sheet; the swatches its level-0 cells.
+        const QImage& canvas = *GetCanvasImage(iPanelMain, MAIN_MODULE_0);
+        EXPECT_EQ(canvas.copy(2, 2, 12, 12), expected[45].copy(2, 16 * level + 2, 12, 12));
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(GetCanvasImage(iPanelMain, iColor[c])->copy(3, 3, 16, 16), expected[45].copy(16 * c, 0, 16, 16));
+    }
+    EXPECT_EQ(Sheet(45), expected[45]);
 }
 
 TEST_F(SheetTest, PaletteZeroIsThePlaneColours) {

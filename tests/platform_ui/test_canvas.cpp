@@ -297,3 +297,100 @@ TEST_F(platform_canvas, BatchesHoldBackScreenUpdatesUntilTheOutermostEnd) {
     EXPECT_EQ(CanvasStartBatchDraw(panel, 4), UI_ERR_ATTRIBUTE);
     canvas->removeEventFilter(&counter);
 }
+
+TEST_F(platform_canvas, CopiesOfPixelsAlreadyThereAskForNoRepaint) {
+    int panel = LoadJson(kCanvases);
+    ASSERT_GT(panel, 0);
+    ShowAndWait(panel);
+    const int bitmap = PatternBitmap(panel);
+    ASSERT_EQ(CanvasDrawBitmap(panel, 2, bitmap, MakeRect(0, 0, 12, 12), MakeRect(4, 4, 12, 12)), UI_OK);
+    PaintCounter counter;
+    GetCtrlWidget(panel, 2)->installEventFilter(&counter);
+    ProcessDrawEvents();
+    counter.paints = 0;
+
+    // The same copy again, alone and in a batch: nothing to show anew.
+    const int updates = GetCanvasUpdateCount(panel, 2);
+    ASSERT_EQ(CanvasDrawBitmap(panel, 2, bitmap, MakeRect(0, 0, 12, 12), MakeRect(4, 4, 12, 12)), UI_OK);
+    ASSERT_EQ(CanvasStartBatchDraw(panel, 2), UI_OK);
+    ASSERT_EQ(CanvasDrawBitmap(panel, 2, bitmap, MakeRect(0, 0, 12, 12), MakeRect(4, 4, 12, 12)), UI_OK);
+    ASSERT_EQ(CanvasEndBatchDraw(panel, 2), UI_OK);
+    ProcessDrawEvents();
+    EXPECT_EQ(GetCanvasUpdateCount(panel, 2), updates);
+    EXPECT_EQ(counter.paints, 0);
+
+    // One pixel that differs in the last row of the rectangle is copied and repainted.
+    SetCtrlAttribute(panel, 2, ATTR_PEN_COLOR, 0x00ff00);
+    ASSERT_EQ(CanvasStartBatchDraw(panel, 2), UI_OK);
+    ASSERT_EQ(CanvasDrawLine(panel, 2, MakePoint(15, 15), MakePoint(15, 15)), UI_OK);
+    ASSERT_EQ(CanvasEndBatchDraw(panel, 2), UI_OK);
+    ProcessDrawEvents();
+    counter.paints = 0;
+    counter.region = QRegion();
+    ASSERT_EQ(CanvasDrawBitmap(panel, 2, bitmap, MakeRect(0, 0, 12, 12), MakeRect(4, 4, 12, 12)), UI_OK);
+    EXPECT_EQ(Pixel(panel, 2, 15, 15), (11 << 8) | 11);
+    EXPECT_EQ(GetCanvasUpdateCount(panel, 2), updates + 2);
+    ProcessDrawEvents();
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_TRUE(counter.region.contains(QPoint(15, 15)));
+    GetCtrlWidget(panel, 2)->removeEventFilter(&counter);
+}
+
+namespace {
+
+// An LED on a group box's frame, and a button beside it.
+const char* kLedOnGroup = R"({"panels":[{"resource":1,"width":240,"height":120,"controls":[
+  {"kind":"group","x":4,"y":4,"width":232,"height":112,"label":"Group"},
+  {"id":2,"kind":"led","x":12,"y":40,"width":160,"height":24,"label":"Lamp","value":1,
+   "on_color":"#00ff00","off_color":"#400000"}]}]})";
+
+} // namespace
+
+TEST_F(platform_canvas, AnLedRepaintsAloneAndOnlyWhenItsColourChanges) {
+    int panel = LoadJson(kLedOnGroup);
+    ASSERT_GT(panel, 0);
+    ShowAndWait(panel);
+    QWidget* led = GetCtrlWidget(panel, 2);
+    QWidget* client = GetPanelClientWidget(panel);
+    QWidget* group = nullptr;
+    for (QObject* o : client->children())
+        if (o != led && o->isWidgetType()) group = static_cast<QWidget*>(o);
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(led->testAttribute(Qt::WA_OpaquePaintEvent));
+    ProcessDrawEvents();
+    const QImage first = client->grab().toImage();
+
+    PaintCounter ledPaints, groupPaints;
+    led->installEventFilter(&ledPaints);
+    group->installEventFilter(&groupPaints);
+    // The colours it already has, and the off colour while it is lit: nothing to repaint.
+    ASSERT_EQ(SetCtrlAttribute(panel, 2, ATTR_ON_COLOR, 0x00ff00), UI_OK);
+    ASSERT_EQ(SetCtrlAttribute(panel, 2, ATTR_OFF_COLOR, 0x000040), UI_OK);
+    ASSERT_EQ(SetCtrlAttribute(panel, 2, ATTR_LABEL_TEXT, "Lamp"), UI_OK);
+    ProcessDrawEvents();
+    EXPECT_EQ(ledPaints.paints, 0);
+
+    // A new on colour repaints the lamp, and nothing beneath it.
+    ASSERT_EQ(SetCtrlAttribute(panel, 2, ATTR_ON_COLOR, 0x0000ff), UI_OK);
+    ProcessDrawEvents();
+    EXPECT_GE(ledPaints.paints, 1);
+    EXPECT_EQ(groupPaints.paints, 0);
+    // Around the lamp the screen shows the group box as before; the lamp itself shows the new colour.
+    const QImage second = client->grab().toImage();
+    const QRect lamp = led->geometry();
+    int changed = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            if (first.pixel(x, y) != second.pixel(x, y)) {
+                ++changed;
+                EXPECT_TRUE(lamp.contains(x, y)) << x << "," << y;
+            }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(second.pixel(lamp.left() + 12, lamp.center().y()) & 0xffffff, 0x0000ffu);
+    // The lamp stands on what the group box draws there, not on a plain window colour.
+    const QImage bare = group->grab().toImage();
+    const QPoint corner = lamp.topLeft() - group->pos() + QPoint(lamp.width() - 2, 1);
+    EXPECT_EQ(second.pixel(lamp.topLeft() + QPoint(lamp.width() - 2, 1)), bare.pixel(corner));
+    led->removeEventFilter(&ledPaints);
+    group->removeEventFilter(&groupPaints);
+}

@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QMoveEvent>
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,10 +61,56 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) { MouseToCallback(panel_, control_, event); }
 
-LedWidget::LedWidget(int panel, int control, QWidget* parent) : QWidget(parent), panel_(panel), control_(control) {}
+LedWidget::LedWidget(int panel, int control, QWidget* parent) : QWidget(parent), panel_(panel), control_(control) {
+    // It paints its own background, so a new colour repaints the lamp alone and not whatever lies
+    // beneath it (a group box would lay out and draw its frame and title again).
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
-void LedWidget::paintEvent(QPaintEvent*) {
+// What the lamp stands on: the parent's background and the siblings below it (a group box's frame),
+// drawn once into a picture of the lamp's size so that every later paint only copies it.
+void LedWidget::takeBackdrop() {
+    const qreal ratio = devicePixelRatioF();
+    backdrop_ = QPixmap((QSizeF(size()) * ratio).toSize());
+    backdrop_.setDevicePixelRatio(ratio);
+    QWidget* parent = parentWidget();
+    backdrop_.fill(parent ? parent->palette().color(parent->backgroundRole()) : palette().color(QPalette::Window));
+    if (!parent) return;
+    for (QObject* object : parent->children()) {
+        if (object == this) break; // the children after this one lie above it
+        auto* sibling = qobject_cast<QWidget*>(object);
+        if (!sibling || sibling->isWindow() || !sibling->isVisible() || !sibling->geometry().intersects(geometry()))
+            continue;
+        const QRect beneath = sibling->geometry() & geometry();
+        sibling->render(&backdrop_, beneath.topLeft() - pos(), QRegion(beneath.translated(-sibling->pos())),
+                        QWidget::DrawChildren | (sibling->autoFillBackground() ? QWidget::DrawWindowBackground
+                                                                               : QWidget::RenderFlags()));
+    }
+}
+
+void LedWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::EnabledChange)
+        backdrop_ = QPixmap();
+    QWidget::changeEvent(event);
+}
+
+void LedWidget::moveEvent(QMoveEvent* event) {
+    backdrop_ = QPixmap();
+    QWidget::moveEvent(event);
+}
+
+void LedWidget::resizeEvent(QResizeEvent* event) {
+    backdrop_ = QPixmap();
+    QWidget::resizeEvent(event);
+}
+
+void LedWidget::paintEvent(QPaintEvent* event) {
+    if (backdrop_.isNull()) takeBackdrop();
     QPainter painter(this);
+    const QRect r = event->rect();
+    painter.drawPixmap(r, backdrop_, QRectF(QRectF(r).topLeft() * backdrop_.devicePixelRatio(),
+                                            QSizeF(r.size()) * backdrop_.devicePixelRatio()));
     painter.setRenderHint(QPainter::Antialiasing);
     const int d = std::max(2, std::min(width(), height()) - 2);
     const QRect lamp(1, (height() - d) / 2, d, d);
@@ -105,12 +154,26 @@ int CanvasEndBatchDraw(int panel, int control) {
 
 namespace {
 
-template <int Width> void CopyRows(const uchar* s, qsizetype srcStride, uchar* d, qsizetype dstStride, int h) {
-    for (int row = 0; row < h; ++row, s += srcStride, d += dstStride) std::memcpy(d, s, Width * 4);
+// Copies the rows that differ; true when any did. Pixels that are already there need no copy and,
+// more to the point, no repaint.
+template <int Width> bool CopyRows(const uchar* s, qsizetype srcStride, uchar* d, qsizetype dstStride, int h) {
+    bool changed = false;
+    for (int row = 0; row < h; ++row, s += srcStride, d += dstStride) {
+        if (std::memcmp(d, s, Width * 4) == 0) continue;
+        std::memcpy(d, s, Width * 4);
+        changed = true;
+    }
+    return changed;
 }
 
-void CopyRows(const uchar* s, qsizetype srcStride, uchar* d, qsizetype dstStride, int h, std::size_t rowBytes) {
-    for (int row = 0; row < h; ++row, s += srcStride, d += dstStride) std::memcpy(d, s, rowBytes);
+bool CopyRows(const uchar* s, qsizetype srcStride, uchar* d, qsizetype dstStride, int h, std::size_t rowBytes) {
+    bool changed = false;
+    for (int row = 0; row < h; ++row, s += srcStride, d += dstStride) {
+        if (std::memcmp(d, s, rowBytes) == 0) continue;
+        std::memcpy(d, s, rowBytes);
+        changed = true;
+    }
+    return changed;
 }
 
 } // namespace
@@ -141,10 +204,11 @@ int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect d
         uchar* d = (canvas->batchBits ? canvas->batchBits : dst.bits()) + dy * dstStride + dx * 4;
         // LED images (12 wide) and swatch cells (16 wide) get copies of a size known at compile time,
         // which the compiler turns into a few vector moves instead of a library call per row.
-        if (w == 12) CopyRows<12>(s, srcStride, d, dstStride, h);
-        else if (w == 16) CopyRows<16>(s, srcStride, d, dstStride, h);
-        else CopyRows(s, srcStride, d, dstStride, h, static_cast<std::size_t>(w) * 4);
-        canvas->touched(QRect(dx, dy, w, h));
+        bool changed;
+        if (w == 12) changed = CopyRows<12>(s, srcStride, d, dstStride, h);
+        else if (w == 16) changed = CopyRows<16>(s, srcStride, d, dstStride, h);
+        else changed = CopyRows(s, srcStride, d, dstStride, h, static_cast<std::size_t>(w) * 4);
+        if (changed) canvas->touched(QRect(dx, dy, w, h));
         return UI_OK;
     }
 

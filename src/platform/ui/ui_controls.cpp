@@ -143,6 +143,8 @@ QString LabelText(const Control& c) {
 }
 
 int SetLabelText(Control& c, const QString& text) {
+    // The same text again changes nothing on screen: no new layout, no repaint.
+    if (LabelText(c) == text) return UI_OK;
     if (c.label) {
         c.label->setText(text);
         LayoutControl(c);
@@ -283,11 +285,16 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         SetRange(*c, value, std::max(c->max, value));
         return UI_OK;
     case ATTR_ON_COLOR:
-    case ATTR_OFF_COLOR:
+    case ATTR_OFF_COLOR: {
         if (c->kind != Kind::Led) return UI_ERR_ATTRIBUTE;
-        (attribute == ATTR_ON_COLOR ? c->led->on : c->led->off) = QColor::fromRgb(ToQRgb(value));
-        c->led->update();
+        QColor& colour = attribute == ATTR_ON_COLOR ? c->led->on : c->led->off;
+        const QColor wanted = QColor::fromRgb(ToQRgb(value));
+        if (colour == wanted) return UI_OK;
+        colour = wanted;
+        // Only the colour on show needs a repaint.
+        if ((attribute == ATTR_ON_COLOR) == c->led->lit) c->led->update();
         return UI_OK;
+    }
     case ATTR_PEN_COLOR:
         if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
         c->canvas->pen = ToQRgb(value);

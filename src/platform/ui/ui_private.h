@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -83,7 +84,8 @@ class CanvasWidget : public QWidget {
     int control_;
 };
 
-// A round lamp in its on or off colour with the label to its right.
+// A round lamp in its on or off colour with the label to its right. Opaque: it draws what lies
+// beneath it itself, from a picture taken once.
 class LedWidget : public QWidget {
   public:
     LedWidget(int panel, int control, QWidget* parent);
@@ -96,10 +98,15 @@ class LedWidget : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void takeBackdrop();
     int panel_;
     int control_;
+    QPixmap backdrop_; // what lies beneath the lamp; null until first needed
 };
 
 // Top-level window of a panel; the close box asks the panel callback instead of closing.
