@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <functional>
@@ -78,6 +79,36 @@ void SetInitialHardware(QJsonObject& root, int type) {
                 controls[c] = control;
             }
         }
+        panel["controls"] = controls;
+        panels[p] = panel;
+    }
+    root["panels"] = panels;
+}
+
+// The panel's first control gets a kind the run-time does not know.
+void BreakControlOf(QJsonObject& root, int resource) {
+    QJsonArray panels = root.value("panels").toArray();
+    for (int p = 0; p < panels.size(); ++p) {
+        QJsonObject panel = panels[p].toObject();
+        if (panel.value("resource").toInt() != resource) continue;
+        QJsonArray controls = panel.value("controls").toArray();
+        QJsonObject first = controls[0].toObject();
+        first["kind"] = "dial";
+        controls[0] = first;
+        panel["controls"] = controls;
+        panels[p] = panel;
+    }
+    root["panels"] = panels;
+}
+
+// The panel's first control appears a second time with the same id.
+void RepeatControlOf(QJsonObject& root, int resource) {
+    QJsonArray panels = root.value("panels").toArray();
+    for (int p = 0; p < panels.size(); ++p) {
+        QJsonObject panel = panels[p].toObject();
+        if (panel.value("resource").toInt() != resource) continue;
+        QJsonArray controls = panel.value("controls").toArray();
+        controls.append(controls[0]);
         panel["controls"] = controls;
         panels[p] = panel;
     }
@@ -199,6 +230,13 @@ INSTANTIATE_TEST_SUITE_P(
                         return ResourceFolder(whole.left(whole.size() / 2));
                     },
                     {&iPanelEdit, &iPanelProgram, &iPanelPalette, &iPanelWelcome}},
+        // A panel that start-up does not show is still read and checked whole.
+        BadResource{"PaletteControlOfUnknownKind",
+                    [] { return EditedResourceFolder([](QJsonObject& r) { BreakControlOf(r, PALETTE); }); },
+                    {&iPanelWelcome}},
+        BadResource{"ProgrammingControlIdTwice",
+                    [] { return EditedResourceFolder([](QJsonObject& r) { RepeatControlOf(r, PROGRAM); }); },
+                    {&iPanelPalette, &iPanelWelcome}},
         BadResource{"EmptyFile", [] { return ResourceFolder(QByteArray()); },
                     {&iPanelEdit, &iPanelProgram, &iPanelPalette, &iPanelWelcome}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -285,6 +323,45 @@ INSTANTIATE_TEST_SUITE_P(Ways, StartupWelcomeTest,
                              default: return std::string("CloseButton");
                              }
                          });
+
+// Whether a top-level window with this title exists at all, shown or not.
+bool WindowTitled(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == title) return true;
+    return false;
+}
+
+TEST_F(StartupTest, HiddenPanelsGetTheirWindowsWhenFirstNeeded) {
+    // Only the Main and Welcome panels are on screen, so only they have windows yet.
+    EXPECT_TRUE(WindowTitled("QOBrista"));
+    EXPECT_TRUE(WindowTitled("Welcome to QOBrista"));
+    EXPECT_FALSE(WindowTitled("QOBrista – Log"));
+    EXPECT_FALSE(WindowTitled("QOBrista – Programming"));
+    EXPECT_FALSE(WindowTitled("QOBrista – Palettes"));
+    EXPECT_FALSE(PanelVisible(iPanelEdit));
+
+    // What the editor writes meanwhile is there once the window is: the log and the picture.
+    Click(MAIN_CLEAR_FRAME);
+    const std::string log = Log(); // read without making the window
+    EXPECT_EQ(log, "New\n\nFrame Clear\n");
+    EXPECT_FALSE(WindowTitled("QOBrista – Log"));
+    int colour = -1;
+    EXPECT_EQ(CanvasGetPixel(iPanelPalette, PALETTE_PICTURE, MakePoint(Palette_Sample_X(0, 1), Palette_Sample_Y(0)), &colour),
+              UI_OK);
+    EXPECT_EQ(colour, 0xFF0000);
+    EXPECT_FALSE(WindowTitled("QOBrista – Palettes"));
+
+    QTest::mouseClick(Widget(MAIN_PEN_COLOR), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_TRUE(PanelVisible(iPanelEdit));
+    auto* text = qobject_cast<QPlainTextEdit*>(Widget(EDIT_LOG, iPanelEdit));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText().toStdString(), log);
+    // The picture's widget shows the very image that was read before it existed.
+    QWidget* picture = Widget(PALETTE_PICTURE, iPanelPalette);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              *GetCanvasImage(iPanelPalette, PALETTE_PICTURE));
+}
 
 TEST_F(StartupTest, TheCloseBoxesOfEditAndPaletteHideTheirPanels) {
     for (int panel : {iPanelEdit, iPanelPalette}) {

@@ -71,6 +71,53 @@ TEST_F(platform_canvas, StartsWithBackgroundAndPictureFromBesideTheResource) {
     EXPECT_EQ(CanvasGetPixel(panel, 2, MakePoint(0, -1), &c), UI_ERR_ATTRIBUTE);
 }
 
+TEST_F(platform_canvas, ADecodedPictureBesideThePngIsUsedOnlyWhileItMatchesIt) {
+    std::string dir = TempDir();
+    const QString png = QString::fromStdString(dir + "/pic.png");
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(QColor(0x11, 0x22, 0x33));
+    ASSERT_TRUE(picture.save(png));
+    ASSERT_TRUE(WriteDecodedPicture(png.toUtf8().constData()));
+    const std::string uir = WriteText(dir, "panels.uir", R"({"panels":[{"resource":1,"width":20,"height":20,"controls":[
+        {"id":2,"kind":"canvas","x":0,"y":0,"width":10,"height":10,"background":"#405060","image":"pic.png"}]}]})");
+    int panel = LoadPanel(0, uir.c_str(), 1);
+    ASSERT_GT(panel, 0);
+    EXPECT_EQ(*GetCanvasImage(panel, 2), [&] {
+        QImage expected(10, 10, QImage::Format_RGB32);
+        expected.fill(QColor(0x40, 0x50, 0x60));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) expected.setPixel(x, y, qRgb(0x11, 0x22, 0x33));
+        return expected;
+    }());
+
+    // The copy's pixels are what a panel shows while its header names the PNG's bytes: the run-time
+    // copies them rather than decode. The copy is changed by hand to tell the two apart.
+    const std::string decoded = dir + "/pic.png.pixels";
+    std::string bytes = ReadText(decoded);
+    ASSERT_GT(bytes.size(), 48u + 4);
+    bytes[48] = '\x77'; // blue of the first pixel, in the machine's byte order of 0xAARRGGBB
+    WriteText(dir, "pic.png.pixels", bytes);
+    panel = LoadPanel(0, uir.c_str(), 1);
+    EXPECT_EQ(Pixel(panel, 2, 0, 0), 0x112277);
+    EXPECT_EQ(Pixel(panel, 2, 1, 0), 0x112233);
+
+    // A PNG drawn anew wins over the copy made from the old one.
+    picture.fill(QColor(0x99, 0x88, 0x77));
+    ASSERT_TRUE(picture.save(png));
+    panel = LoadPanel(0, uir.c_str(), 1);
+    EXPECT_EQ(Pixel(panel, 2, 0, 0), 0x998877);
+
+    // So does the PNG over a copy cut short.
+    ASSERT_TRUE(WriteDecodedPicture(png.toUtf8().constData()));
+    bytes = ReadText(decoded);
+    bytes[48] = '\x00';
+    WriteText(dir, "pic.png.pixels", bytes.substr(0, bytes.size() - 1));
+    panel = LoadPanel(0, uir.c_str(), 1);
+    EXPECT_EQ(Pixel(panel, 2, 0, 0), 0x998877);
+    EXPECT_EQ(Pixel(panel, 2, 3, 2), 0x998877);
+    EXPECT_FALSE(WriteDecodedPicture((dir + "/missing.png").c_str()));
+}
+
 TEST_F(platform_canvas, StraightLinesCoverExactlyTheirPixelsIncludingBothEnds) {
     int panel = LoadJson(kCanvases);
     ASSERT_GT(panel, 0);

@@ -1,10 +1,12 @@
 // Checks the palette table (tools/palettes.txt) and the picture drawn from it
 // (resources/palettes.png): layout, sample pixels, colours the modules can show.
 #include "resources/resource_data.h"
+#include "platform/ui/ui_qt.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 
 #include <set>
@@ -116,4 +118,20 @@ TEST(PalettePicture, SamplesArePairwiseDifferentPalettes) {
         }
         EXPECT_TRUE(seen.insert(key).second) << "palette " << p;
     }
+}
+
+TEST(PalettePicture, TheBuildLeavesItsDecodedPixelsBesideIt) {
+    // What the build left next to the executable is what decoding the shipped picture gives now.
+    const std::string dir = TempDir();
+    const std::string copy = dir + "/palettes.png";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(SourcePath("resources/palettes.png")), QString::fromStdString(copy)));
+    ASSERT_TRUE(WriteDecodedPicture(copy.c_str()));
+    auto bytesOf = [](const std::string& path) {
+        QFile f(QString::fromStdString(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray shipped = bytesOf(BinDir() + "/palettes.png.pixels");
+    ASSERT_FALSE(shipped.isEmpty()) << "no decoded picture beside the executable";
+    EXPECT_TRUE(shipped == bytesOf(copy + ".pixels"));
+    EXPECT_EQ(shipped.size(), 48 + 256 * 512 * 4);
 }

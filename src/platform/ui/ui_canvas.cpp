@@ -27,12 +27,14 @@ std::deque<Bitmap>& Bitmaps() {
 
 namespace {
 
-inline int LookupCanvas(int panel, int control, CanvasWidget*& canvas) {
+// Canvases are drawn and read through their surfaces, whether or not the widget exists yet.
+inline int LookupCanvas(int panel, int control, CanvasSurface*& canvas) {
     Control* c = nullptr;
-    int status = Lookup(panel, control, c);
+    bool built = false;
+    int status = LookupState(panel, control, c, built);
     if (status != UI_OK) return status;
     if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
-    canvas = c->canvas;
+    canvas = c->canvas.get();
     return UI_OK;
 }
 
@@ -46,17 +48,17 @@ void MouseToCallback(int panel, int control, QMouseEvent* event) {
 
 } // namespace
 
-CanvasWidget::CanvasWidget(int panel, int control, QSize size, QWidget* parent)
-    : QWidget(parent), image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32), width(image.width()),
-      height(image.height()), panel_(panel), control_(control) {
+CanvasWidget::CanvasWidget(int panel, int control, CanvasSurface* surface, QWidget* parent)
+    : QWidget(parent), surface_(surface), panel_(panel), control_(control) {
     // Every pixel comes from the image, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    surface_->widget = this;
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect r = event->rect();
-    painter.drawImage(r.topLeft(), image, r);
+    painter.drawImage(r.topLeft(), surface_->image, r);
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) { MouseToCallback(panel_, control_, event); }
@@ -127,7 +129,7 @@ void LedWidget::paintEvent(QPaintEvent* event) {
 void LedWidget::mousePressEvent(QMouseEvent* event) { MouseToCallback(panel_, control_, event); }
 
 int CanvasStartBatchDraw(int panel, int control) {
-    CanvasWidget* canvas = nullptr;
+    CanvasSurface* canvas = nullptr;
     int status = LookupCanvas(panel, control, canvas);
     if (status != UI_OK) return status;
     if (canvas->batchDepth++ == 0) {
@@ -138,7 +140,7 @@ int CanvasStartBatchDraw(int panel, int control) {
 }
 
 int CanvasEndBatchDraw(int panel, int control) {
-    CanvasWidget* canvas = nullptr;
+    CanvasSurface* canvas = nullptr;
     int status = LookupCanvas(panel, control, canvas);
     if (status != UI_OK) return status;
     if (canvas->batchDepth == 0) return UI_OK;
@@ -179,7 +181,7 @@ bool CopyRows(const uchar* s, qsizetype srcStride, uchar* d, qsizetype dstStride
 } // namespace
 
 int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect destination) {
-    CanvasWidget* canvas = nullptr;
+    CanvasSurface* canvas = nullptr;
     int status = LookupCanvas(panel, control, canvas);
     if (status != UI_OK) return status;
     auto& bitmaps = Bitmaps();
@@ -228,7 +230,7 @@ int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect d
 }
 
 int CanvasDrawLine(int panel, int control, UiPoint from, UiPoint to) {
-    CanvasWidget* canvas = nullptr;
+    CanvasSurface* canvas = nullptr;
     int status = LookupCanvas(panel, control, canvas);
     if (status != UI_OK) return status;
     QImage& img = canvas->image;
@@ -268,7 +270,7 @@ int CanvasDrawLine(int panel, int control, UiPoint from, UiPoint to) {
 }
 
 int CanvasGetPixel(int panel, int control, UiPoint point, int* colour) {
-    CanvasWidget* canvas = nullptr;
+    CanvasSurface* canvas = nullptr;
     int status = LookupCanvas(panel, control, canvas);
     if (status != UI_OK) return status;
     const QImage& img = canvas->image;
@@ -280,8 +282,11 @@ int CanvasGetPixel(int panel, int control, UiPoint point, int* colour) {
 
 int GetCtrlBitmap(int panel, int control, int, int* bitmap) {
     Control* c = nullptr;
-    int status = Lookup(panel, control, c);
+    bool built = false;
+    int status = LookupState(panel, control, c, built);
     if (status != UI_OK) return status;
+    // A canvas gives its image; any other control a picture of its widget, which needs the widget.
+    if (c->kind != Kind::Canvas && !built && Lookup(panel, control, c) != UI_OK) return UI_ERR_CONTROL;
     QImage copy;
     if (c->kind == Kind::Canvas) {
         copy = c->canvas->image.copy();
@@ -299,7 +304,7 @@ int GetCtrlBitmap(int panel, int control, int, int* bitmap) {
 // ---- Qt accessors ---------------------------------------------------------------------------------
 
 const QImage* GetCanvasImage(int panel, int control) {
-    CanvasWidget* canvas = nullptr;
+    CanvasSurface* canvas = nullptr;
     return LookupCanvas(panel, control, canvas) == UI_OK ? &canvas->image : nullptr;
 }
 
@@ -312,6 +317,6 @@ const QImage* GetBitmapImage(int bitmap) {
 int GetBitmapCount() { return static_cast<int>(Bitmaps().size()); }
 
 int GetCanvasUpdateCount(int panel, int control) {
-    CanvasWidget* canvas = nullptr;
+    CanvasSurface* canvas = nullptr;
     return LookupCanvas(panel, control, canvas) == UI_OK ? canvas->updateCalls : -1;
 }

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cstdlib>
@@ -200,9 +201,16 @@ int SetCtrlVal(int panel, int control, int value) {
 
 int SetCtrlVal(int panel, int control, const char* text) {
     Control* c = nullptr;
-    int status = Lookup(panel, control, c);
+    bool built = false;
+    int status = LookupState(panel, control, c, built);
     if (status != UI_OK) return status;
     const QString s = QString::fromUtf8(text ? text : "");
+    // A text box keeps its text itself until its widget is made.
+    if (c->kind == Kind::TextBox && !built) {
+        c->text += s;
+        return UI_OK;
+    }
+    if (!built && (status = Lookup(panel, control, c)) != UI_OK) return status;
     switch (c->kind) {
     case Kind::TextBox:
         AppendText(static_cast<QPlainTextEdit*>(c->input), s);
@@ -230,8 +238,14 @@ int GetCtrlVal(int panel, int control, int* value) {
 
 int GetCtrlVal(int panel, int control, char* text, std::size_t capacity) {
     Control* c = nullptr;
-    int status = Lookup(panel, control, c);
+    bool built = false;
+    int status = LookupState(panel, control, c, built);
     if (status != UI_OK) return status;
+    if (c->kind == Kind::TextBox && !built) {
+        CopyOut(c->text, text, capacity);
+        return UI_OK;
+    }
+    if (!built && (status = Lookup(panel, control, c)) != UI_OK) return status;
     switch (c->kind) {
     case Kind::TextBox:
         CopyOut(static_cast<QPlainTextEdit*>(c->input)->toPlainText(), text, capacity);
@@ -252,11 +266,18 @@ int GetCtrlVal(int panel, int control, char* text, std::size_t capacity) {
 
 int ResetTextBox(int panel, int control, const char* text) {
     Control* c = nullptr;
-    int status = Lookup(panel, control, c);
+    bool built = false;
+    int status = LookupState(panel, control, c, built);
     if (status != UI_OK) return status;
     if (c->kind != Kind::TextBox) return UI_ERR_ATTRIBUTE;
+    const QString s = QString::fromUtf8(text ? text : "");
+    if (!built) {
+        c->text = s;
+        return UI_OK;
+    }
     auto* edit = static_cast<QPlainTextEdit*>(c->input);
-    edit->setPlainText(QString::fromUtf8(text ? text : ""));
+    // The text it already holds is not laid out again.
+    if (edit->document()->toPlainText() != s) edit->setPlainText(s);
     edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
     return UI_OK;
 }

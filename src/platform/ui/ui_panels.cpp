@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QScreen>
@@ -156,8 +157,9 @@ int NearestItem(const std::vector<int>& values, int v) {
     return best;
 }
 
-// Builds one control; false when the resource describes it wrongly.
-bool BuildControl(Panel& panel, const QJsonObject& o, const QDir& resourceDir, std::unique_ptr<Control>& out) {
+// Reads one control's description: its kind, id, callback and state (values, ranges, text,
+// canvas image). False when the resource describes it wrongly. Makes no widget.
+bool DescribeControl(const QJsonObject& o, const QDir& resourceDir, std::unique_ptr<Control>& out) {
     bool kindOk = false;
     Kind kind = KindOf(StrOf(o, "kind"), kindOk);
     if (!kindOk) return false;
@@ -165,6 +167,63 @@ bool BuildControl(Panel& panel, const QJsonObject& o, const QDir& resourceDir, s
     c->kind = kind;
     c->id = IntOf(o, "id", 0);
     c->callback = ResolveCtrlCallback(StrOf(o, "callback").toStdString());
+    c->labelWidth = IntOf(o, "label_width", -1);
+    switch (kind) {
+    case Kind::Canvas: {
+        c->canvas = std::make_unique<CanvasSurface>(
+            QSize(std::max(0, IntOf(o, "width", 0)), std::max(0, IntOf(o, "height", 0))));
+        c->canvas->image.fill(ColourOf(o, "background", 0xffffffff));
+        c->canvas->pen = ColourOf(o, "pen_color", 0xff000000);
+        QString imageFile = StrOf(o, "image");
+        if (!imageFile.isEmpty()) {
+            const QImage picture = ReadPicture(resourceDir.filePath(imageFile));
+            if (!picture.isNull()) {
+                QPainter painter(&c->canvas->image);
+                painter.drawImage(0, 0, picture);
+            }
+        }
+        break;
+    }
+    case Kind::Led:
+    case Kind::Toggle:
+        c->value = IntOf(o, "value", 0) ? 1 : 0;
+        break;
+    case Kind::Numeric:
+        c->min = IntOf(o, "min", INT_MIN);
+        c->max = std::max(c->min, IntOf(o, "max", INT_MAX));
+        c->value = Clamp(IntOf(o, "value", 0), c->min, c->max);
+        break;
+    case Kind::Ring: {
+        for (const QJsonValue& item : o.value(QLatin1String("items")).toArray())
+            c->itemValues.push_back(IntOf(item.toObject(), "value", static_cast<int>(c->itemValues.size())));
+        int index = NearestItem(c->itemValues, IntOf(o, "value", c->itemValues.empty() ? 0 : c->itemValues[0]));
+        if (index >= 0) c->value = c->itemValues[static_cast<std::size_t>(index)];
+        break;
+    }
+    case Kind::Slider:
+    case Kind::Progress:
+        c->min = IntOf(o, "min", 0);
+        c->max = std::max(c->min, IntOf(o, "max", 100));
+        c->value = Clamp(IntOf(o, "value", c->min), c->min, c->max);
+        break;
+    case Kind::TextBox:
+        c->text = StrOf(o, "value");
+        break;
+    case Kind::String:
+    case Kind::Button:
+    case Kind::Label:
+    case Kind::Group:
+        break;
+    case Kind::Timer:
+        return false;
+    }
+    out = std::move(c);
+    return true;
+}
+
+// Makes the widgets of a described control from its description and its state.
+void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
+    Control* c = &control;
     const int h = panel.handle;
     const int id = c->id;
     const QRect geometry(IntOf(o, "x", 0), IntOf(o, "y", 0), std::max(0, IntOf(o, "width", 0)),
@@ -175,23 +234,11 @@ bool BuildControl(Panel& panel, const QJsonObject& o, const QDir& resourceDir, s
     auto makeBox = [&]() {
         c->box = new QWidget(client);
         c->label = new QLabel(labelText, c->box);
-        c->labelWidth = IntOf(o, "label_width", -1);
     };
 
-    switch (kind) {
+    switch (c->kind) {
     case Kind::Canvas: {
-        auto* canvas = new CanvasWidget(h, id, geometry.size(), client);
-        canvas->image.fill(ColourOf(o, "background", 0xffffffff));
-        canvas->pen = ColourOf(o, "pen_color", 0xff000000);
-        QString imageFile = StrOf(o, "image");
-        if (!imageFile.isEmpty()) {
-            QImage picture(resourceDir.filePath(imageFile));
-            if (!picture.isNull()) {
-                QPainter painter(&canvas->image);
-                painter.drawImage(0, 0, picture);
-            }
-        }
-        c->canvas = canvas;
+        auto* canvas = new CanvasWidget(h, id, c->canvas.get(), client);
         c->box = c->input = canvas;
         break;
     }
@@ -200,7 +247,6 @@ bool BuildControl(Panel& panel, const QJsonObject& o, const QDir& resourceDir, s
         led->on = QColor::fromRgb(ColourOf(o, "on_color", 0xffff0000));
         led->off = QColor::fromRgb(ColourOf(o, "off_color", 0xff600000));
         led->text = labelText;
-        c->value = IntOf(o, "value", 0) ? 1 : 0;
         led->lit = c->value != 0;
         c->led = led;
         c->box = c->input = led;
@@ -209,9 +255,6 @@ bool BuildControl(Panel& panel, const QJsonObject& o, const QDir& resourceDir, s
     case Kind::Numeric: {
         makeBox();
         auto* spin = new QSpinBox(c->box);
-        c->min = IntOf(o, "min", INT_MIN);
-        c->max = std::max(c->min, IntOf(o, "max", INT_MAX));
-        c->value = Clamp(IntOf(o, "value", 0), c->min, c->max);
         spin->setKeyboardTracking(false);
         spin->setRange(c->min, c->max);
         spin->setValue(c->value);
@@ -227,16 +270,13 @@ bool BuildControl(Panel& panel, const QJsonObject& o, const QDir& resourceDir, s
     case Kind::Ring: {
         makeBox();
         auto* combo = new QComboBox(c->box);
-        for (const QJsonValue& item : o.value(QLatin1String("items")).toArray()) {
-            QJsonObject io = item.toObject();
-            combo->addItem(StrOf(io, "label"));
-            c->itemValues.push_back(IntOf(io, "value", static_cast<int>(c->itemValues.size())));
-        }
-        int index = NearestItem(c->itemValues, IntOf(o, "value", c->itemValues.empty() ? 0 : c->itemValues[0]));
-        if (index >= 0) {
-            combo->setCurrentIndex(index);
-            c->value = c->itemValues[static_cast<std::size_t>(index)];
-        }
+        for (const QJsonValue& item : o.value(QLatin1String("items")).toArray())
+            combo->addItem(StrOf(item.toObject(), "label"));
+        for (std::size_t i = 0; i < c->itemValues.size(); ++i)
+            if (c->itemValues[i] == c->value) {
+                combo->setCurrentIndex(static_cast<int>(i));
+                break;
+            }
         QObject::connect(combo, &QComboBox::activated, combo, [h, id](int i) {
             Control* x = nullptr;
             if (Lookup(h, id, x) != UI_OK || i < 0 || static_cast<std::size_t>(i) >= x->itemValues.size()) return;
@@ -249,9 +289,6 @@ bool BuildControl(Panel& panel, const QJsonObject& o, const QDir& resourceDir, s
     case Kind::Slider: {
         makeBox();
         auto* slider = new QSlider(Qt::Horizontal, c->box);
-        c->min = IntOf(o, "min", 0);
-        c->max = std::max(c->min, IntOf(o, "max", 100));
-        c->value = Clamp(IntOf(o, "value", c->min), c->min, c->max);
         slider->setRange(c->min, c->max);
         slider->setValue(c->value);
         // While the handle is held every value is reported as it passes; letting go commits.
@@ -268,7 +305,6 @@ bool BuildControl(Panel& panel, const QJsonObject& o, const QDir& resourceDir, s
     }
     case Kind::Toggle: {
         auto* box = new QCheckBox(labelText, client);
-        c->value = IntOf(o, "value", 0) ? 1 : 0;
         box->setChecked(c->value != 0);
         QObject::connect(box, &QCheckBox::clicked, box, [h, id](bool checked) {
             Control* x = nullptr;
@@ -307,16 +343,16 @@ bool BuildControl(Panel& panel, const QJsonObject& o, const QDir& resourceDir, s
         makeBox();
         auto* text = new QPlainTextEdit(c->box);
         text->setReadOnly(true);
-        text->setPlainText(StrOf(o, "value"));
+        // What was written while there was no widget, scrolled to its end as every write leaves it.
+        text->setPlainText(c->text);
+        text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+        c->text.clear();
         c->input = text;
         break;
     }
     case Kind::Progress: {
         makeBox();
         auto* bar = new QProgressBar(c->box);
-        c->min = IntOf(o, "min", 0);
-        c->max = std::max(c->min, IntOf(o, "max", 100));
-        c->value = Clamp(IntOf(o, "value", c->min), c->min, c->max);
         bar->setRange(c->min, c->max);
         bar->setValue(c->value);
         c->input = bar;
@@ -344,7 +380,7 @@ bool BuildControl(Panel& panel, const QJsonObject& o, const QDir& resourceDir, s
         break;
     }
     case Kind::Timer:
-        return false;
+        return;
     }
 
     c->box->setGeometry(geometry);
@@ -353,8 +389,6 @@ bool BuildControl(Panel& panel, const QJsonObject& o, const QDir& resourceDir, s
     LayoutControl(*c);
     if (BoolOf(o, "dimmed", false)) c->box->setEnabled(false);
     if (!BoolOf(o, "visible", true)) c->box->setVisible(false);
-    out = std::move(c);
-    return true;
 }
 
 // Puts an item into a table indexed by id; false for a bad or repeated id.
@@ -369,88 +403,96 @@ template <typename T> bool PlaceById(std::vector<T>& table, int id, T value, std
     return true;
 }
 
-bool BuildMenus(Panel& panel, const QJsonObject& po) {
+// Checks the menu bar's item ids (make false), or makes the menu bar (make true). False for a bad or
+// repeated id.
+bool Menus(Panel& panel, const QJsonObject& po, bool make) {
     const QJsonArray menus = po.value(QLatin1String("menu")).toArray();
     if (menus.isEmpty()) return true;
-    panel.menuBar = new QMenuBar(panel.window);
-    // The client's screen position must not depend on a desktop-wide menu bar.
-    panel.menuBar->setNativeMenuBar(false);
+    std::vector<MenuItem> checked;
+    std::vector<MenuItem>& items = make ? panel.menuItems : checked;
+    if (make) {
+        panel.menuBar = new QMenuBar(panel.window);
+        // The client's screen position must not depend on a desktop-wide menu bar.
+        panel.menuBar->setNativeMenuBar(false);
+    }
     const MenuCallback panelDefault = ResolveMenuCallback(StrOf(po, "menu_callback").toStdString());
     std::vector<bool> used;
     const int h = panel.handle;
     for (const QJsonValue& mv : menus) {
         QJsonObject mo = mv.toObject();
-        QMenu* menu = panel.menuBar->addMenu(StrOf(mo, "title"));
-        if (mo.contains(QLatin1String("id")) && !PlaceById(panel.menuItems, IntOf(mo, "id", -1), MenuItem{}, used))
+        QMenu* menu = make ? panel.menuBar->addMenu(StrOf(mo, "title")) : nullptr;
+        if (mo.contains(QLatin1String("id")) && !PlaceById(items, IntOf(mo, "id", -1), MenuItem{}, used))
             return false;
         for (const QJsonValue& iv : mo.value(QLatin1String("items")).toArray()) {
             QJsonObject io = iv.toObject();
             const int id = IntOf(io, "id", -1);
             if (BoolOf(io, "separator", false)) {
-                menu->addSeparator();
-                if (io.contains(QLatin1String("id")) && !PlaceById(panel.menuItems, id, MenuItem{}, used))
-                    return false;
+                if (menu) menu->addSeparator();
+                if (io.contains(QLatin1String("id")) && !PlaceById(items, id, MenuItem{}, used)) return false;
                 continue;
             }
-            QAction* action = menu->addAction(StrOf(io, "text"));
-            QString shortcut = StrOf(io, "shortcut");
-            if (!shortcut.isEmpty()) action->setShortcut(ShortcutOf(shortcut));
-            action->setShortcutContext(Qt::WindowShortcut);
+            QAction* action = nullptr;
+            if (menu) {
+                action = menu->addAction(StrOf(io, "text"));
+                QString shortcut = StrOf(io, "shortcut");
+                if (!shortcut.isEmpty()) action->setShortcut(ShortcutOf(shortcut));
+                action->setShortcutContext(Qt::WindowShortcut);
+            }
             QString cbName = StrOf(io, "callback");
             MenuCallback cb = cbName.isEmpty() ? panelDefault : ResolveMenuCallback(cbName.toStdString());
-            if (!PlaceById(panel.menuItems, id, MenuItem{action, cb}, used)) return false;
-            QObject::connect(action, &QAction::triggered, action, [h, id]() {
-                Panel* p = FindPanel(h);
-                if (!p || static_cast<std::size_t>(id) >= p->menuItems.size()) return;
-                MenuCallback fn = p->menuItems[static_cast<std::size_t>(id)].callback;
-                if (fn) fn(h, id, nullptr, h);
-            });
+            if (!PlaceById(items, id, MenuItem{action, cb}, used)) return false;
+            if (action)
+                QObject::connect(action, &QAction::triggered, action, [h, id]() {
+                    Panel* p = FindPanel(h);
+                    if (!p || static_cast<std::size_t>(id) >= p->menuItems.size()) return;
+                    MenuCallback fn = p->menuItems[static_cast<std::size_t>(id)].callback;
+                    if (fn) fn(h, id, nullptr, h);
+                });
         }
     }
     return true;
 }
 
-bool BuildTimers(Panel& panel, const QJsonObject& po, std::vector<bool>& used) {
-    const int h = panel.handle;
+bool DescribeTimers(Panel& panel, const QJsonObject& po, std::vector<bool>& used) {
     for (const QJsonValue& tv : po.value(QLatin1String("timers")).toArray()) {
         QJsonObject to = tv.toObject();
         auto c = std::make_unique<Control>();
         c->kind = Kind::Timer;
         c->id = IntOf(to, "id", -1);
         c->callback = ResolveCtrlCallback(StrOf(to, "callback").toStdString());
-        c->timer = new QTimer(panel.window);
-        c->timer->setInterval(std::max(0, IntOf(to, "interval_ms", 1000)));
         const int id = c->id;
-        QObject::connect(c->timer, &QTimer::timeout, c->timer,
-                         [h, id]() { DispatchCtrl(h, id, EV_TIMER_TICK, 0, 0); });
-        QTimer* timer = c->timer;
         if (!PlaceById(panel.controls, id, std::move(c), used)) return false;
-        if (BoolOf(to, "enabled", true)) timer->start();
     }
     return true;
 }
 
-int BuildPanel(Panel& panel, const QJsonObject& po, const QDir& resourceDir) {
-    panel.window = new PanelWindow(panel.handle);
-    panel.window->setWindowTitle(StrOf(po, "title"));
+void MakeTimers(Panel& panel, const QJsonObject& po) {
+    const int h = panel.handle;
+    for (const QJsonValue& tv : po.value(QLatin1String("timers")).toArray()) {
+        QJsonObject to = tv.toObject();
+        const int id = IntOf(to, "id", -1);
+        Control* c = FindControl(&panel, id);
+        if (!c) continue;
+        c->timer = new QTimer(panel.window);
+        c->timer->setInterval(std::max(0, IntOf(to, "interval_ms", 1000)));
+        QObject::connect(c->timer, &QTimer::timeout, c->timer,
+                         [h, id]() { DispatchCtrl(h, id, EV_TIMER_TICK, 0, 0); });
+        if (BoolOf(to, "enabled", true)) c->timer->start();
+    }
+}
+
+// Reads and checks a panel's description and its controls' state; makes no widget.
+int DescribePanel(Panel& panel, const QJsonObject& po, const QDir& resourceDir) {
+    panel.description = po;
+    panel.resourceDir = resourceDir.absolutePath();
     panel.besideOnFirstShow = StrOf(po, "placement") == "beside";
     panel.callback = ResolvePanelCallback(StrOf(po, "callback").toStdString());
-    auto* layout = new QVBoxLayout(panel.window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // The window is exactly its menu bar plus the client: no resizing beyond the content.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    if (!BuildMenus(panel, po)) return UI_ERR_RESOURCE;
-    if (panel.menuBar) layout->setMenuBar(panel.menuBar);
-    panel.client = new QWidget(panel.window);
-    panel.client->setFixedSize(std::max(1, IntOf(po, "width", 100)), std::max(1, IntOf(po, "height", 100)));
-    layout->addWidget(panel.client);
-
+    if (!Menus(panel, po, false)) return UI_ERR_RESOURCE;
     std::vector<bool> used;
     for (const QJsonValue& cv : po.value(QLatin1String("controls")).toArray()) {
         QJsonObject co = cv.toObject();
         std::unique_ptr<Control> c;
-        if (!BuildControl(panel, co, resourceDir, c)) return UI_ERR_RESOURCE;
+        if (!DescribeControl(co, resourceDir, c)) return UI_ERR_RESOURCE;
         const bool hasId = co.contains(QLatin1String("id"));
         const int id = c->id;
         if (!hasId && (c->kind == Kind::Label || c->kind == Kind::Group)) {
@@ -459,10 +501,47 @@ int BuildPanel(Panel& panel, const QJsonObject& po, const QDir& resourceDir) {
             return UI_ERR_RESOURCE;
         }
     }
-    if (!BuildTimers(panel, po, used)) return UI_ERR_RESOURCE;
-    layout->activate();
+    if (!DescribeTimers(panel, po, used)) return UI_ERR_RESOURCE;
     return UI_OK;
 }
+
+} // namespace
+
+namespace ui_private {
+
+void BuildWidgets(Panel& panel) {
+    if (panel.built) return;
+    // Set first: whatever the widgets' construction looks up finds the panel complete.
+    panel.built = true;
+    const QJsonObject& po = panel.description;
+    panel.window = new PanelWindow(panel.handle);
+    panel.window->setWindowTitle(StrOf(po, "title"));
+    auto* layout = new QVBoxLayout(panel.window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The window is exactly its menu bar plus the client: no resizing beyond the content.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Menus(panel, po, true);
+    if (panel.menuBar) layout->setMenuBar(panel.menuBar);
+    panel.client = new QWidget(panel.window);
+    panel.client->setFixedSize(std::max(1, IntOf(po, "width", 100)), std::max(1, IntOf(po, "height", 100)));
+    layout->addWidget(panel.client);
+    std::size_t anonymous = 0;
+    for (const QJsonValue& cv : po.value(QLatin1String("controls")).toArray()) {
+        QJsonObject co = cv.toObject();
+        Control* c = co.contains(QLatin1String("id")) ? FindControl(&panel, IntOf(co, "id", 0))
+                     : anonymous < panel.anonymous.size() ? panel.anonymous[anonymous++].get()
+                                                          : nullptr;
+        if (c) CreateWidgets(panel, *c, co);
+    }
+    MakeTimers(panel, po);
+    layout->activate();
+    RememberWindow(panel.window, panel.handle);
+}
+
+} // namespace ui_private
+
+namespace {
 
 void DiscardTree(int handle) {
     auto& panels = Panels();
@@ -472,6 +551,7 @@ void DiscardTree(int handle) {
     if (!FindPanel(handle)) return;
     // Out of the table first: whatever hiding sets off (focus changes) reaches no callback of it.
     std::unique_ptr<Panel> p = std::move(panels[static_cast<std::size_t>(handle)]);
+    if (!p->window) return; // never on screen: nothing was made
     for (auto& c : p->controls)
         if (c && c->timer) c->timer->stop();
     ForgetWindow(p->window);
@@ -550,16 +630,15 @@ int LoadPanel(int parentPanel, const char* fileName, int resourceNumber) {
     auto& panels = Panels();
     auto panel = std::make_unique<Panel>();
     panel->handle = static_cast<int>(panels.size());
-    status = BuildPanel(*panel, po, QFileInfo(path).absoluteDir());
-    if (status != UI_OK) {
-        delete panel->window;
-        return status;
-    }
+    status = DescribePanel(*panel, po, QFileInfo(path).absoluteDir());
+    if (status != UI_OK) return status;
     // A child panel is still its own window; it only goes away with its parent.
     panel->parent = parentPanel;
-    RememberWindow(panel->window, panel->handle);
     const int handle = panel->handle;
+    const bool ticks = !po.value(QLatin1String("timers")).toArray().isEmpty();
     panels.push_back(std::move(panel));
+    // A panel with a timer is made at once, so that its timer runs from the start.
+    if (ticks) BuildWidgets(*panels.back());
     return handle;
 }
 
@@ -591,7 +670,7 @@ void PlaceFirstShow(Panel& p) {
 } // namespace
 
 int DisplayPanel(int panel) {
-    Panel* p = FindPanel(panel);
+    Panel* p = BuiltPanel(panel);
     if (!p) return UI_ERR_PANEL;
     if (!p->window->testAttribute(Qt::WA_WState_ExplicitShowHide)) PlaceFirstShow(*p);
     p->window->show();
@@ -603,7 +682,7 @@ int DisplayPanel(int panel) {
 int HidePanel(int panel) {
     Panel* p = FindPanel(panel);
     if (!p) return UI_ERR_PANEL;
-    p->window->hide();
+    if (p->window) p->window->hide(); // one never made is hidden already
     return UI_OK;
 }
 
@@ -616,6 +695,8 @@ int DiscardPanel(int panel) {
 int SetPanelAttribute(int panel, int attribute, int value) {
     Panel* p = FindPanel(panel);
     if (!p) return UI_ERR_PANEL;
+    if (attribute == ATTR_VISIBLE && !value && !p->built) return UI_OK;
+    p = BuiltPanel(panel);
     switch (attribute) {
     case ATTR_VISIBLE:
         if (value) return DisplayPanel(panel);
@@ -639,7 +720,7 @@ int SetPanelAttribute(int panel, int attribute, int value) {
 }
 
 int SetPanelAttribute(int panel, int attribute, const char* text) {
-    Panel* p = FindPanel(panel);
+    Panel* p = BuiltPanel(panel);
     if (!p) return UI_ERR_PANEL;
     if (attribute != ATTR_TITLE) return UI_ERR_ATTRIBUTE;
     p->window->setWindowTitle(QString::fromUtf8(text ? text : ""));
@@ -649,6 +730,12 @@ int SetPanelAttribute(int panel, int attribute, const char* text) {
 int GetPanelAttribute(int panel, int attribute, int* value) {
     Panel* p = FindPanel(panel);
     if (!p) return UI_ERR_PANEL;
+    // A panel never made is neither shown nor dimmed; asking that makes nothing.
+    if (!p->built && (attribute == ATTR_VISIBLE || attribute == ATTR_DIMMED)) {
+        if (value) *value = 0;
+        return UI_OK;
+    }
+    p = BuiltPanel(panel);
     int v = 0;
     switch (attribute) {
     case ATTR_VISIBLE:
@@ -673,12 +760,12 @@ int GetPanelAttribute(int panel, int attribute, int* value) {
 // ---- Qt accessors ---------------------------------------------------------------------------------
 
 QWidget* GetPanelWidget(int panel) {
-    Panel* p = FindPanel(panel);
+    Panel* p = BuiltPanel(panel);
     return p ? p->window : nullptr;
 }
 
 QWidget* GetPanelClientWidget(int panel) {
-    Panel* p = FindPanel(panel);
+    Panel* p = BuiltPanel(panel);
     return p ? p->client : nullptr;
 }
 
@@ -688,12 +775,12 @@ QWidget* GetCtrlWidget(int panel, int control) {
 }
 
 QMenuBar* GetPanelMenuBar(int panel) {
-    Panel* p = FindPanel(panel);
+    Panel* p = BuiltPanel(panel);
     return p ? p->menuBar : nullptr;
 }
 
 QAction* GetMenuItemAction(int panel, int item) {
-    Panel* p = FindPanel(panel);
+    Panel* p = BuiltPanel(panel);
     if (!p || item < 0 || static_cast<std::size_t>(item) >= p->menuItems.size()) return nullptr;
     return p->menuItems[static_cast<std::size_t>(item)].action;
 }

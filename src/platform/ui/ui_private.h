@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QJsonObject>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -41,10 +42,11 @@ enum class Kind : unsigned char {
     Timer,
 };
 
-// Image surface of a canvas control. Drawing goes straight into the image; the widget only shows it.
-class CanvasWidget : public QWidget {
-  public:
-    CanvasWidget(int panel, int control, QSize size, QWidget* parent);
+// Image surface of a canvas control. Drawing goes straight into the image, which exists from the
+// moment the panel is loaded; the widget, made when the panel is first needed on screen, only shows it.
+struct CanvasSurface {
+    explicit CanvasSurface(QSize size)
+        : image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32), width(image.width()), height(image.height()) {}
 
     QImage image;
     const int width; // the image keeps its size for the canvas's life
@@ -55,8 +57,9 @@ class CanvasWidget : public QWidget {
     // (nothing can share the image until the batch ends), instead of asking Qt on every copy.
     uchar* batchBits = nullptr;
     qsizetype batchStride = 0;
-    QRect dirty;          // area drawn while a batch is open
-    int updateCalls = 0;  // update() requests issued, for tests of batching
+    QRect dirty;              // area drawn while a batch is open
+    int updateCalls = 0;      // update() requests issued, for tests of batching
+    QWidget* widget = nullptr; // the canvas on screen, once made
 
     // Schedules the repaint of r now, or remembers it while a batch is open.
     void touched(const QRect& r) {
@@ -71,15 +74,22 @@ class CanvasWidget : public QWidget {
             }
         } else {
             ++updateCalls;
-            update(r);
+            if (widget) widget->update(r);
         }
     }
+};
+
+// The widget of a canvas control: shows its surface's image.
+class CanvasWidget : public QWidget {
+  public:
+    CanvasWidget(int panel, int control, CanvasSurface* surface, QWidget* parent);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
+    CanvasSurface* surface_;
     int panel_;
     int control_;
 };
@@ -127,7 +137,7 @@ struct Control {
     QWidget* box = nullptr;   // placed at the resource geometry; holds label and input
     QWidget* input = nullptr; // what the user clicks or types into
     QLabel* label = nullptr;  // separate label, for kinds that have one
-    CanvasWidget* canvas = nullptr;
+    std::unique_ptr<CanvasSurface> canvas; // canvases: the image, with or without its widget
     LedWidget* led = nullptr;
     QTimer* timer = nullptr;
     CtrlCallback callback = nullptr;
@@ -136,6 +146,7 @@ struct Control {
     int max = 0;
     int labelWidth = -1;      // -1: measured from the label text
     std::vector<int> itemValues; // ring
+    QString text;             // text box: its text until the widget is made
 };
 
 struct MenuItem {
@@ -146,6 +157,11 @@ struct MenuItem {
 struct Panel {
     int handle = 0;
     int parent = 0; // 0 for a top-level panel; a child goes away with its parent
+    // A panel is read and checked when it is loaded, its controls' values, texts and images made
+    // then; its widgets are made when first needed (shown, or a widget asked for).
+    bool built = false;
+    QJsonObject description;
+    QString resourceDir;
     PanelWindow* window = nullptr;
     QMenuBar* menuBar = nullptr;
     QWidget* client = nullptr;
@@ -183,13 +199,38 @@ inline Control* FindControl(Panel* panel, int id) {
     return panel->controls[static_cast<std::size_t>(id)].get();
 }
 
-// Status of a lookup: UI_OK with c set, or the error to return.
+// Makes the widgets of a panel loaded without them; nothing when they are there.
+void BuildWidgets(Panel& panel);
+// The panel with its widgets made, or null.
+inline Panel* BuiltPanel(int handle) {
+    Panel* p = FindPanel(handle);
+    if (p && !p->built) BuildWidgets(*p);
+    return p;
+}
+
+// Status of a lookup: UI_OK with c set, or the error to return. The control's widgets exist after it.
 inline int Lookup(int panel, int control, Control*& c) {
     Panel* p = FindPanel(panel);
     if (!p) return UI_ERR_PANEL;
     c = FindControl(p, control);
+    if (!c) return UI_ERR_CONTROL;
+    if (!p->built) BuildWidgets(*p);
+    return UI_OK;
+}
+
+// A lookup for what works on a control's state alone (canvas images, text box texts): it makes no
+// widgets. built tells whether the panel's widgets exist.
+inline int LookupState(int panel, int control, Control*& c, bool& built) {
+    Panel* p = FindPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    c = FindControl(p, control);
+    built = p->built;
     return c ? UI_OK : UI_ERR_CONTROL;
 }
+
+// A canvas picture from the resource folder: its decoded copy when one matches it, else the PNG
+// decoded now. Null when neither can be read.
+QImage ReadPicture(const QString& path);
 
 bool RuntimeReady();
 // Calls the control's callback, if any, looking the control up again so that a widget of a discarded

@@ -20,3 +20,7 @@ int GetBitmapCount();                       // bitmaps made so far; they live un
 // Screen updates a canvas has asked for so far (one per draw, one per outermost batch); -1 for
 // anything that is not a canvas.
 int GetCanvasUpdateCount(int panel, int control);
+// Writes a canvas picture's pixels beside it already decoded (its name with ".pixels" added), so that
+// loading a panel copies them instead of decoding the PNG; used only while they match the PNG's
+// bytes. True on success. The build runs it on the resource pictures.
+bool WriteDecodedPicture(const char* picture);
