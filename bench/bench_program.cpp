@@ -1,14 +1,27 @@
-// A full type 1 transfer of one module to the simulated module on the virtual clock, per page,
-// against building the same 1024 packets alone into the transfer buffer.
+// Programming one module. On the virtual clock: the CPU time of a full type 1 transfer to the
+// simulated module, per page, against building the same 1024 packets alone into the transfer
+// buffer. In real time against the module simulator on a pseudo-terminal: a full type 0 and type 1
+// module under standard pacing against the pacing's own 105 ms a page, and under fast pacing
+// against standard pacing from the same run (each page's answer waiting at once, and 5 ms late).
 #include "editor_main.h"
 
 #include "app/panels.h"
 #include "device/programming.h"
+#include "device/usb_link.h"
 #include "document/store.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
+#include "platform/usb/usb.h"
 #include "platform/usb/usb_sim.h"
 #include "project/project_file.h"
+#include "wiring/catalogue.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
+#include <chrono>
+#include <string>
 
 
 namespace {
@@ -69,6 +82,128 @@ void BM_BuildPacketsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildPacketsOnly)->Unit(benchmark::kMillisecond);
 RATIO_PAIR(BM_ProgramPerPage, BM_BuildPacketsOnly);
+
+// ---- Real time against the simulator on a pseudo-terminal ----------------------------------------
+
+// A question during a measured transfer would block on a dialog: every one is answered no and
+// counted, and the transfer then counts as failed.
+struct Counting_Popups : PopupHandler {
+    int seen = 0;
+    void message(const std::string&, const std::string&) override { ++seen; }
+    bool confirm(const std::string&, const std::string&) override {
+        ++seen;
+        return false;
+    }
+    int fileSelect(const FileSelectRequest&, std::string&) override { return FILE_SELECT_CANCELLED; }
+};
+
+// The serial back end, noting when the first page packet goes out, so the pages can be timed
+// apart from the identification.
+struct Page_Clock : UsbBackend {
+    UsbBackend& serial = *Usb_Serial_Backend();
+    std::int64_t firstPageUs = -1;
+    FtStatus listDevices(char** d, std::int32_t* n) override { return serial.listDevices(d, n); }
+    FtStatus open(int i, FtHandle* h) override { return serial.open(i, h); }
+    FtStatus reset(FtHandle h) override { return serial.reset(h); }
+    FtStatus setBaudRate(FtHandle h, unsigned b) override { return serial.setBaudRate(h, b); }
+    FtStatus setDataCharacteristics(FtHandle h, unsigned char w, unsigned char s, unsigned char p) override {
+        return serial.setDataCharacteristics(h, w, s, p);
+    }
+    FtStatus setUsbParameters(FtHandle h, unsigned in, unsigned out) override {
+        return serial.setUsbParameters(h, in, out);
+    }
+    FtStatus setTimeouts(FtHandle h, unsigned r, unsigned w) override { return serial.setTimeouts(h, r, w); }
+    FtStatus setLatencyTimer(FtHandle h, unsigned char ms) override { return serial.setLatencyTimer(h, ms); }
+    FtStatus getLatencyTimer(FtHandle h, unsigned char* ms) override { return serial.getLatencyTimer(h, ms); }
+    std::string latencyProblem(FtHandle h) override { return serial.latencyProblem(h); }
+    FtStatus queueStatus(FtHandle h, unsigned* n) override { return serial.queueStatus(h, n); }
+    FtStatus read(FtHandle h, void* b, unsigned n, unsigned* got) override { return serial.read(h, b, n, got); }
+    FtStatus write(FtHandle h, const void* b, unsigned n, unsigned* written) override {
+        if (n == PACKET_BYTES && firstPageUs < 0) firstPageUs = Clock_Us();
+        return serial.write(h, b, n, written);
+    }
+    FtStatus close(FtHandle h) override { return serial.close(h); }
+};
+
+void Use_Type(int type) {
+    SetCtrlVal(iPanelMain, MAIN_HARDWARE, type);
+    Hardware_Select(iPanelMain, MAIN_HARDWARE, EV_COMMIT, nullptr, 0, 0);
+}
+
+// Whole modules (no end marker), module 0, the simulator started afresh for each benchmark.
+void Pty_Transfer(benchmark::State& state, int type, Pacing pacing, const QStringList& simOptions) {
+    Use_Type(type);
+    Fill_Store();
+    QProcess sim;
+    QStringList args = simOptions;
+    args << "--type" << QString::number(type);
+    sim.start(QCoreApplication::applicationDirPath() + "/qobrista-module-sim", args);
+    if (!sim.waitForStarted(10000)) {
+        state.SkipWithError("qobrista-module-sim does not start (build its target)");
+        return;
+    }
+    while (!sim.canReadLine())
+        if (!sim.waitForReadyRead(10000)) {
+            state.SkipWithError("the simulator printed no path");
+            return;
+        }
+    const std::string path = sim.readLine().trimmed().toStdString();
+    Usb_Clear_Ports();
+    Usb_Add_Port(path, std::string(CABLE_DESCRIPTION) + " (" + path + ")");
+    Counting_Popups popups;
+    PopupHandler* before = GetPopupHandler();
+    SetPopupHandler(&popups);
+    Page_Clock clock;
+    Usb_Set_Backend(&clock);
+    iPacing = pacing;
+
+    const int pages = PAGES_PER_TYPE * (type + 1);
+    double pageSeconds = 0;
+    for (auto _ : state) {
+        clock.firstPageUs = -1;
+        const auto start = std::chrono::steady_clock::now();
+        Program(0);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        pageSeconds += double(Clock_Us() - clock.firstPageUs) / 1e6;
+        int led = 0;
+        GetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, &led);
+        char label[128] = {};
+        GetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, label, sizeof label);
+        if (popups.seen > 0 || led != LED_GREEN || clock.firstPageUs < 0 ||
+            std::string(label).rfind("Programming page " + std::to_string(pages - 1) + " ", 0) != 0) {
+            state.SkipWithError("the transfer did not complete");
+            break;
+        }
+    }
+    iPacing = PACING_STANDARD;
+    Usb_Set_Backend(nullptr);
+    SetPopupHandler(before);
+    Usb_Clear_Ports();
+    sim.kill();
+    sim.waitForFinished(10000);
+    state.counters["page_ms"] = benchmark::Counter(pageSeconds * 1000 / double(pages) / double(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * pages);
+}
+
+void BM_PtyStandardTypeZero(benchmark::State& state) { Pty_Transfer(state, 0, PACING_STANDARD, {}); }
+void BM_PtyStandardTypeOne(benchmark::State& state) { Pty_Transfer(state, 1, PACING_STANDARD, {}); }
+void BM_PtyFastTypeZero(benchmark::State& state) { Pty_Transfer(state, 0, PACING_FAST, {}); }
+void BM_PtyFastTypeOne(benchmark::State& state) { Pty_Transfer(state, 1, PACING_FAST, {}); }
+void BM_PtyFastTypeOneLate5(benchmark::State& state) { Pty_Transfer(state, 1, PACING_FAST, {"--late", "5"}); }
+
+// A standard transfer takes about a minute or two: one is enough to see its ratio.
+BENCHMARK(BM_PtyStandardTypeZero)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PtyStandardTypeOne)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PtyFastTypeZero)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PtyFastTypeOne)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PtyFastTypeOneLate5)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+RATIO_FIXED(BM_PtyStandardTypeZero, "512 x 105 ms", [] { return 512 * 0.105; });
+RATIO_FIXED(BM_PtyStandardTypeOne, "1024 x 105 ms", [] { return 1024 * 0.105; });
+RATIO_PAIR(BM_PtyFastTypeZero, BM_PtyStandardTypeZero);
+RATIO_PAIR(BM_PtyFastTypeOne, BM_PtyStandardTypeOne);
+RATIO_FIXED(BM_PtyFastTypeOneLate5, "1024 x 7 ms", [] { return 1024 * 0.007; });
 
 } // namespace
 

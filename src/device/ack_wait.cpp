@@ -37,8 +37,8 @@ bool Wait_Fast(Ack_Link& link) {
         if (received > 0 && Ack_Scan(bytes, received, last)) return true;
         const std::int64_t elapsed = link.nowUs() - start;
         if (elapsed >= ACK_LIMIT_US) return false;
-        // The last pause ends at the limit, where one more poll is made.
-        link.pauseUs(unsigned(std::min<std::int64_t>(FAST_POLL_GAP_US, ACK_LIMIT_US - elapsed)));
+        // The last wait ends at the limit at the latest, where one more poll is made.
+        link.waitUs(unsigned(std::min<std::int64_t>(FAST_POLL_GAP_US, ACK_LIMIT_US - elapsed)));
     }
 }
 

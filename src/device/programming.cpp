@@ -63,6 +63,8 @@ bool Reply_Acknowledges(const unsigned char* reply, int received) {
 }
 
 Pacing iPacing = PACING_STANDARD;
+int iPagesDone = 0;
+void (*pPageHook)(int done, int total) = nullptr;
 
 namespace {
 
@@ -79,6 +81,7 @@ class Cable_Link final : public Ack_Link {
         else
             Sleep_Us(us);
     }
+    void waitUs(unsigned us) override { FT_WaitForReceive(FTDIHandle, us); }
     int poll(Pacing pacing, const unsigned char** bytes) override {
         *bytes = sBuffer;
         if (pacing == PACING_FAST) return Read_Waiting_RS232();
@@ -111,19 +114,32 @@ bool Acknowledged() {
     return Wait_For_Ack(runPacing, cable);
 }
 
+// Shows the page about to be sent on the Programming panel.
+void Show_Page(int page) {
+    SetCtrlVal(iPanelProgram, PROGRAM_PROGRESS, page / (iHardwareTyp + 1));
+    char label[64];
+    Fmt(label, "Programming page %d (%d Bytes)", page, page * PAGE_DATA_BYTES);
+    SetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, label);
+    ProcessDrawEvents();
+}
+
 void Transfer(int module) {
     SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_GREEN);
     SetCtrlVal(iPanelProgram, PROGRAM_PROGRESS, 0);
     ProcessDrawEvents();
 
+    // A repaint costs more than a fast page: fast pacing shows the page a few dozen times a second.
+    const bool fast = runPacing == PACING_FAST;
+    std::int64_t shownAt = 0;
+    int shown = -1;
     Stream_Position pos;
     int page = 0;
     while (page < PAGES_PER_TYPE * (iHardwareTyp + 1)) {
-        SetCtrlVal(iPanelProgram, PROGRAM_PROGRESS, page / (iHardwareTyp + 1));
-        char label[64];
-        Fmt(label, "Programming page %d (%d Bytes)", page, page * PAGE_DATA_BYTES);
-        SetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, label);
-        ProcessDrawEvents();
+        if (!fast || shown < 0 || Clock_Ms() - shownAt >= FAST_SHOW_MS) {
+            Show_Page(page);
+            shown = page;
+            shownAt = Clock_Ms();
+        }
 
         const Stream_Position saved = pos;
         Build_Packet(sBuffer, page, pos, Stream_Source_Now(module));
@@ -131,14 +147,21 @@ void Transfer(int module) {
 
         bool again = false;
         if (!Acknowledged()) {
+            // The question names the page it is about.
+            if (shown != page) Show_Page(shown = page);
             if (!ConfirmPopup("Communication error!", "Retry?")) return;
             pos = saved;
             again = true;
+        } else {
+            iPagesDone = page + 1;
+            if (pPageHook) pPageHook(iPagesDone, PAGES_PER_TYPE * (iHardwareTyp + 1));
         }
-        if (pos.end) return;
+        if (pos.end) break;
         ProcessSystemEvents();
         if (!again) ++page;
     }
+    // The last page sent is what the panel shows at the end, whichever pacing.
+    if (iPagesDone > 0 && shown != iPagesDone - 1) Show_Page(iPagesDone - 1);
 }
 
 } // namespace
@@ -161,6 +184,7 @@ void Program(int module) {
     if (busy || module < 0 || module > 7) return;
     busy = true;
     runPacing = iPacing;
+    iPagesDone = 0;
     ucLatencyTimer = runPacing == PACING_FAST ? FAST_LATENCY_MS : DEVICE_LATENCY_MS;
 
     SetCtrlVal(iPanelProgram, PROGRAM_DEVICE_LED, 0);

@@ -48,6 +48,11 @@ bool Reply_Acknowledges(const unsigned char* reply, int received);
 
 // The pacing the next transfer uses; Program reads it once, when it starts.
 extern Pacing iPacing;
+// Pages of the last transfer (or the one under way) that the module acknowledged, from page 0 on.
+extern int iPagesDone;
+// Called after every acknowledged page with iPagesDone and the module's pages; may be null.
+extern void (*pPageHook)(int done, int total);
+constexpr int FAST_SHOW_MS = 25; // fast pacing redraws the page shown at most this often
 
 // Sends module's share of the whole animation, page by page, then closes the cable. Returns at
 // once while another transfer runs, and for a module outside 0..7.

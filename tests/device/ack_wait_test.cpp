@@ -24,7 +24,8 @@ struct Script_Link : Ack_Link {
     std::vector<Arrival> arrivals;
     std::int64_t now = 0;
     std::vector<std::int64_t> polls;  // the time of every poll
-    std::vector<unsigned> pauses;     // every pause asked for
+    std::vector<unsigned> pauses;     // every pause asked for (a plain sleep)
+    std::vector<unsigned> waits;      // every wait asked for (ends early when bytes arrive)
     int failAtPoll = -1;              // that poll reports a failed link
     std::string buffer;
 
@@ -32,6 +33,12 @@ struct Script_Link : Ack_Link {
     void pauseUs(unsigned us) override {
         pauses.push_back(us);
         now += us;
+    }
+    void waitUs(unsigned us) override {
+        waits.push_back(us);
+        std::int64_t until = now + us;
+        if (!arrivals.empty()) until = std::min(until, std::max(now, arrivals.front().atUs));
+        now = until;
     }
     std::string takeDue(std::int64_t until, std::size_t most) {
         std::string got;
@@ -102,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"StandardSplitAnswerIsNotOne", PACING_STANDARD, {{0, "O"}, {200 * MS, "K"}}, false, 0, 2100 * MS},
         // Fast: seen at the first poll after it came.
         WaitCase{"FastAnswerAtOnce", PACING_FAST, {{0, "OK"}}, true, 0, 0},
-        WaitCase{"FastAnswerAt5ms", PACING_FAST, {{5 * MS, "ok"}}, true, 5 * MS, 5 * MS + FAST_POLL_GAP_US},
-        WaitCase{"FastSplitAnswer", PACING_FAST, {{1 * MS, "\r\nO"}, {3 * MS, "k\r\n"}}, true, 3 * MS,
-                 3 * MS + FAST_POLL_GAP_US},
+        // a poll follows the bytes' arrival
+        WaitCase{"FastAnswerAt5ms", PACING_FAST, {{5 * MS + 123, "ok"}}, true, 5 * MS + 123, 5 * MS + 123},
+        WaitCase{"FastSplitAnswer", PACING_FAST, {{1 * MS, "\r\nO"}, {3 * MS, "k\r\n"}}, true, 3 * MS, 3 * MS},
         WaitCase{"FastAnswerJustInTime", PACING_FAST, {{2100 * MS, "OK"}}, true, 2100 * MS, 2100 * MS},
         WaitCase{"FastAnswerTooLate", PACING_FAST, {{2100 * MS + 1, "OK"}}, false, 2100 * MS, 2100 * MS},
         WaitCase{"FastSilent", PACING_FAST, {}, false, 2100 * MS, 2100 * MS},
@@ -114,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AckWaitFast, PollsRightAfterTheWriteThenAtLeastEveryMillisecondUpToTheLimit) {
     Script_Link link;
     EXPECT_FALSE(Wait_For_Ack(PACING_FAST, link));
+    EXPECT_TRUE(link.pauses.empty()); // never a sleep that bytes could not cut short
+    for (unsigned w : link.waits) EXPECT_LE(w, 1000u);
     ASSERT_FALSE(link.polls.empty());
     EXPECT_EQ(link.polls.front(), 0);
     for (std::size_t i = 1; i < link.polls.size(); ++i) {
@@ -122,6 +131,21 @@ TEST(AckWaitFast, PollsRightAfterTheWriteThenAtLeastEveryMillisecondUpToTheLimit
     }
     EXPECT_EQ(link.polls.back(), ACK_LIMIT_US); // the last poll is at the limit, none after it
     EXPECT_EQ(link.now, ACK_LIMIT_US);
+}
+
+TEST(AckWaitFast, BytesThatAreNotTheAnswerAreReadAndTheWaitGoesOn) {
+    Script_Link link;
+    link.arrivals = {{100, "x"}, {1700, "O"}, {1750, "z"}, {2000 * MS, "ok"}};
+    EXPECT_TRUE(Wait_For_Ack(PACING_FAST, link));
+    EXPECT_EQ(link.now, 2000 * MS);
+    // a poll at the start, at each arrival, and at every full gap in between
+    EXPECT_EQ(link.polls[0], 0);
+    EXPECT_EQ(link.polls[1], 100);
+    EXPECT_EQ(link.polls[2], 600);
+    EXPECT_EQ(link.polls[3], 1100);
+    EXPECT_EQ(link.polls[4], 1600);
+    EXPECT_EQ(link.polls[5], 1700);
+    EXPECT_EQ(link.polls[6], 1750);
 }
 
 TEST(AckWaitFast, AFailedLinkEndsTheWaitAtOnce) {

@@ -3,6 +3,8 @@
 #include "platform/usb/usb.h"
 #include "platform/usb/usb_internal.h"
 
+#include "platform/os/os.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -63,6 +65,15 @@ FtStatus FT_GetLatencyTimer(FtHandle handle, unsigned char* ms) {
 }
 
 std::string Usb_Latency_Problem(FtHandle handle) { return Usb_Backend()->latencyProblem(handle); }
+
+FtStatus UsbBackend::waitForReceive(FtHandle, unsigned timeoutUs) {
+    Sleep_Us(timeoutUs);
+    return FT_OK;
+}
+
+FtStatus FT_WaitForReceive(FtHandle handle, unsigned timeoutUs) {
+    return Usb_Backend()->waitForReceive(handle, timeoutUs);
+}
 
 FtStatus FT_GetQueueStatus(FtHandle handle, unsigned* waiting) {
     if (!waiting) return FT_INVALID_PARAMETER;

@@ -37,6 +37,9 @@ FtStatus FT_SetLatencyTimer(FtHandle handle, unsigned char ms);
 // The latency timer in effect: FT_NOT_SUPPORTED where the port has none (not a USB port).
 FtStatus FT_GetLatencyTimer(FtHandle handle, unsigned char* ms);
 FtStatus FT_GetQueueStatus(FtHandle handle, unsigned* waiting);
+// Blocks until received bytes are waiting or timeoutUs microseconds have passed, whichever comes
+// first (the driver's receive notification); returns at once when bytes are already waiting.
+FtStatus FT_WaitForReceive(FtHandle handle, unsigned timeoutUs);
 // Returns when count bytes have arrived or the read timeout has run out, with the bytes stored.
 FtStatus FT_Read(FtHandle handle, void* buffer, unsigned count, unsigned* received);
 FtStatus FT_Write(FtHandle handle, const void* buffer, unsigned count, unsigned* written);
@@ -59,6 +62,8 @@ class UsbBackend {
     // Why the last latency timer asked for is not the one in effect (empty when it is, or unknown).
     virtual std::string latencyProblem(FtHandle) { return {}; }
     virtual FtStatus queueStatus(FtHandle handle, unsigned* waiting) = 0;
+    // Without a notification of its own a back end waits out the time.
+    virtual FtStatus waitForReceive(FtHandle, unsigned timeoutUs);
     virtual FtStatus read(FtHandle handle, void* buffer, unsigned count, unsigned* received) = 0;
     virtual FtStatus write(FtHandle handle, const void* buffer, unsigned count, unsigned* written) = 0;
     virtual FtStatus close(FtHandle handle) = 0;

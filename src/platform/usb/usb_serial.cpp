@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -154,6 +155,18 @@ class SerialBackend final : public UsbBackend {
         p->port->waitForReadyRead(0);
         if (lost(*p)) return FT_IO_ERROR;
         *waiting = unsigned(std::min<qint64>(p->port->bytesAvailable(), 0xFFFFFFFF));
+        return FT_OK;
+    }
+
+    // The port's descriptor tells when bytes come; the port itself would only wait whole milliseconds.
+    FtStatus waitForReceive(FtHandle handle, unsigned timeoutUs) override {
+        OpenPort* p = find(handle);
+        if (!p) return FT_INVALID_HANDLE;
+        if (p->port->bytesAvailable() > 0) return FT_OK;
+        pollfd fd {int(p->port->handle()), POLLIN, 0};
+        const timespec wait {time_t(timeoutUs / 1000000), long(timeoutUs % 1000000) * 1000};
+        // A wait that comes back empty has used up its time, whichever clock is on.
+        if (::ppoll(&fd, 1, &wait, nullptr) <= 0) Advance_Virtual_Clock_Us(timeoutUs);
         return FT_OK;
     }
 

@@ -179,6 +179,19 @@ FtStatus SimModule::queueStatus(FtHandle handle, unsigned* waiting) {
     return FT_OK;
 }
 
+FtStatus SimModule::waitForReceive(FtHandle handle, unsigned timeoutUs) {
+    if (!valid(handle)) return FT_INVALID_HANDLE;
+    if (dueBytes() > 0) return FT_OK;
+    const std::int64_t now = Clock_Us();
+    std::int64_t until = now + timeoutUs;
+    if (!output_.empty()) until = std::min(until, output_.front().at);
+    if (Virtual_Clock())
+        Advance_Virtual_Clock_Us(until - now);
+    else if (until > now)
+        std::this_thread::sleep_for(std::chrono::microseconds(until - now));
+    return FT_OK;
+}
+
 FtStatus SimModule::read(FtHandle handle, void* buffer, unsigned count, unsigned* received) {
     if (!valid(handle)) return FT_INVALID_HANDLE;
     if (failed("read")) return FT_IO_ERROR;

@@ -71,6 +71,7 @@ class SimModule : public UsbBackend {
     std::string latencyProblem(FtHandle handle) override;
     static constexpr unsigned char LOCKED_LATENCY_MS = 16;
     FtStatus queueStatus(FtHandle handle, unsigned* waiting) override;
+    FtStatus waitForReceive(FtHandle handle, unsigned timeoutUs) override;
     FtStatus read(FtHandle handle, void* buffer, unsigned count, unsigned* received) override;
     FtStatus write(FtHandle handle, const void* buffer, unsigned count, unsigned* written) override;
     FtStatus close(FtHandle handle) override;
