@@ -31,6 +31,9 @@ const Options_Spec SIM_OPTIONS = {
                 {"--silent", 0, "", "never answer"},
                 {"--late", 0, "MS", "answer MS milliseconds after each request"},
                 {"--garbage", 0, "", "answer with bytes that mean nothing"},
+                {"--no-id", 0, "", "answer page packets but never the identification"},
+                {"--miss", 0, "PAGE", "leave the first packet of page PAGE unanswered, as if it was missed"},
+                {"--silent-after", 0, "N", "acknowledge the first N page packets, then answer nothing"},
                 {"--verbose", 0, "", "log every command on standard error"}},
     .notes = "\n"
              "--silent, --late and --garbage exclude each other.\n"
@@ -41,6 +44,9 @@ struct Options {
     int type = 0;
     SimModule::Fault fault = SimModule::Fault::None;
     int lateMs = 0;
+    bool noId = false;
+    int missPage = -1;
+    int silentAfter = -1; // -1: never
     bool verbose = false;
 };
 
@@ -54,13 +60,16 @@ int Parse(int argc, char** argv, Options& o) {
     };
     std::string problem;
     if (!Option_Int(args, "--type", 0, 1, 0, o.type, problem) ||
-        !Option_Int(args, "--late", 0, 600000, 0, o.lateMs, problem))
+        !Option_Int(args, "--late", 0, 600000, 0, o.lateMs, problem) ||
+        !Option_Int(args, "--miss", 0, 1023, -1, o.missPage, problem) ||
+        !Option_Int(args, "--silent-after", 0, 1000000, -1, o.silentAfter, problem))
         return usage(problem);
     const int faults = int(args.has("--silent")) + int(args.has("--late")) + int(args.has("--garbage"));
     if (faults > 1) return usage("--silent, --late and --garbage exclude each other");
     if (args.has("--silent")) o.fault = SimModule::Fault::Silent;
     if (args.has("--late")) o.fault = SimModule::Fault::Late;
     if (args.has("--garbage")) o.fault = SimModule::Fault::Garbage;
+    o.noId = args.has("--no-id");
     o.verbose = args.has("--verbose");
     return -1;
 }
@@ -121,6 +130,8 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> bytes;
     };
     std::deque<Pending> pending;
+    int acknowledged = 0; // page packets answered
+    bool missed = false;  // the page of --miss has been left unanswered once
 
     // Only a pipe on standard input ends the simulator when it closes: reading a terminal from the
     // background would stop the process, and /dev/null would end it at once.
@@ -154,8 +165,17 @@ int main(int argc, char** argv) {
                 input.insert(input.end(), chunk, chunk + n);
                 const std::size_t packetsBefore = packets.size();
                 const int identsBefore = identifications;
-                std::vector<std::uint8_t> answer =
-                    SimModule::Respond(input, o.type, memory, packets, identifications, "OK");
+                std::vector<std::uint8_t> answer = SimModule::Respond(
+                    input, o.type, memory, packets, identifications, "OK", [&](const SimModule::Packet* packet) {
+                        if (!packet) return !o.noId;
+                        if (o.silentAfter >= 0 && acknowledged >= o.silentAfter) return false;
+                        if (packet->page == o.missPage && !missed) {
+                            missed = true;
+                            return false;
+                        }
+                        ++acknowledged;
+                        return true;
+                    });
                 if (o.verbose) {
                     for (int i = identsBefore; i < identifications; ++i) std::fprintf(stderr, "identification\n");
                     for (std::size_t i = packetsBefore; i < packets.size(); ++i)

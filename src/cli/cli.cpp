@@ -26,6 +26,7 @@ struct Cli_Popups : PopupHandler {
     std::string nextPath; // the answer of the next file dialog; empty: cancel
     int messages = 0;
     int confirms = 0;
+    bool (*answer)(const std::string& title, const std::string& text) = nullptr; // null: no
 
     static std::string Flat(const std::string& text) {
         std::string out;
@@ -46,8 +47,9 @@ struct Cli_Popups : PopupHandler {
     }
     bool confirm(const std::string& title, const std::string& text) override {
         ++confirms;
-        Cli_Error(Flat(title) + ": " + Flat(text) + " (answered no)");
-        return false;
+        const bool yes = answer && answer(title, text);
+        Cli_Error(Flat(title) + ": " + Flat(text) + (yes ? " (answered yes)" : " (answered no)"));
+        return yes;
     }
     int fileSelect(const FileSelectRequest& request, std::string& path) override {
         if (nextPath.empty()) return FILE_SELECT_CANCELLED;
@@ -112,6 +114,10 @@ bool Cli_Start() {
 int Cli_Message_Count() {
     return Popups().messages;
 }
+void Cli_Set_Confirm_Answer(bool (*answer)(const std::string& title, const std::string& text)) {
+    Popups().answer = answer;
+}
+
 int Cli_Confirm_Count() {
     return Popups().confirms;
 }

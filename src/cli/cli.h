@@ -27,6 +27,8 @@ bool Cli_Start();
 // Pop-up messages and questions seen so far; every one is printed on standard error as it comes.
 int Cli_Message_Count();
 int Cli_Confirm_Count();
+// Decides the answer to each question from now on (true: yes); null answers no, as by default.
+void Cli_Set_Confirm_Answer(bool (*answer)(const std::string& title, const std::string& text));
 
 // Loads a project file through Load. false when the file cannot be read or the editor reported
 // an error (its own message is on standard error by then).

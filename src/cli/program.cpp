@@ -11,8 +11,6 @@
 #include "platform/usb/usb.h"
 #include "wiring/catalogue.h"
 
-#include <QTimer>
-
 #include <cstdio>
 #include <string>
 
@@ -20,30 +18,29 @@ namespace {
 
 const Options_Spec PROGRAM_OPTIONS = {
     .program = "qobrista-cli program",
-    .synopsis = "FILE --module M [--port PATH]...",
+    .synopsis = "FILE --module M [--port PATH]... [--fast] [--retries N]",
     .about = "Loads FILE and sends module M's share of it over the USB-serial cable, showing a progress bar\n"
-             "on standard error. A communication error is not retried.\n",
+             "on standard error.\n",
     .options = {{"--module", 0, "M", "module number in the chain, 0 to 7"},
                 {"--port", 0, "PATH",
                  "offer the serial port PATH as the cable, ahead of the ones the system lists\n"
                  "(the one option that may be repeated, once per port; e.g. the pseudo-terminal\n"
                  "qobrista-module-sim prints)",
-                 OPTION_REPEATS}},
+                 OPTION_REPEATS},
+                {"--fast", 0, "",
+                 "fast pacing: poll for each page's answer at least every millisecond instead of\n"
+                 "waiting out the 5 ms pause and the 100 ms read timeout (and ask the cable for a\n"
+                 "1 ms latency timer); a page still counts as unanswered only after 2.1 s"},
+                {"--retries", 0, "N",
+                 "send a page the module did not acknowledge again, up to N times per page\n"
+                 "(answers the \"Retry?\" question yes; default 0: the transfer stops)"}},
     .minArguments = 1,
     .maxArguments = 1,
     .notes = "Exit status 1 when no cable is found, the module does not identify itself, or a page is not\n"
-             "acknowledged.\n",
+             "acknowledged within its retries.\n",
 };
 
 constexpr int BAR_WIDTH = 20;
-
-// The page the Programming panel names in its label, or -1 before the first one.
-int Label_Page() {
-    char label[128] = {};
-    GetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, label, sizeof label);
-    int page = -1;
-    return std::sscanf(label, "Programming page %d", &page) == 1 ? page : -1;
-}
 
 void Print_Bar(int done, int total) {
     const int filled = total > 0 ? done * BAR_WIDTH / total : 0;
@@ -54,13 +51,38 @@ void Print_Bar(int done, int total) {
     Cli_Line_Open(true);
 }
 
+// The "Retry?" question of one transfer, answered yes up to retries times per page.
+struct Retry_Rule {
+    int retries = 0;
+    int page = -1;     // the page the last questions were about
+    int asked = 0;     // questions about that page so far
+    bool declined = false;
+};
+Retry_Rule retryRule;
+
+bool Answer(const std::string& title, const std::string&) {
+    if (title != "Communication error!") return false;
+    // Pages go out in order and the next one only after an acknowledgement: the page in question
+    // is the one after those acknowledged.
+    if (iPagesDone != retryRule.page) {
+        retryRule.page = iPagesDone;
+        retryRule.asked = 0;
+    }
+    const bool yes = retryRule.asked < retryRule.retries;
+    ++retryRule.asked;
+    if (!yes) retryRule.declined = true;
+    return yes;
+}
+
 } // namespace
 
 int Cmd_Program(int argc, char** argv) {
     Cli_Args args;
     if (const int code = Cli_Parse(argc, argv, PROGRAM_OPTIONS, args); code >= 0) return code;
     int module = -1;
-    if (!Cli_Int(args, "--module", 0, 7, -1, module)) return EXIT_USAGE;
+    int retries = 0;
+    if (!Cli_Int(args, "--module", 0, 7, -1, module) || !Cli_Int(args, "--retries", 0, 1000000, 0, retries))
+        return EXIT_USAGE;
     if (module < 0) {
         Cli_Error("program: --module M is needed");
         return EXIT_USAGE;
@@ -73,24 +95,18 @@ int Cmd_Program(int argc, char** argv) {
     }
     Add_Port_Options(args.all("--port"));
 
-    // Program runs the event queue after each acknowledged page; a zero timer polls the panel then.
-    const int total = PAGES_PER_TYPE * (iHardwareTyp + 1);
-    int shown = -1;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        const int page = Label_Page();
-        if (page >= 0 && page + 1 != shown) {
-            shown = page + 1; // the label names the page whose acknowledgement has just come
-            Print_Bar(shown, total);
-        }
-    });
-    poll.start();
+    // The command line alone chooses the pacing; the editor's remembered choice is not read.
+    iPacing = args.has("--fast") ? PACING_FAST : PACING_STANDARD;
+    retryRule = Retry_Rule{};
+    retryRule.retries = retries;
+    Cli_Set_Confirm_Answer(Answer);
+    pLinkNoteHook = [](const char* text) { Cli_Error(text); };
+    pPageHook = [](int done, int total) { Print_Bar(done, total); };
 
-    const int messagesBefore = Cli_Message_Count();
-    const int confirmsBefore = Cli_Confirm_Count();
     Program(module);
-    poll.stop();
+    pPageHook = nullptr;
+    pLinkNoteHook = nullptr;
+    Cli_Set_Confirm_Answer(nullptr);
     if (iDeviceNum < 0) {
         Cli_Error("no cable found (give the port with --port PATH)");
         return EXIT_FAIL;
@@ -101,16 +117,15 @@ int Cmd_Program(int argc, char** argv) {
         Cli_Error("the module did not identify itself as hardware type " + std::to_string(iHardwareTyp));
         return EXIT_FAIL;
     }
-    if (Cli_Confirm_Count() != confirmsBefore || Cli_Message_Count() != messagesBefore) {
-        Cli_Error("the transfer was cut off");
+    const int total = PAGES_PER_TYPE * (iHardwareTyp + 1);
+    if (retryRule.declined) {
+        Cli_Error("the transfer was cut off: page " + std::to_string(iPagesDone) + " was not acknowledged (" +
+                  std::to_string(iPagesDone) + " of " + std::to_string(total) + " pages written)");
         return EXIT_FAIL;
     }
-    // Every page went out: the last label names the last page sent, acknowledged or the transfer
-    // would have been cut.
-    const int sent = Label_Page() + 1;
-    if (sent != shown) Print_Bar(sent, total);
+    // No question declined: every page up to the last, or up to the end marker, was acknowledged.
     Cli_End_Line();
-    std::fprintf(stderr, "module %d programmed: %d page(s)%s\n", module, sent,
-                 sent < total ? ", up to the end marker" : "");
+    std::fprintf(stderr, "module %d programmed: %d page(s)%s, %s pacing\n", module, iPagesDone,
+                 iPagesDone < total ? ", up to the end marker" : "", Pacing_Name(iPacing));
     return 0;
 }

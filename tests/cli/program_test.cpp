@@ -1,36 +1,9 @@
 // qobrista-cli program against the module simulator on a pseudo-terminal, and without any cable.
-#include "cli/cli_fixture.h"
+#include "cli/program_fixture.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-struct CliProgram : CliTest {
-    QProcess sim;
-    QString port;
-
-    void TearDown() override {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.kill();
-            sim.waitForFinished(10000);
-        }
-    }
-    void Start_Sim(const QStringList& args) {
-        sim.start(QString::fromStdString(BinDir()) + "/qobrista-module-sim", args);
-        ASSERT_TRUE(sim.waitForStarted(10000));
-        while (!sim.canReadLine())
-            ASSERT_TRUE(sim.waitForReadyRead(10000)) << "no path printed";
-        port = QString::fromUtf8(sim.readLine().trimmed());
-        ASSERT_TRUE(port.startsWith("/dev/")) << port.toStdString();
-    }
-    // A type 0 animation whose end marker is in frame endFrame (-1: none).
-    void Make_File(const std::string& path, int endFrame) {
-        for (int f = 0; f < 200; ++f)
-            Frame_Set_Pixel(ucWorkspace + f * FRAME_BYTES, f % 8, (f / 8) % 8, 1);
-        if (endFrame >= 0) ucTransition[endFrame] = END_MARKER;
-        Save_Project(path);
-    }
-};
 
 TEST_F(CliProgram, ProgramsTheModuleUpToTheEndMarker) {
     // 25 stream bytes per frame on type 0: the marker's transition byte is byte 2525, in page 19.

@@ -63,16 +63,19 @@ SimModule::Command SimModule::Consume(const std::vector<std::uint8_t>& input, st
 
 std::vector<std::uint8_t> SimModule::Respond(std::vector<std::uint8_t>& input, int type,
                                              std::vector<std::uint8_t>& memory, std::vector<Packet>& packets,
-                                             int& identifications, const std::string& okText) {
+                                             int& identifications, const std::string& okText,
+                                             const std::function<bool(const Packet* packet)>& answerIf) {
     std::vector<std::uint8_t> answer;
     std::size_t pos = 0;
     for (;;) {
         const Command command = Consume(input, pos, type, memory, packets, identifications);
         if (command == Command::Incomplete) break;
         if (command == Command::Identification) {
+            if (answerIf && !answerIf(nullptr)) continue;
             const std::string text = IdentificationText(type);
             answer.insert(answer.end(), text.begin(), text.end());
         } else if (command == Command::GoodPacket) {
+            if (answerIf && !answerIf(&packets.back())) continue;
             answer.insert(answer.end(), okText.begin(), okText.end());
         } // a bad packet gets no answer: the editor's acknowledgement wait runs out
     }

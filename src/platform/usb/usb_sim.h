@@ -17,6 +17,7 @@
 #include "platform/usb/usb.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,9 +79,12 @@ class SimModule : public UsbBackend {
 
     // The module's reaction to bytes received, shared with the pseudo-terminal simulator tool:
     // consumes complete commands from input and returns the answer bytes (possibly empty).
+    // answerIf, when given, decides for each command whether it is answered: it gets the good
+    // packet just stored, or nullptr for an identification.
     static std::vector<std::uint8_t> Respond(std::vector<std::uint8_t>& input, int hardwareType,
                                              std::vector<std::uint8_t>& memory, std::vector<Packet>& packets,
-                                             int& identifications, const std::string& okText);
+                                             int& identifications, const std::string& okText,
+                                             const std::function<bool(const Packet* packet)>& answerIf = {});
 
     static constexpr std::uint8_t START = 0xA7;
     static constexpr int PACKET_BYTES = 135;
