@@ -9,14 +9,18 @@
 #include "project/project_file.h"
 #include "wiring/catalogue.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -55,7 +59,8 @@ struct Cli_Popups : PopupHandler {
         if (nextPath.empty()) return FILE_SELECT_CANCELLED;
         path = nextPath;
         nextPath.clear();
-        const bool exists = QFileInfo::exists(QString::fromStdString(path));
+        struct stat st {};
+        const bool exists = ::stat(path.c_str(), &st) == 0;
         if (request.buttonKind == FILE_SELECT_LOAD)
             return exists ? FILE_SELECT_EXISTING : FILE_SELECT_CANCELLED;
         return exists ? FILE_SELECT_EXISTING : FILE_SELECT_NEW;
@@ -123,8 +128,8 @@ int Cli_Confirm_Count() {
 }
 
 bool Cli_Load(const std::string& path) {
-    const QFileInfo info(QString::fromStdString(path));
-    if (!info.isFile() || !info.isReadable()) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), R_OK) != 0) {
         Cli_Error(path + ": cannot read the file");
         return false;
     }
@@ -158,19 +163,19 @@ bool Cli_Save(const std::string& path) {
     Popups().nextPath = target;
     Save();
     Popups().nextPath.clear();
-    const QFileInfo written(QString::fromStdString(target));
+    struct stat written {};
     // Save says nothing when the file cannot be opened at all (a missing folder).
-    if (Popups().messages != before || !written.isFile()) {
+    if (Popups().messages != before || ::stat(target.c_str(), &written) != 0 || !S_ISREG(written.st_mode)) {
         Cli_Error(path + ": cannot write the file");
         return false;
     }
     if (path != "-") return true;
-    QFile file(QString::fromStdString(target));
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!Cli_Read(target, bytes)) {
         Cli_Error("cannot read back the saved file");
         return false;
     }
-    return Cli_Write("-", file.readAll());
+    return Cli_Write("-", bytes);
 }
 
 bool Cli_Write(const std::string& path, const QByteArray& bytes) {
@@ -183,13 +188,41 @@ bool Cli_Write(const std::string& path, const QByteArray& bytes) {
         }
         return true;
     }
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush()) {
-        Cli_Error(path + ": cannot write the file");
+    // The name is the command line's bytes, opened as they are.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        Cli_Error(path + ": cannot write the file: " + std::strerror(errno));
+        return false;
+    }
+    const char* data = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    int error = 0;
+    while (left > 0 && error == 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno != EINTR) error = errno;
+        if (n > 0) {
+            data += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        Cli_Error(path + ": cannot write the file: " + std::strerror(error));
         return false;
     }
     return true;
+}
+
+bool Cli_Read(const std::string& path, QByteArray& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
 }
 
 int Cli_Parse(int argc, char** argv, const Options_Spec& spec, Cli_Args& args) {

@@ -30,6 +30,8 @@ int Cli_Confirm_Count();
 // Decides the answer to each question from now on (true: yes); null answers no, as by default.
 void Cli_Set_Confirm_Answer(bool (*answer)(const std::string& title, const std::string& text));
 
+// File names here are the command line's bytes (not necessarily UTF-8), opened with POSIX calls.
+
 // Loads a project file through Load. false when the file cannot be read or the editor reported
 // an error (its own message is on standard error by then).
 bool Cli_Load(const std::string& path);
@@ -38,6 +40,8 @@ bool Cli_Save(const std::string& path);
 
 // Writes bytes to path, or to standard output for "-".
 bool Cli_Write(const std::string& path, const QByteArray& bytes);
+// Reads the whole file at path; false when it cannot be read.
+bool Cli_Read(const std::string& path, QByteArray& bytes);
 
 // A sub-command's command line: its options (by long name, "--output"), flags and the other
 // arguments in order, all as argv bytes.

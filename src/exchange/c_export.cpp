@@ -5,8 +5,6 @@
 #include "document/store.h"
 #include "wiring/shell_state.h"
 
-#include <QFileInfo>
-
 #include <cstdio>
 
 QByteArray Export_C(const std::string& source, int first, int count) {
@@ -18,7 +16,7 @@ QByteArray Export_C(const std::string& source, int first, int count) {
         "/* Module data of %s: hardware type %d, %d module(s), frames %d..%d, exported by qobrista-cli.\n"
         " * Per frame, as the module stream sends it: 24 pixel bytes (colour plane 0 rows 0..7, then\n"
         " * planes 1 and 2; bit b is column b of the module), the transition byte%s. */\n",
-        QFileInfo(QString::fromStdString(source)).fileName().toStdString().c_str(), iHardwareTyp,
+        source.substr(source.rfind('/') + 1).c_str(), iHardwareTyp,
         iModuleCount + 1, first, first + count - 1, iHardwareTyp == 1 ? " and the palette number" : "");
     out += line;
     out += "#ifndef QOB_MODULE_DATA_H\n#define QOB_MODULE_DATA_H\n\n";

@@ -1,11 +1,16 @@
 // Pop-ups and the file dialog, all routed through one replaceable handler.
 #include "platform/ui/ui_private.h"
+#include "platform/ui/ui_qt.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -44,10 +49,20 @@ class QtPopups : public PopupHandler {
         }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FILE_SELECT_CANCELLED;
         const QString chosen = dialog.selectedFiles().first();
-        path = QDir::toNativeSeparators(chosen).toStdString();
-        return QFileInfo::exists(chosen) ? FILE_SELECT_EXISTING : FILE_SELECT_NEW;
+        std::string bytes;
+        if (!DialogPathBytes(QDir::toNativeSeparators(chosen), save, bytes)) {
+            message(request.title, NOT_UTF8_MESSAGE);
+            return FILE_SELECT_CANCELLED;
+        }
+        path = bytes;
+        struct stat st {};
+        return ::stat(bytes.c_str(), &st) == 0 ? FILE_SELECT_EXISTING : FILE_SELECT_NEW;
     }
 };
+
+bool Valid_Utf8(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
 
 QtPopups& DefaultPopups() {
     static QtPopups popups;
@@ -59,6 +74,30 @@ PopupHandler* g_handler = nullptr;
 std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
 
 } // namespace
+
+bool DialogPathBytes(const QString& chosen, bool save, std::string& bytes) {
+    const QByteArray encoded = QFile::encodeName(chosen);
+    bytes = encoded.toStdString();
+    if (!chosen.contains(QChar::ReplacementCharacter)) return true;
+    // The replacement character may stand for bytes that are not UTF-8, or be part of a real name.
+    const qsizetype slash = encoded.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : encoded.left(slash);
+    const QByteArray name = encoded.mid(slash + 1);
+    struct stat st {};
+    // A folder on the way whose name Qt could not show.
+    if (::stat(folder.constData(), &st) != 0) return false;
+    // The file itself: an entry of the folder that is not UTF-8 and that Qt shows as this name.
+    if (DIR* dir = ::opendir(folder.constData())) {
+        bool shown = false;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray entryName(entry->d_name);
+            if (!Valid_Utf8(entryName) && QFile::decodeName(entryName) == QFile::decodeName(name)) shown = true;
+        }
+        ::closedir(dir);
+        if (shown) return false;
+    }
+    return save || ::lstat(encoded.constData(), &st) == 0;
+}
 
 void SetPopupHandler(PopupHandler* handler) { g_handler = handler; }
 

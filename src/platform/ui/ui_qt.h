@@ -2,8 +2,11 @@
 // and for front ends that need the widgets themselves. Editor code uses ui.h only.
 #pragma once
 
+#include <string>
+
 class QAction;
 class QImage;
+class QString;
 class QMenuBar;
 class QTimer;
 class QWidget;
@@ -24,3 +27,10 @@ int GetCanvasUpdateCount(int panel, int control);
 // loading a panel copies them instead of decoding the PNG; used only while they match the PNG's
 // bytes. True on success. The build runs it on the resource pictures.
 bool WriteDecodedPicture(const char* picture);
+
+// The bytes that name the file the Qt file dialog chose; false when the dialog's text cannot
+// stand for the file: Qt shows a name that is not UTF-8 with U+FFFD in place of the bad
+// bytes, and that text names another file, or none. A new name typed for a save stays allowed.
+bool DialogPathBytes(const QString& chosen, bool save, std::string& bytes);
+// What the file dialog says, instead of opening another file, for such a name.
+constexpr const char* NOT_UTF8_MESSAGE = "This file name is not valid UTF-8";

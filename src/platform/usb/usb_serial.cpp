@@ -17,11 +17,15 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -32,7 +36,13 @@ namespace {
 struct Entry {
     QString path;        // the port name or full device path given to QSerialPort
     std::string description;
+    std::string bytes;   // an explicit port's path as given (bytes, not necessarily UTF-8); else empty
 };
+
+bool Valid_Utf8(const std::string& bytes) {
+    const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    return text.toUtf8() == QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
 
 struct OpenPort {
     std::unique_ptr<QSerialPort> port;
@@ -67,15 +77,37 @@ class SerialBackend final : public UsbBackend {
         if (!handle) return FT_INVALID_PARAMETER;
         const std::vector<Entry> list = devices();
         if (index < 0 || index >= int(list.size())) return FT_DEVICE_NOT_FOUND;
+        const Entry& entry = list[std::size_t(index)];
+        QString name = entry.path;
+        int held = -1; // a descriptor that keeps the device at hand while Qt opens it by another name
+        if (!entry.bytes.empty()) {
+            // A path from the command line is bytes; QSerialPort takes a QString. The device's own
+            // name (links resolved) is what the port is opened by, and where that name is no UTF-8
+            // either, the name of a descriptor we opened on the bytes.
+            char real[PATH_MAX];
+            if (::realpath(entry.bytes.c_str(), real) == nullptr) return FT_DEVICE_NOT_OPENED;
+            if (Valid_Utf8(real)) {
+                name = QString::fromUtf8(real);
+            } else {
+                held = ::open(entry.bytes.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+                if (held < 0) return FT_DEVICE_NOT_OPENED;
+                name = QStringLiteral("/proc/self/fd/%1").arg(held);
+            }
+        }
         OpenPort p;
         p.port = std::make_unique<QSerialPort>();
-        p.port->setPortName(list[std::size_t(index)].path);
-        if (!p.port->open(QIODevice::ReadWrite)) return FT_DEVICE_NOT_OPENED;
-        p.port->setFlowControl(QSerialPort::NoFlowControl);
-        const QString location = p.port->portName().startsWith('/') ? p.port->portName()
-                                                                     : QSerialPortInfo(*p.port).systemLocation();
-        p.pseudoTerminal = IsPseudoTerminal(location);
-        p.ttyName = QFileInfo(QFileInfo(location).canonicalFilePath()).fileName().toStdString();
+        p.port->setPortName(name);
+        const bool opened = p.port->open(QIODevice::ReadWrite);
+        if (opened) {
+            p.port->setFlowControl(QSerialPort::NoFlowControl);
+            const QString location = p.port->portName().startsWith('/')
+                                         ? p.port->portName()
+                                         : QSerialPortInfo(*p.port).systemLocation();
+            p.pseudoTerminal = IsPseudoTerminal(location);
+            p.ttyName = QFileInfo(QFileInfo(location).canonicalFilePath()).fileName().toStdString();
+        }
+        if (held >= 0) ::close(held);
+        if (!opened) return FT_DEVICE_NOT_OPENED;
         const FtHandle h = nextHandle_++;
         ports_[h] = std::move(p);
         *handle = h;
@@ -244,7 +276,7 @@ class SerialBackend final : public UsbBackend {
             QString description = info.description();
             if (description.isEmpty())
                 description = (info.manufacturer() + QLatin1Char(' ') + info.portName()).trimmed();
-            list.push_back({info.systemLocation(), description.toStdString()});
+            list.push_back({info.systemLocation(), description.toStdString(), {}});
         }
         return list;
     }
@@ -281,7 +313,10 @@ SerialBackend& Serial() {
 UsbBackend* Usb_Serial_Backend() { return &Serial(); }
 
 void Usb_Add_Port(const std::string& path, const std::string& description) {
-    Serial().explicitPorts.push_back({QString::fromStdString(path), description});
+    // A bare name ("ttyUSB0") is QSerialPort's to find under /dev; a path is kept as its bytes.
+    const bool isPath = path.find('/') != std::string::npos;
+    Serial().explicitPorts.push_back(
+        {QString::fromLocal8Bit(path.data(), qsizetype(path.size())), description, isPath ? path : std::string()});
 }
 
 void Usb_Clear_Ports() { Serial().explicitPorts.clear(); }
