@@ -200,6 +200,7 @@ bool Cli_Write(const std::string& path, const QByteArray& bytes) {
     while (left > 0 && error == 0) {
         const ssize_t n = ::write(fd, data, left);
         if (n < 0 && errno != EINTR) error = errno;
+        if (n == 0) error = EIO; // nothing taken and no reason given: it would never end
         if (n > 0) {
             data += n;
             left -= static_cast<std::size_t>(n);
