@@ -4,6 +4,7 @@
 
 #include "app/navigation.h"
 #include "app/panels.h"
+#include "app/settings.h"
 #include "device/programming.h"
 #include "display/renderer.h"
 #include "document/draw.h"
@@ -170,7 +171,11 @@ int Command(int, int control, int event, void*, int, int) {
     case MAIN_MACRO_B: Run_Macro(MACRO_B_SLOTS); break;
     case WELCOME_CLOSE: HidePanel(iPanelWelcome); break;
     default:
-        if (int module = Program_Module(control); module >= 0) Program(module);
+        if (int module = Program_Module(control); module >= 0) {
+            // The remembered pacing, as it stands when the transfer starts.
+            iPacing = Settings_Fast_Transfer() ? PACING_FAST : PACING_STANDARD;
+            Program(module);
+        }
         break;
     }
     return 0;
@@ -206,6 +211,12 @@ void Menu_Select(int, int menuItem, void*, int) {
     case MENU_PASTE: Invoke_Command(MAIN_PASTE); break;
     case MENU_INSERT: Invoke_With_Count_One(MAIN_INSERT_COUNT, MAIN_INSERT); break;
     case MENU_REMOVE: Invoke_With_Count_One(MAIN_REMOVE_COUNT, MAIN_REMOVE); break;
+    case MENU_FAST_TRANSFER: {
+        int checked = 0;
+        GetMenuBarAttribute(iPanelMain, MENU_FAST_TRANSFER, ATTR_CHECKED, &checked);
+        Settings_Set_Fast_Transfer(checked != 0);
+        break;
+    }
     default: break;
     }
 }

@@ -2,6 +2,8 @@
 // hardware type and module count callbacks.
 #include "app/panels.h"
 
+#include "app/settings.h"
+
 #include "app/commands.h"
 #include "app/navigation.h"
 #include "app/playback.h"
@@ -65,6 +67,7 @@ int App_Startup(int, char** argv) {
     Make_Palette();
     Hardware_Select(iPanelMain, MAIN_HARDWARE, EV_COMMIT, nullptr, 0, 0);
     Workspace_Clear();
+    Settings_Show();
     DisplayPanel(iPanelMain);
     DisplayPanel(iPanelWelcome);
     return 0;

@@ -191,6 +191,8 @@ void Program(int module) {
     SetCtrlVal(iPanelProgram, PROGRAM_MODULE_LED, 0);
     SetCtrlAttribute(iPanelProgram, PROGRAM_DEVICE_LED, ATTR_OFF_COLOR, LED_DARK);
     SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_DARK);
+    SetCtrlAttribute(iPanelProgram, PROGRAM_PACING, ATTR_LABEL_TEXT,
+                     runPacing == PACING_FAST ? "Pacing: fast" : "Pacing: standard");
     DisplayPanel(iPanelProgram);
 
     Get_Devices();

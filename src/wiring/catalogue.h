@@ -107,6 +107,7 @@ constexpr int PALETTE_PICTURE = 2;
 constexpr int PROGRAM_MODULE_LED = 2;
 constexpr int PROGRAM_DEVICE_LED = 3;
 constexpr int PROGRAM_PROGRESS = 4;
+constexpr int PROGRAM_PACING = 10; // label: the pacing of the run
 constexpr int WELCOME_CLOSE = 5;
 
 // Menu bar of the Main panel. Items without an action are separators or menu titles.
@@ -131,3 +132,5 @@ constexpr int MENU_COPY = 20;
 constexpr int MENU_PASTE = 21;
 constexpr int MENU_INSERT = 22;
 constexpr int MENU_REMOVE = 23;
+// Settings menu: choices the editor remembers between runs.
+constexpr int MENU_FAST_TRANSFER = 40; // checkable

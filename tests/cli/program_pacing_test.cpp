@@ -1,6 +1,7 @@
 // qobrista-cli program with either pacing against the module simulator on a pseudo-terminal: whole
 // modules, retries of a missed page, and every fault of the module, each ending with a clear
 // message, within the protocol's own time limits, and without touching the project file.
+#include "app/settings.h"
 #include "cli/program_fixture.h"
 
 #include <QCryptographicHash>
@@ -104,6 +105,16 @@ TEST_F(CliProgram, RetriesAreCountedPerPage) {
     EXPECT_EQ(Sim_Log().count("page 2 ok\n"), 4); // the first sending and three more
 }
 
+TEST_F(CliProgram, TheEditorsRememberedPacingIsNotTheCommandLinesOne) {
+    Settings_Set_Fast_Transfer(true); // in the configuration folder the program inherits
+    Make_File(Path("a.qob"), 10);
+    Start_Sim({});
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("module 0 programmed: 3 page(s), up to the end marker, standard pacing"))
+        << run.err.toStdString();
+}
+
 TEST_F(CliProgram, RetriesMustBeAWholeNumber) {
     Make_File(Path("a.qob"), 10);
     for (const char* bad : {"-1", "x", "1.5"}) {
@@ -126,6 +137,8 @@ struct FaultCase {
     // 4000 ms pause of a failed one, and per page the time the acknowledgement wait may take.
     int limitMs;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 // What a run may take beyond its protocol limit: starting the program, loading the panels and the
 // file, finding the port (generous: the machine may be busy).

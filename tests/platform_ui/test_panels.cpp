@@ -459,3 +459,63 @@ TEST_F(platform_panels, ChildPanelsGoWithTheirParent) {
     EXPECT_EQ(GetPanelWidget(child), nullptr);
     EXPECT_EQ(GetPanelWidget(grandChild), nullptr);
 }
+
+namespace {
+
+std::vector<int>& CheckedSeen() {
+    static std::vector<int> seen;
+    return seen;
+}
+// The state the item is in when its callback runs.
+void RecordChecked(int panel, int item, void*, int) {
+    int checked = -1;
+    GetMenuBarAttribute(panel, item, ATTR_CHECKED, &checked);
+    CheckedSeen().push_back(checked);
+}
+
+const char* kCheckablePanel = R"({"panels":[{"resource":1,"title":"Checks","width":160,"height":120,
+  "menu_callback":"Menu_Checked",
+  "menu":[{"id":2,"title":"&Settings","items":[
+       {"id":3,"text":"&Fast","checkable":true},
+       {"id":4,"text":"&Ticked","checkable":true,"checked":true},
+       {"id":5,"text":"&Plain"}]}],
+  "controls":[]}]})";
+
+} // namespace
+
+TEST_F(platform_panels, CheckableMenuItemsTurnOverWhenChosenAndKeepWhatCodeSets) {
+    CheckedSeen().clear();
+    RegisterMenuCallback("Menu_Checked", RecordChecked);
+    const int panel = LoadJson(kCheckablePanel);
+    ASSERT_GT(panel, 0);
+    int v = -1;
+    ASSERT_EQ(GetMenuBarAttribute(panel, 3, ATTR_CHECKED, &v), UI_OK);
+    EXPECT_EQ(v, 0);
+    ASSERT_EQ(GetMenuBarAttribute(panel, 4, ATTR_CHECKED, &v), UI_OK);
+    EXPECT_EQ(v, 1);
+    EXPECT_TRUE(GetMenuItemAction(panel, 3)->isCheckable());
+    EXPECT_FALSE(GetMenuItemAction(panel, 5)->isCheckable());
+
+    // chosen by the user: turned over first, then the callback sees the new state
+    GetMenuItemAction(panel, 3)->trigger();
+    GetMenuItemAction(panel, 3)->trigger();
+    EXPECT_EQ(CheckedSeen(), (std::vector<int>{1, 0}));
+
+    // set from code: no callback
+    ASSERT_EQ(SetMenuBarAttribute(panel, 3, ATTR_CHECKED, 1), UI_OK);
+    EXPECT_TRUE(GetMenuItemAction(panel, 3)->isChecked());
+    EXPECT_EQ(CheckedSeen().size(), 2u);
+
+    // dimmed items cannot be chosen
+    ASSERT_EQ(SetMenuBarAttribute(panel, 3, ATTR_DIMMED, 1), UI_OK);
+    EXPECT_FALSE(GetMenuItemAction(panel, 3)->isEnabled());
+    ASSERT_EQ(GetMenuBarAttribute(panel, 3, ATTR_DIMMED, &v), UI_OK);
+    EXPECT_EQ(v, 1);
+
+    // errors
+    EXPECT_EQ(SetMenuBarAttribute(panel, 5, ATTR_CHECKED, 1), UI_ERR_ATTRIBUTE);
+    EXPECT_EQ(GetMenuBarAttribute(panel, 2, ATTR_CHECKED, &v), UI_ERR_CONTROL); // a title
+    EXPECT_EQ(GetMenuBarAttribute(panel, 99, ATTR_CHECKED, &v), UI_ERR_CONTROL);
+    EXPECT_EQ(GetMenuBarAttribute(panel + 100, 3, ATTR_CHECKED, &v), UI_ERR_PANEL);
+    EXPECT_EQ(SetMenuBarAttribute(panel, 3, ATTR_VISIBLE, 1), UI_ERR_ATTRIBUTE);
+}

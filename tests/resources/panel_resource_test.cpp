@@ -18,7 +18,7 @@ using namespace resource_data;
 namespace {
 
 // How the editor uses a control; each maps to the resource kinds that can serve it.
-enum class Use { Canvas, Led, Integer, Toggle, String, Button, TextBox, Progress };
+enum class Use { Canvas, Led, Integer, Toggle, String, Button, TextBox, Progress, Label };
 
 std::set<QString> KindsFor(Use use) {
     switch (use) {
@@ -30,6 +30,7 @@ std::set<QString> KindsFor(Use use) {
     case Use::Button: return {"button"};
     case Use::TextBox: return {"textbox"};
     case Use::Progress: return {"progress"};
+    case Use::Label: return {"label"};
     }
     return {};
 }
@@ -134,6 +135,7 @@ const std::vector<Expected>& Catalogue() {
         ENTRY(PROGRAM, PROGRAM_MODULE_LED, Led, ""),
         ENTRY(PROGRAM, PROGRAM_DEVICE_LED, Led, ""),
         ENTRY(PROGRAM, PROGRAM_PROGRESS, Progress, ""),
+        ENTRY(PROGRAM, PROGRAM_PACING, Label, ""),
         ENTRY(WELCOME, WELCOME_CLOSE, Button, "Command"),
     };
     return table;
@@ -416,7 +418,23 @@ TEST(PanelMenu, ItemIdsThreeToTwentyThreeOnce) {
         if (entry.contains("id")) ids.insert(entry["id"].toInt());
     }
     for (int id = MENU_CLEAR_ALL; id <= MENU_REMOVE; ++id) EXPECT_EQ(ids.count(id), 1u) << "menu id " << id;
-    EXPECT_EQ(ids.size(), size_t(MENU_REMOVE - MENU_CLEAR_ALL + 1));
+    // Beyond them only the items the editor added, once each.
+    const std::set<int> added = {MENU_FAST_TRANSFER};
+    for (int id : ids)
+        if (id < MENU_CLEAR_ALL || id > MENU_REMOVE) EXPECT_TRUE(added.count(id)) << "menu id " << id;
+    EXPECT_EQ(ids.size(), size_t(MENU_REMOVE - MENU_CLEAR_ALL + 1) + added.size());
+}
+
+TEST(PanelMenu, FastTransferIsACheckableSettingsItem) {
+    for (const QJsonValue& menu : MainPanel()["menu"].toArray())
+        for (const QJsonValue& item : menu["items"].toArray())
+            if (item["id"].toInt() == MENU_FAST_TRANSFER) {
+                EXPECT_EQ(menu["title"].toString().remove('&'), "Settings");
+                EXPECT_EQ(item["text"].toString().remove('&'), "Fast transfer");
+                EXPECT_TRUE(item["checkable"].toBool());
+                return;
+            }
+    ADD_FAILURE() << "no Fast transfer item";
 }
 
 TEST(PanelMenu, SeparatorsTitlesAndActionsAtTheirIds) {

@@ -1,15 +1,23 @@
-// Test main: headless Qt, the run-time initialised once, and pop-ups answered by the recorder.
+// Test main: headless Qt, settings kept apart, the run-time initialised once, and pop-ups answered
+// by the recorder.
 #include "support/support.h"
 
 #include <gmock/gmock.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <vector>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Remembered settings (QSettings) go to a folder of this process alone, never the user's; the
+    // programs a test starts inherit it.
+    static QTemporaryDir config;
+    if (!config.isValid()) return 2;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     ::testing::InitGoogleMock(&argc, argv);
     static std::vector<char*> args(argv, argv + argc);
     args.push_back(nullptr);

@@ -33,6 +33,7 @@ enum UiAttribute : int {
     ATTR_ENABLED = 12,   // timer: 1 while it ticks
     ATTR_INTERVAL = 13,  // timer: interval in milliseconds
     ATTR_TITLE = 14,     // panel title (string attribute)
+    ATTR_CHECKED = 15,   // menu item: 1 while a checkable item ("checkable" in the resource) is checked
 };
 
 // ---- Status results -----------------------------------------------------------------------------
@@ -76,6 +77,13 @@ int QuitUserInterface(int code);
 int SetPanelAttribute(int panel, int attribute, int value);
 int SetPanelAttribute(int panel, int attribute, const char* text);
 int GetPanelAttribute(int panel, int attribute, int* value);
+
+// ---- Menu bars -------------------------------------------------------------------------------------
+// The menu bar of a panel is addressed by the panel's handle, its items by their ids. Attributes:
+// ATTR_CHECKED (checkable items) and ATTR_DIMMED. Setting one from code fires no callback; a user's
+// choice of a checkable item turns it over before its callback runs.
+int SetMenuBarAttribute(int panel, int menuItem, int attribute, int value);
+int GetMenuBarAttribute(int panel, int menuItem, int attribute, int* value);
 
 // ---- Controls ----------------------------------------------------------------------------------------
 int SetCtrlAttribute(int panel, int control, int attribute, int value);

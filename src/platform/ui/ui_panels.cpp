@@ -437,6 +437,10 @@ bool Menus(Panel& panel, const QJsonObject& po, bool make) {
                 QString shortcut = StrOf(io, "shortcut");
                 if (!shortcut.isEmpty()) action->setShortcut(ShortcutOf(shortcut));
                 action->setShortcutContext(Qt::WindowShortcut);
+                if (BoolOf(io, "checkable", false)) {
+                    action->setCheckable(true);
+                    action->setChecked(BoolOf(io, "checked", false));
+                }
             }
             QString cbName = StrOf(io, "callback");
             MenuCallback cb = cbName.isEmpty() ? panelDefault : ResolveMenuCallback(cbName.toStdString());
@@ -749,6 +753,55 @@ int GetPanelAttribute(int panel, int attribute, int* value) {
         break;
     case ATTR_TOP:
         v = p->client->mapToGlobal(QPoint(0, 0)).y();
+        break;
+    default:
+        return UI_ERR_ATTRIBUTE;
+    }
+    if (value) *value = v;
+    return UI_OK;
+}
+
+namespace {
+
+int Menu_Action(int panel, int item, QAction*& action) {
+    Panel* p = BuiltPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    if (item < 0 || static_cast<std::size_t>(item) >= p->menuItems.size() ||
+        !p->menuItems[static_cast<std::size_t>(item)].action)
+        return UI_ERR_CONTROL;
+    action = p->menuItems[static_cast<std::size_t>(item)].action;
+    return UI_OK;
+}
+
+} // namespace
+
+int SetMenuBarAttribute(int panel, int menuItem, int attribute, int value) {
+    QAction* action = nullptr;
+    if (const int status = Menu_Action(panel, menuItem, action); status != UI_OK) return status;
+    switch (attribute) {
+    case ATTR_CHECKED:
+        if (!action->isCheckable()) return UI_ERR_ATTRIBUTE;
+        action->setChecked(value != 0); // toggled, not triggered: no callback
+        return UI_OK;
+    case ATTR_DIMMED:
+        action->setEnabled(value == 0);
+        return UI_OK;
+    default:
+        return UI_ERR_ATTRIBUTE;
+    }
+}
+
+int GetMenuBarAttribute(int panel, int menuItem, int attribute, int* value) {
+    QAction* action = nullptr;
+    if (const int status = Menu_Action(panel, menuItem, action); status != UI_OK) return status;
+    int v = 0;
+    switch (attribute) {
+    case ATTR_CHECKED:
+        if (!action->isCheckable()) return UI_ERR_ATTRIBUTE;
+        v = action->isChecked() ? 1 : 0;
+        break;
+    case ATTR_DIMMED:
+        v = action->isEnabled() ? 0 : 1;
         break;
     default:
         return UI_ERR_ATTRIBUTE;
