@@ -6,6 +6,7 @@ QOBRISTA_PACKAGES=(
     libgl-dev libvulkan-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-dejavu-core
+    help2man dpkg-dev file desktop-file-utils appstream shared-mime-info lintian
 )
 
 qobrista_missing_packages() {

@@ -39,8 +39,9 @@
 
 using namespace ui_private;
 
-#ifndef QOBRISTA_DATA_DIR
-#define QOBRISTA_DATA_DIR "/usr/share/qobrista"
+// The installed data folder, relative to the executable's folder, so an installed tree can be moved.
+#ifndef QOBRISTA_DATA_RELATIVE
+#define QOBRISTA_DATA_RELATIVE "../share/qobrista"
 #endif
 
 namespace {
@@ -64,7 +65,8 @@ QString ResolveResource(const QString& name) {
     if (QDir::isAbsolutePath(name)) return QFileInfo(name).isFile() ? name : QString();
     QStringList dirs;
     if (!g_searchPath.isEmpty()) dirs << g_searchPath;
-    dirs << QCoreApplication::applicationDirPath() << QStringLiteral(QOBRISTA_DATA_DIR);
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    dirs << exeDir << QDir(exeDir).filePath(QStringLiteral(QOBRISTA_DATA_RELATIVE));
     for (const QString& dir : dirs) {
         QFileInfo info(QDir(dir).filePath(name));
         if (info.isFile()) return info.absoluteFilePath();

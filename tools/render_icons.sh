@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Renders the icon's PNG sizes from its SVG (Debian: librsvg2-bin); run after tools/draw_icon.py.
+set -euo pipefail
+cd "$(dirname "$0")/../packaging/icons"
+for size in 16 32 48 64 128 256; do
+    rsvg-convert -w "$size" -h "$size" org.qobrista.QOBrista.svg -o "org.qobrista.QOBrista-$size.png"
+done
