@@ -1,11 +1,27 @@
 # Makes PROGRAM's man page with help2man from its --help and --version, adds each sub-command's own
-# --help for the programs that have sub-commands (COMMANDS), and compresses it as Debian keeps them.
+# --help for the programs that have sub-commands (COMMANDS, or "auto" to read them from --help),
+# and compresses it as Debian keeps them.
 # Run with -DPROGRAM= -DNAME= -DHELP2MAN= -DGZIP= -DINCLUDE= -DOUT= [-DCOMMANDS=a;b;c]
 set(include_file ${INCLUDE})
-if(COMMANDS)
+set(commands ${COMMANDS})
+if(COMMANDS STREQUAL "auto")
+    # The sub-commands as the program's own --help lists them: "  name ARGS  what it does".
+    execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc TIMEOUT 60)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${NAME} --help failed (${rc})")
+    endif()
+    string(REGEX MATCHALL "\n  [a-z]+ " found "${help}")
+    set(commands)
+    foreach(entry ${found})
+        string(STRIP "${entry}" entry)
+        list(APPEND commands ${entry})
+    endforeach()
+    list(REMOVE_DUPLICATES commands)
+endif()
+if(commands)
     file(READ ${INCLUDE} base)
     set(text "${base}\n[COMMANDS]\n")
-    foreach(command ${COMMANDS})
+    foreach(command ${commands})
         execute_process(COMMAND ${PROGRAM} ${command} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc
                         TIMEOUT 60)
         if(NOT rc EQUAL 0)

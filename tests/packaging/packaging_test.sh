@@ -90,14 +90,11 @@ man)
         zcat "$page" | grep -q '^\.TH' || fail "$p.1 has no .TH"
         zcat "$page" | grep -q -- "$version" || fail "$p.1 does not name version $version"
     done
-    # Every command of qobrista-cli has its section.
-    commands=$(sed -n 's/^ *set(QOBRISTA_CLI_COMMANDS \(.*\))/\1/p' "$src/packaging/CMakeLists.txt")
+    # Every command that qobrista-cli --help lists has its section.
+    commands=$("$build/bin/qobrista-cli" --help | sed -n 's/^  \([a-z][a-z]*\) .*/\1/p')
+    [ -n "$commands" ] || fail "qobrista-cli --help lists no commands"
     for c in $commands; do
         zcat "$tmp/p/share/man/man1/qobrista-cli.1.gz" | grep -q "^\.SS \"$c\"" || fail "qobrista-cli.1 has no section for $c"
-    done
-    # ... and the list agrees with the program's own.
-    for c in $("$build/bin/qobrista-cli" --help | sed -n 's/^  \([a-z][a-z]*\) .*/\1/p'); do
-        grep -qw "$c" <<<"$commands" || fail "command $c of --help has no man section"
     done
     [ -f "$tmp/p/share/bash-completion/completions/qobrista-cli" ] || fail "no bash completion"
     bash -n "$tmp/p/share/bash-completion/completions/qobrista-cli" || fail "completion does not parse"
