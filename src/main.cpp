@@ -3,6 +3,8 @@
 #include "device/port_options.h"
 #include "platform/options/options.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,7 @@ namespace {
 
 const Options_Spec EDITOR_OPTIONS = {
     .program = "qobrista",
-    .synopsis = "[--port PATH]... [-- QT-OPTION...]",
+    .synopsis = "[FILE.qob] [--port PATH]... [-- QT-OPTION...]",
     .about = "Draws animations for chains of 8x8 LED matrix modules and programs the modules over a\n"
              "USB-serial cable.\n",
     .options = {{"--port", 0, "PATH",
@@ -19,7 +21,7 @@ const Options_Spec EDITOR_OPTIONS = {
                  "the pseudo-terminal that qobrista-module-sim prints)",
                  OPTION_REPEATS}},
     .maxArguments = -1,
-    .notes = "Arguments after '--' go to Qt, e.g. qobrista -- -style fusion.\n",
+    .notes = "FILE.qob is opened at start. Arguments after '--' go to Qt, e.g. qobrista -- -style fusion.\n",
 };
 
 } // namespace
@@ -30,12 +32,27 @@ int main(int argc, char** argv) {
     if (const int code = Parse_Options(EDITOR_OPTIONS, argc, argv, options); code != OPTIONS_GO_ON) return code;
     Add_Port_Options(options.all("--port"));
 
+    // The arguments after a lone "--" are Qt's; one before it names the file to open.
+    std::size_t forQt = 0;
+    for (int i = argc - 1; i >= 1; --i)
+        if (std::string(argv[i]) == "--") {
+            forQt = static_cast<std::size_t>(argc - 1 - i);
+            break;
+        }
+    forQt = std::min(forQt, options.positional.size());
+    const std::size_t files = options.positional.size() - forQt;
+    if (files > 1) {
+        std::fprintf(stderr, "qobrista: one project file at a time, not %zu\n", files);
+        return OPTIONS_EXIT_USAGE;
+    }
+    const std::string openPath = files == 1 ? options.positional.front() : std::string();
+
     // The run-time's initialisation gets the program name and the arguments that are not ours.
     std::vector<std::string> kept{argv[0]};
-    kept.insert(kept.end(), options.positional.begin(), options.positional.end());
+    kept.insert(kept.end(), options.positional.begin() + static_cast<std::ptrdiff_t>(files), options.positional.end());
     std::vector<char*> args;
     for (std::string& arg : kept)
         args.push_back(arg.data());
     args.push_back(nullptr);
-    return App_Main(static_cast<int>(kept.size()), args.data());
+    return App_Main(static_cast<int>(kept.size()), args.data(), openPath.empty() ? nullptr : openPath.c_str());
 }

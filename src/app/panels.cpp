@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/navigation.h"
+#include "app/open_file.h"
 #include "app/playback.h"
 #include "display/palette_select.h"
 #include "display/palette_sheet.h"
@@ -68,6 +69,7 @@ int App_Startup(int, char** argv) {
     Hardware_Select(iPanelMain, MAIN_HARDWARE, EV_COMMIT, nullptr, 0, 0);
     Workspace_Clear();
     Settings_Show();
+    SetPanelFileDrop(iPanelMain, Project_Dropped);
     DisplayPanel(iPanelMain);
     DisplayPanel(iPanelWelcome);
     return 0;
@@ -80,8 +82,9 @@ void App_Shutdown() {
     }
 }
 
-int App_Main(int argc, char** argv) {
+int App_Main(int argc, char** argv, const char* openPath) {
     if (App_Startup(argc, argv) < 0) return -1;
+    if (openPath) Open_Project_Path(openPath);
     RunUserInterface();
     App_Shutdown();
     return 0;

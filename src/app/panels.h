@@ -16,8 +16,9 @@ void Register_Callbacks();
 int App_Startup(int argc, char** argv);
 // Discards the panels in load order.
 void App_Shutdown();
-// The program: start-up, event loop, shutdown. Exit status 0, or -1 as App_Startup.
-int App_Main(int argc, char** argv);
+// The program: start-up, the project file named on the command line opened (if any), event loop,
+// shutdown. Exit status 0, or -1 as App_Startup.
+int App_Main(int argc, char** argv, const char* openPath = nullptr);
 
 int Main_Panel(int panel, int event, void* callbackData, int eventData1, int eventData2);
 int Edit_Panel(int panel, int event, void* callbackData, int eventData1, int eventData2);

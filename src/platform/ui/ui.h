@@ -53,6 +53,8 @@ using CtrlCallback = int (*)(int panel, int control, int event, void* callbackDa
                              int eventData2);
 using PanelCallback = int (*)(int panel, int event, void* callbackData, int eventData1, int eventData2);
 using MenuCallback = void (*)(int menuBar, int menuItem, void* callbackData, int panel);
+// A local file dropped on a panel's window, by its path as the file system spells it (bytes).
+using FileDropCallback = void (*)(int panel, const char* path);
 
 // The resource names callbacks; LoadPanel resolves each name against these tables. A name that is not
 // registered when the panel loads leaves that control (panel, menu item, timer) without a callback.
@@ -75,6 +77,8 @@ int RunUserInterface();          // dispatches events until QuitUserInterface; r
 int QuitUserInterface(int code);
 
 int SetPanelAttribute(int panel, int attribute, int value);
+// The panel's window takes dropped local files and hands each to fn (nullptr: no drops).
+int SetPanelFileDrop(int panel, FileDropCallback fn);
 int SetPanelAttribute(int panel, int attribute, const char* text);
 int GetPanelAttribute(int panel, int attribute, int* value);
 

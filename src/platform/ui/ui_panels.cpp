@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -31,6 +34,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -600,7 +604,43 @@ void LayoutControl(Control& c) {
 
 } // namespace ui_private
 
-PanelWindow::PanelWindow(int panel) : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), panel_(panel) {}
+PanelWindow::PanelWindow(int panel) : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), panel_(panel) {
+    setAcceptDrops(true);
+}
+
+namespace {
+
+// The local files of a drag, as file-system bytes.
+std::vector<QByteArray> LocalFiles(const QMimeData* mime) {
+    std::vector<QByteArray> files;
+    if (!mime || !mime->hasUrls()) return files;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()));
+    return files;
+}
+
+} // namespace
+
+void PanelWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const Panel* p = FindPanel(panel_);
+    if (p && p->fileDrop && !LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void PanelWindow::dropEvent(QDropEvent* event) {
+    const Panel* p = FindPanel(panel_);
+    const std::vector<QByteArray> files = LocalFiles(event->mimeData());
+    if (!p || !p->fileDrop || files.empty()) return;
+    event->acceptProposedAction();
+    // One animation is open at a time: the first file is the one opened.
+    p->fileDrop(panel_, files.front().constData());
+}
+
+int SetPanelFileDrop(int panel, FileDropCallback fn) {
+    Panel* p = FindPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    p->fileDrop = fn;
+    return UI_OK;
+}
 
 void PanelWindow::closeEvent(QCloseEvent* event) {
     // The program decides what closing means (hide, ask to save, quit), so the window stays.

@@ -126,6 +126,8 @@ class PanelWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     int panel_;
@@ -166,6 +168,7 @@ struct Panel {
     QMenuBar* menuBar = nullptr;
     QWidget* client = nullptr;
     PanelCallback callback = nullptr;
+    FileDropCallback fileDrop = nullptr; // a local file dropped on the window
     bool besideOnFirstShow = false; // "placement": "beside" - a tool window next to the active one
     std::vector<std::unique_ptr<Control>> controls; // indexed by control id
     std::vector<std::unique_ptr<Control>> anonymous; // labels and groups without an id
