@@ -91,7 +91,13 @@ int Program_Module(int control) {
 } // namespace
 
 int Command(int, int control, int event, void*, int, int) {
-    if (event != EV_COMMIT || ucPlayFlag) return 0;
+    if (event != EV_COMMIT) return 0;
+    // Closing the Programming panel changes no frame, so playback does not hold it off.
+    if (control == PROGRAM_CLOSE) {
+        if (!Program_Running()) HidePanel(iPanelProgram);
+        return 0;
+    }
+    if (ucPlayFlag) return 0;
 
     switch (control) {
     case MAIN_CLEAR_FRAME:

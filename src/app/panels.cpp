@@ -8,6 +8,7 @@
 #include "app/navigation.h"
 #include "app/open_file.h"
 #include "app/playback.h"
+#include "device/programming.h"
 #include "display/palette_select.h"
 #include "display/palette_sheet.h"
 #include "display/renderer.h"
@@ -31,6 +32,7 @@ void Register_Callbacks() {
     RegisterPanelCallback("Edit_Panel", Edit_Panel);
     RegisterPanelCallback("Welc_Panel", Welc_Panel);
     RegisterPanelCallback("Pale_Panel", Pale_Panel);
+    RegisterPanelCallback("Prog_Panel", Prog_Panel);
     RegisterCtrlCallback("Hardware_Select", Hardware_Select);
     RegisterCtrlCallback("Module_Count", Module_Count);
     RegisterCtrlCallback("Module_Draw", Module_Draw);
@@ -107,6 +109,12 @@ int Welc_Panel(int, int event, void*, int, int) {
 
 int Pale_Panel(int, int event, void*, int, int) {
     if (event == EV_CLOSE) HidePanel(iPanelPalette);
+    return 0;
+}
+
+int Prog_Panel(int, int event, void*, int, int) {
+    // While pages go out the panel is the only sign of the transfer.
+    if (event == EV_CLOSE && !Program_Running()) HidePanel(iPanelProgram);
     return 0;
 }
 

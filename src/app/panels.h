@@ -24,4 +24,6 @@ int Main_Panel(int panel, int event, void* callbackData, int eventData1, int eve
 int Edit_Panel(int panel, int event, void* callbackData, int eventData1, int eventData2);
 int Welc_Panel(int panel, int event, void* callbackData, int eventData1, int eventData2);
 int Pale_Panel(int panel, int event, void* callbackData, int eventData1, int eventData2);
+// The Programming panel's close box: hides it, except while a transfer runs.
+int Prog_Panel(int panel, int event, void* callbackData, int eventData1, int eventData2);
 

@@ -49,6 +49,12 @@ struct Cli_Popups : PopupHandler {
         ++messages;
         Cli_Error(Flat(title) + ": " + Flat(text));
     }
+    // Without a dialog in front of the user, the reason is all there is to go on.
+    void messageWithReason(const std::string& title, const std::string& text, const std::string& reason) override {
+        if (reason.empty()) return message(title, text);
+        ++messages;
+        Cli_Error(Flat(title) + ": " + Flat(text) + ": " + Flat(reason));
+    }
     bool confirm(const std::string& title, const std::string& text) override {
         ++confirms;
         const bool yes = answer && answer(title, text);

@@ -37,7 +37,7 @@ const Options_Spec PROGRAM_OPTIONS = {
     .minArguments = 1,
     .maxArguments = 1,
     .notes = "Exit status 1 when no cable is found, the module does not identify itself, or a page is not\n"
-             "acknowledged within its retries.\n",
+             "acknowledged within its retries; the last line on standard error then names the first failure.\n",
 };
 
 constexpr int BAR_WIDTH = 20;
@@ -107,20 +107,10 @@ int Cmd_Program(int argc, char** argv) {
     pPageHook = nullptr;
     pLinkNoteHook = nullptr;
     Cli_Set_Confirm_Answer(nullptr);
-    if (iDeviceNum < 0) {
-        Cli_Error("no cable found (give the port with --port PATH)");
-        return EXIT_FAIL;
-    }
-    int ledColour = 0;
-    GetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, &ledColour);
-    if (ledColour != LED_GREEN) {
-        Cli_Error("the module did not identify itself as hardware type " + std::to_string(iHardwareTyp));
-        return EXIT_FAIL;
-    }
     const int total = PAGES_PER_TYPE * (iHardwareTyp + 1);
-    if (retryRule.declined) {
-        Cli_Error("the transfer was cut off: page " + std::to_string(iPagesDone) + " was not acknowledged (" +
-                  std::to_string(iPagesDone) + " of " + std::to_string(total) + " pages written)");
+    if (!sProgramFailure.empty()) {
+        // The first failure, not what followed from it.
+        Cli_Error(sProgramFailure);
         return EXIT_FAIL;
     }
     // No question declined: every page up to the last, or up to the end marker, was acknowledged.

@@ -10,6 +10,10 @@
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
+#include <string>
+
+std::string sProgramFailure;
+
 
 unsigned char Stream_Next_Byte(Stream_Position& pos, const Stream_Source& src) {
     if (pos.section < 0 && src.hardwareType == 0) pos.section = 0;
@@ -57,6 +61,36 @@ void Build_Packet(unsigned char* packet, int page, Stream_Position& pos, const S
     packet[6 + PAGE_DATA_BYTES] = '#';
 }
 
+Identity Identify_Reply(const unsigned char* reply, int received, int hardwareType) {
+    const char* text = reinterpret_cast<const char*>(reply);
+    const char* expected = hardwareType == 0 ? ID_TYPE_0 : ID_TYPE_1;
+    if (FindPattern(text, 0, -1, expected, 0, 0) >= 0) return Identity::Matches;
+    if (received <= 0) return Identity::Silent;
+    const char* other = hardwareType == 0 ? ID_TYPE_1 : ID_TYPE_0;
+    return FindPattern(text, 0, -1, other, 0, 0) >= 0 ? Identity::OtherType : Identity::Unknown;
+}
+
+std::string Identity_Line(Identity identity, int hardwareType) {
+    const int other = hardwareType == 0 ? 1 : 0;
+    const std::string expected = hardwareType == 0 ? ID_TYPE_0 : ID_TYPE_1;
+    switch (identity) {
+    case Identity::Matches: return {};
+    case Identity::Silent: return "The module did not answer";
+    case Identity::OtherType:
+        return "The module answered as type " + std::to_string(other) + " (" + (other == 0 ? ID_TYPE_0 : ID_TYPE_1) +
+               "), but type " + std::to_string(hardwareType) + " is selected";
+    case Identity::Unknown: break;
+    }
+    return "The module's answer was no identification (type " + std::to_string(hardwareType) + " answers " +
+           expected + ")";
+}
+
+std::string Cut_Off_Line(const std::string& cause, int page, int total) {
+    const std::string written = " (" + std::to_string(page) + " of " + std::to_string(total) + " pages written)";
+    if (cause.empty()) return "The transfer was cut off: page " + std::to_string(page) + " was not acknowledged" + written;
+    return cause + " — the transfer was cut off at page " + std::to_string(page) + written;
+}
+
 bool Reply_Acknowledges(const unsigned char* reply, int received) {
     // An empty poll leaves the buffer as it was, the packet just sent included: it proves nothing.
     return received > 0 && FindPattern(reinterpret_cast<const char*>(reply), 0, -1, "OK", 0, 0) >= 0;
@@ -97,7 +131,8 @@ unsigned char Setting_Control(int index) {
     return static_cast<unsigned char>(value & 0xFF);
 }
 
-bool Identified() {
+// Asks the module who it is; the answer lies in sBuffer, iReadCount bytes of it received.
+void Ask_Identity() {
     sBuffer[0] = PACKET_START;
     sBuffer[1] = 'I';
     sBuffer[2] = 'D';
@@ -105,8 +140,6 @@ bool Identified() {
     Write_RS232(3);
     Sleep(IDENTIFY_WAIT_MS);
     Read_RS232();
-    const char* expected = iHardwareTyp == 0 ? "QOBMOD" : "QOBRGB";
-    return FindPattern(reinterpret_cast<const char*>(sBuffer), 0, -1, expected, 0, 0) >= 0;
 }
 
 bool Acknowledged() {
@@ -123,7 +156,8 @@ void Show_Page(int page) {
     ProcessDrawEvents();
 }
 
-void Transfer(int module) {
+// Sends the pages; false when the user gave up on a page, with the reason in sProgramFailure.
+bool Transfer(int module) {
     SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_GREEN);
     SetCtrlVal(iPanelProgram, PROGRAM_PROGRESS, 0);
     ProcessDrawEvents();
@@ -149,19 +183,34 @@ void Transfer(int module) {
         if (!Acknowledged()) {
             // The question names the page it is about.
             if (shown != page) Show_Page(shown = page);
-            if (!ConfirmPopup("Communication error!", "Retry?")) return;
+            if (!ConfirmPopup("Communication error!", "Retry?")) {
+                // A failed write or read of this page says more than the missing answer.
+                sProgramFailure = Cut_Off_Line(sLinkFailure, page, PAGES_PER_TYPE * (iHardwareTyp + 1));
+                return false;
+            }
             pos = saved;
             again = true;
         } else {
             iPagesDone = page + 1;
             if (pPageHook) pPageHook(iPagesDone, PAGES_PER_TYPE * (iHardwareTyp + 1));
         }
+        // What went wrong before an answer came has been overcome.
+        if (!again) sLinkFailure.clear();
         if (pos.end) break;
         ProcessSystemEvents();
         if (!again) ++page;
     }
     // The last page sent is what the panel shows at the end, whichever pacing.
     if (iPagesDone > 0 && shown != iPagesDone - 1) Show_Page(iPagesDone - 1);
+    return true;
+}
+
+// The panel stays up with the reason, which also goes into the Log.
+void Show_Failure() {
+    SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, sProgramFailure.c_str());
+    const std::string entry = "\n" + sProgramFailure + "\n";
+    SetCtrlVal(iPanelEdit, EDIT_LOG, entry.c_str());
+    ProcessDrawEvents();
 }
 
 } // namespace
@@ -186,6 +235,7 @@ void Program(int module) {
     runPacing = iPacing;
     iPagesDone = 0;
     ucLatencyTimer = runPacing == PACING_FAST ? FAST_LATENCY_MS : DEVICE_LATENCY_MS;
+    sProgramFailure.clear();
 
     SetCtrlVal(iPanelProgram, PROGRAM_DEVICE_LED, 0);
     SetCtrlVal(iPanelProgram, PROGRAM_MODULE_LED, 0);
@@ -193,24 +243,36 @@ void Program(int module) {
     SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_DARK);
     SetCtrlAttribute(iPanelProgram, PROGRAM_PACING, ATTR_LABEL_TEXT,
                      runPacing == PACING_FAST ? "Pacing: fast" : "Pacing: standard");
+    // Nothing of the last run is left on the panel.
+    SetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, "");
+    SetCtrlVal(iPanelProgram, PROGRAM_PROGRESS, 0);
+    SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, "");
+    SetCtrlAttribute(iPanelProgram, PROGRAM_CLOSE, ATTR_DIMMED, 1);
     DisplayPanel(iPanelProgram);
 
     Get_Devices();
     if (iDeviceNum < 0) {
-        HidePanel(iPanelProgram);
-        busy = false;
-        return;
-    }
-    Open_Device(); // a failed open shows in the identification that follows
-
-    if (Identified()) {
-        Transfer(module);
+        sProgramFailure = sLinkFailure;
     } else {
-        SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_RED);
-        ProcessDrawEvents();
-        Sleep(IDENTIFY_FAIL_PAUSE_MS);
+        Open_Device(); // a failed open shows in the identification that follows
+        Ask_Identity();
+        const Identity identity = Identify_Reply(sBuffer, iReadCount, iHardwareTyp);
+        if (identity == Identity::Matches) {
+            Transfer(module);
+        } else {
+            // A failed open or write comes first; the missing answer only follows from it.
+            sProgramFailure = sLinkFailure.empty() ? Identity_Line(identity, iHardwareTyp) : sLinkFailure;
+            SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_RED);
+            ProcessDrawEvents();
+            Sleep(IDENTIFY_FAIL_PAUSE_MS);
+        }
+        Close_Device();
     }
-    Close_Device();
-    HidePanel(iPanelProgram);
+
+    SetCtrlAttribute(iPanelProgram, PROGRAM_CLOSE, ATTR_DIMMED, 0);
+    if (sProgramFailure.empty()) HidePanel(iPanelProgram);
+    else Show_Failure();
     busy = false;
 }
+
+bool Program_Running() { return busy; }

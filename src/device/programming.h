@@ -4,6 +4,8 @@
 
 #include "device/ack_wait.h"
 
+#include <string>
+
 constexpr int PAGE_DATA_BYTES = 128;
 constexpr int PACKET_BYTES = 135;        // 0xA7 "WR", page high, page low, 128 data, checksum, '#'
 constexpr int PAGES_PER_TYPE = 512;      // pages = 512 x (hardware type + 1)
@@ -13,6 +15,12 @@ constexpr unsigned IDENTIFY_WAIT_MS = 100;
 constexpr unsigned ACK_POLL_MS = 5;
 constexpr int ACK_POLLS = 20;
 constexpr unsigned IDENTIFY_FAIL_PAUSE_MS = 4000;
+constexpr const char* ID_TYPE_0 = "QOBMOD";
+constexpr const char* ID_TYPE_1 = "QOBRGB";
+
+// The line naming the first failure of the last transfer; empty after one that went through, and
+// while one runs. The Programming panel shows it and the Log keeps it.
+extern std::string sProgramFailure;
 
 // Where the module stream stands between one byte and the next, and between pages.
 struct Stream_Position {
@@ -43,6 +51,14 @@ Stream_Source Stream_Source_Now(int module);
 unsigned char Stream_Next_Byte(Stream_Position& pos, const Stream_Source& src);
 // Builds the write packet of a page into packet (PACKET_BYTES), taking its data from the stream.
 void Build_Packet(unsigned char* packet, int page, Stream_Position& pos, const Stream_Source& src);
+// What an identification reply (zero-terminated, received bytes of it) says for hardwareType.
+enum class Identity { Matches, Silent, OtherType, Unknown };
+Identity Identify_Reply(const unsigned char* reply, int received, int hardwareType);
+// The line naming a failed identification ("The module did not answer"); empty for Matches.
+std::string Identity_Line(Identity identity, int hardwareType);
+// The line naming a transfer the user gave up at page (of total): what failed there first (a write
+// or read; empty when the module only did not answer), then where it was cut off.
+std::string Cut_Off_Line(const std::string& cause, int page, int total);
 // Whether the bytes of a reply (received of them, zero-terminated) hold "OK" in any case.
 bool Reply_Acknowledges(const unsigned char* reply, int received);
 
@@ -56,4 +72,8 @@ constexpr int FAST_SHOW_MS = 25; // fast pacing redraws the page shown at most t
 
 // Sends module's share of the whole animation, page by page, then closes the cable. Returns at
 // once while another transfer runs, and for a module outside 0..7.
+// A transfer that fails leaves the Programming panel shown with the red LED and the failure's line,
+// until the user closes it or starts another transfer.
 void Program(int module);
+// Whether a transfer is running.
+bool Program_Running();

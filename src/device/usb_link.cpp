@@ -23,7 +23,37 @@ void Link_Note(const char* text) {
     if (pLinkNoteHook) pLinkNoteHook(text);
 }
 
+std::string sLinkFailure;
+
+namespace {
+
+std::string sDeviceDescription; // description of the cable the last search found
+
+// A failed call: its pop-up with the Part's text, and the first failure's line kept for the user.
+void Report(const char* title, const char* text, const std::string& line) {
+    const std::string reason = Usb_Error_Text();
+    MessagePopupWithReason(title, text, reason.c_str());
+    if (sLinkFailure.empty()) sLinkFailure = line;
+}
+
+void Report(const char* title, const char* text) { Report(title, text, Call_Failure_Line(text, Usb_Error_Text())); }
+
+} // namespace
+
+std::string Open_Failure_Line(const std::string& device, const std::string& reason, const std::string& group) {
+    std::string line = "Could not open " + device;
+    if (!reason.empty()) line += ": " + reason;
+    if (!group.empty()) line += " — add your user to the " + group + " group";
+    return line;
+}
+
+std::string Call_Failure_Line(const std::string& text, const std::string& reason) {
+    return reason.empty() ? text : text + ": " + reason;
+}
+
 void Get_Devices() {
+    sLinkFailure.clear();
+    sDeviceDescription.clear();
     char sDevice[DEVICE_LIST_SIZE][FT_DESCRIPTION_SIZE] = {};
     char* pDevice[DEVICE_LIST_SIZE + 1];
     for (int i = 0; i < DEVICE_LIST_SIZE; ++i) pDevice[i] = sDevice[i];
@@ -41,11 +71,13 @@ void Get_Devices() {
         Fmt(sWork, "%s<%s", sDevice[i]);
         if (FindPattern(sWork, 0, -1, CABLE_DESCRIPTION, 0, 0) >= 0) {
             iDeviceNum = i;
+            sDeviceDescription = sDevice[i];
             SetCtrlAttribute(iPanelProgram, PROGRAM_DEVICE_LED, ATTR_OFF_COLOR, LED_GREEN);
             break;
         }
     }
     if (iDeviceNum < 0) {
+        sLinkFailure = NO_CABLE_LINE;
         SetCtrlAttribute(iPanelProgram, PROGRAM_DEVICE_LED, ATTR_OFF_COLOR, LED_RED);
         ProcessDrawEvents(); // the red must show before the pause
         Sleep(NO_CABLE_PAUSE_MS);
@@ -79,12 +111,20 @@ const Config_Step CONFIG_STEPS[] = {
 void Open_Device() {
     if (FTDIHandle != 0) {
         MessagePopup("Error opening USB Device", "Device is already open");
+        if (sLinkFailure.empty()) sLinkFailure = "Device is already open";
         return;
     }
     bool opened = false;
     for (const Config_Step& step : CONFIG_STEPS) {
         if (step.call() != FT_OK) {
-            MessagePopup(step.title, step.text);
+            if (opened) {
+                Report(step.title, step.text);
+            } else {
+                std::string device = Usb_Device_Path(iDeviceNum);
+                const std::string group = device.empty() ? std::string() : Usb_Access_Group(device);
+                if (device.empty()) device = sDeviceDescription;
+                Report(step.title, step.text, Open_Failure_Line(device, Usb_Error_Text(), group));
+            }
             // Once the port is open, dropping the handle alone would leave it open.
             if (opened) FT_Close(FTDIHandle);
             FTDIHandle = 0;
@@ -110,7 +150,7 @@ void Close_Device() {
     if (FTDIHandle == 0) return;
     const FtStatus status = FT_Close(FTDIHandle);
     FTDIHandle = 0;
-    if (status != FT_OK) MessagePopup("Error closing USB device", "Could not close device");
+    if (status != FT_OK) Report("Error closing USB device", "Could not close device");
 }
 
 void Read_RS232() {
@@ -121,7 +161,7 @@ void Read_RS232() {
     const FtStatus status = FT_Read(FTDIHandle, sBuffer, RS232_READ_BYTES, &received);
     iReadCount = static_cast<int>(std::min<unsigned>(received, RS232_READ_BYTES));
     sBuffer[iReadCount] = 0; // the reply can be searched as a string
-    if (status != FT_OK) MessagePopup("Error reading USB Device", "Could not read from device");
+    if (status != FT_OK) Report("Error reading USB Device", "Could not read from device");
 }
 
 int Read_Waiting_RS232() {
@@ -134,7 +174,7 @@ int Read_Waiting_RS232() {
     iReadCount = static_cast<int>(std::min<unsigned>(received, RS232_READ_BYTES));
     sBuffer[iReadCount] = 0;
     if (status != FT_OK) {
-        MessagePopup("Error reading USB Device", "Could not read from device");
+        Report("Error reading USB Device", "Could not read from device");
         return -1;
     }
     return iReadCount;
@@ -144,5 +184,5 @@ void Write_RS232(int length) {
     unsigned written = 0;
     const unsigned count = static_cast<unsigned>(std::clamp<long>(length, 0, SBUFFER_BYTES));
     if (FT_Write(FTDIHandle, sBuffer, count, &written) != FT_OK)
-        MessagePopup("Error writing USB Device", "Could not write to USB device");
+        Report("Error writing USB Device", "Could not write to USB device");
 }

@@ -5,6 +5,7 @@
 #include "platform/usb/usb.h"
 
 #include <cstdint>
+#include <string>
 
 extern FtHandle FTDIHandle;         // the open device; 0 while none is open
 extern int iDeviceNum;              // list index of the cable the last search found; -1: none
@@ -13,6 +14,9 @@ extern int iReadCount;              // bytes the last Read_RS232 stored; 0 when 
 extern unsigned char ucLatencyTimer; // what Open_Device asks for: 16 ms, 1 ms for fast pacing
 // Handed every note of the link as well as the Log (the command-line tool prints them); may be null.
 extern void (*pLinkNoteHook)(const char* text);
+// The first failure the link met since the last search began, as one line for the user (the
+// Programming panel, the Log, the command line); empty while there was none.
+extern std::string sLinkFailure;
 
 constexpr int DEVICE_LIST_SIZE = 16;      // description buffers of one search
 constexpr int DEVICE_WORK_BYTES = 1024;   // the work string a description is searched in
@@ -29,6 +33,14 @@ constexpr unsigned NO_CABLE_PAUSE_MS = 4000;
 constexpr int LED_DARK = 0x020202;
 constexpr int LED_GREEN = 0x00FF00;
 constexpr int LED_RED = 0xFF0000;
+
+// The line that names a failed open: where, the system's reason and, when the user lacks the
+// rights, the group that has them.
+std::string Open_Failure_Line(const std::string& device, const std::string& reason, const std::string& group);
+// The line that names another failed call: its pop-up text and the system's reason.
+std::string Call_Failure_Line(const std::string& text, const std::string& reason);
+constexpr const char* NO_CABLE_LINE =
+    "No cable found (no serial port whose description contains TTL232R; name one with --port PATH)";
 
 // Lists the attached devices and takes the first whose description holds "TTL232R" (any case);
 // the Programming panel's device LED turns green, or red followed by a 4000 ms pause.

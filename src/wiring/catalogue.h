@@ -108,6 +108,8 @@ constexpr int PROGRAM_MODULE_LED = 2;
 constexpr int PROGRAM_DEVICE_LED = 3;
 constexpr int PROGRAM_PROGRESS = 4;
 constexpr int PROGRAM_PACING = 10; // label: the pacing of the run
+constexpr int PROGRAM_FAILURE = 5; // label: the line that names why the last transfer stopped
+constexpr int PROGRAM_CLOSE = 6;   // button: hides the Programming panel
 constexpr int WELCOME_CLOSE = 5;
 
 // Menu bar of the Main panel. Items without an action are separators or menu titles.

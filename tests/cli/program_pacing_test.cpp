@@ -80,7 +80,7 @@ TEST_P(CliProgramRetries, AMissedPageIsSentAgainWhileRetriesAreLeft) {
     } else {
         EXPECT_EQ(run.code, 1);
         EXPECT_TRUE(run.err.contains("Communication error!: Retry? (answered no)")) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("the transfer was cut off: page 3 was not acknowledged (3 of 512 pages written)"))
+        EXPECT_TRUE(run.err.contains("The transfer was cut off: page 3 was not acknowledged (3 of 512 pages written)"))
             << run.err.toStdString();
         EXPECT_EQ(log.count("page 3 ok\n"), 1) << log.toStdString();
         EXPECT_FALSE(log.contains("page 4 ok")) << log.toStdString();
@@ -177,7 +177,8 @@ TEST_P(CliProgramFault, EndsWithAClearMessageWithinTheLimitsAndLeavesTheFileAlon
     err += cli.readAllStandardError();
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
+    // "The transfer was cut off: …", or after the failure that came first "… — the transfer was cut off".
+    EXPECT_TRUE(QString::fromUtf8(err).contains(QString::fromUtf8(c.message), Qt::CaseInsensitive)) << err.toStdString();
     EXPECT_FALSE(err.contains("programmed")) << err.toStdString();
     EXPECT_LT(took, c.limitMs + START_SLACK_MS);
 
@@ -193,17 +194,18 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, CliProgramFault,
     ::testing::Combine(
         ::testing::Values(
-            FaultCase{"Silent", {"--silent"}, 0, 10, -1, "did not identify itself", IDENTIFY_LIMIT_MS},
+            FaultCase{"Silent", {"--silent"}, 0, 10, -1, "The module did not answer", IDENTIFY_LIMIT_MS},
             // the identification's answer comes after its read
-            FaultCase{"Late", {"--late", "150"}, 0, 10, -1, "did not identify itself", IDENTIFY_LIMIT_MS},
-            FaultCase{"Garbage", {"--garbage"}, 0, 10, -1, "did not identify itself", IDENTIFY_LIMIT_MS},
-            FaultCase{"NoIdentification", {"--no-id"}, 0, 10, -1, "did not identify itself", IDENTIFY_LIMIT_MS},
-            FaultCase{"WrongType", {"--type", "1"}, 0, 10, -1, "did not identify itself as hardware type 0",
+            FaultCase{"Late", {"--late", "150"}, 0, 10, -1, "The module did not answer", IDENTIFY_LIMIT_MS},
+            FaultCase{"Garbage", {"--garbage"}, 0, 10, -1, "The module's answer was no identification (type 0 answers QOBMOD)",
                       IDENTIFY_LIMIT_MS},
-            FaultCase{"WrongTypeOne", {"--type", "0"}, 1, 10, -1, "did not identify itself as hardware type 1",
+            FaultCase{"NoIdentification", {"--no-id"}, 0, 10, -1, "The module did not answer", IDENTIFY_LIMIT_MS},
+            FaultCase{"WrongType", {"--type", "1"}, 0, 10, -1, "The module answered as type 1 (QOBRGB), but type 0 is selected",
+                      IDENTIFY_LIMIT_MS},
+            FaultCase{"WrongTypeOne", {"--type", "0"}, 1, 10, -1, "The module answered as type 0 (QOBMOD), but type 1 is selected",
                       IDENTIFY_LIMIT_MS},
             FaultCase{"SilentAfterThreePages", {"--silent-after", "3"}, 0, -1, -1,
-                      "the transfer was cut off: page 3 was not acknowledged", 200 + 4 * PAGE_LIMIT_MS},
+                      "The transfer was cut off: page 3 was not acknowledged", 200 + 4 * PAGE_LIMIT_MS},
             FaultCase{"KilledMidTransfer", {}, 0, -1, 5, "the transfer was cut off", 200 + 6 * 105 + PAGE_LIMIT_MS}),
         ::testing::Bool()),
     [](const auto& info) {

@@ -3,6 +3,10 @@
 
 #include <QRegularExpression>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 TEST_F(CliProgram, ProgramsTheModuleUpToTheEndMarker) {
@@ -44,7 +48,13 @@ TEST_F(CliProgram, ACutTransferFails) {
     ASSERT_TRUE(cli.waitForFinished(60000));
     err += cli.readAllStandardError();
     EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains("the transfer was cut off")) << err.toStdString();
+    // The summary names what failed first: the write into the vanished terminal, or the page that
+    // went unanswered when the write still got through.
+    static const QRegularExpression summary(
+        "qobrista-cli: (Could not write to USB device: .+ \u2014 the transfer was cut off at page \\d+|"
+        "Could not read from device: .+ \u2014 the transfer was cut off at page \\d+|"
+        "The transfer was cut off: page \\d+ was not acknowledged) \\(\\d+ of 512 pages written\\)\n$");
+    EXPECT_TRUE(summary.match(QString::fromUtf8(err)).hasMatch()) << err.toStdString();
     EXPECT_FALSE(err.contains("programmed")) << err.toStdString();
 }
 
@@ -54,15 +64,50 @@ TEST_F(CliProgram, AModuleOfTheOtherTypeFailsIdentification) {
     Start_Sim({"--type", "0"});
     const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port});
     EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.contains("did not identify itself as hardware type 1")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith("qobrista-cli: The module answered as type 0 (QOBMOD), but type 1 is selected\n"))
+        << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("page ")) << run.err.toStdString();
+}
+
+TEST_F(CliProgram, ASilentModuleDidNotAnswer) {
+    Make_File(Path("a.qob"), 10);
+    Start_Sim({"--silent"});
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "qobrista-cli: The module did not answer\n");
 }
 
 TEST_F(CliProgram, WithoutACableNothingIsSent) {
     Make_File(Path("a.qob"), 10);
     const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0"});
     EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.contains("no cable found")) << run.err.toStdString();
+    EXPECT_EQ(run.err, "qobrista-cli: No cable found (no serial port whose description contains TTL232R; name one "
+                       "with --port PATH)\n");
+}
+
+// A user outside the port's group: the system's reason in the pop-up's line, and the summary
+// names the open (with the group to join), not the identification that could not follow.
+TEST_F(CliProgram, APortTheUserMayNotOpenNamesTheReasonAndTheGroup) {
+    const group* dialout = ::getgrnam("dialout");
+    ASSERT_NE(dialout, nullptr);
+    Make_File(Path("a.qob"), 10);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(Path("a.qob").c_str(), 0644), 0);
+    Start_Sim({});
+    ASSERT_EQ(::chown(port.toLocal8Bit().constData(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(::chmod(port.toLocal8Bit().constData(), 0660), 0);
+
+    QProcess cli;
+    cli.start("runuser", {"-u", "nobody", "--", Cli_Path(), "program", QPath("a.qob"), "--module", "0", "--port", port});
+    ASSERT_TRUE(cli.waitForStarted(10000));
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("qobrista-cli: Error opening USB device: Could not open device: Permission denied\n"))
+        << err.toStdString();
+    EXPECT_TRUE(err.endsWith("qobrista-cli: Could not open " + port +
+                             ": Permission denied \u2014 add your user to the dialout group\n"))
+        << err.toStdString();
 }
 
 TEST_F(CliProgram, AModuleOutsideTheChainIsRefused) {

@@ -45,13 +45,17 @@ class Tap : public UsbBackend {
     FtStatus write(FtHandle h, const void* b, unsigned n, unsigned* written) override {
         const auto* p = static_cast<const std::uint8_t*>(b);
         writes.emplace_back(p, p + n);
+        failedHere_ = false;
         if (onWrite) {
             const FtStatus s = onWrite(writes.back());
-            if (s != FT_OK) return s;
+            failedHere_ = s != FT_OK;
+            if (failedHere_) return s;
         }
         return inner_.write(h, b, n, written);
     }
     FtStatus close(FtHandle h) override { return inner_.close(h); }
+    std::string errorText() const override { return failedHere_ ? "Input/output error" : inner_.errorText(); }
+    std::string devicePath(int index) override { return inner_.devicePath(index); }
 
     // The page packets among the writes.
     std::vector<Bytes> Packets() const {
@@ -63,6 +67,7 @@ class Tap : public UsbBackend {
 
   private:
     UsbBackend& inner_;
+    bool failedHere_ = false; // the last write was failed by onWrite
 };
 
 class DeviceTest : public AppTest {
@@ -91,6 +96,12 @@ class DeviceTest : public AppTest {
         int c = -1;
         EXPECT_EQ(GetCtrlAttribute(iPanelProgram, led, ATTR_OFF_COLOR, &c), 0);
         return c;
+    }
+    // The line the Programming panel shows under the progress.
+    static std::string FailureLine() {
+        char text[256] = {};
+        GetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, text, sizeof text);
+        return text;
     }
     static std::string ProgressLabel() {
         char text[128] = {};

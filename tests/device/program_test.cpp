@@ -14,7 +14,7 @@ using DeviceProgramTest = DeviceTest;
 const std::pair<std::string, std::string> WRITE_ERROR{"Error writing USB Device", "Could not write to USB device"};
 const std::pair<std::string, std::string> RETRY{"Communication error!", "Retry?"};
 
-TEST_F(DeviceProgramTest, WithoutACableNothingIsOpenedAndThePanelIsHiddenAgain) {
+TEST_F(DeviceProgramTest, WithoutACableNothingIsOpenedAndThePanelSaysSo) {
     sim.descriptions = {"FT232R USB UART"};
     const auto start = Clock_Ms();
     Program(0);
@@ -22,7 +22,9 @@ TEST_F(DeviceProgramTest, WithoutACableNothingIsOpenedAndThePanelIsHiddenAgain) 
     EXPECT_EQ(Colour(PROGRAM_DEVICE_LED), LED_RED);
     EXPECT_EQ(Colour(PROGRAM_MODULE_LED), LED_DARK);
     EXPECT_EQ(Clock_Ms() - start, 4000);
-    EXPECT_FALSE(PanelVisible(iPanelProgram));
+    EXPECT_TRUE(PanelVisible(iPanelProgram));
+    EXPECT_EQ(FailureLine(),
+              "No cable found (no serial port whose description contains TTL232R; name one with --port PATH)");
     EXPECT_EQ(sim.opens, 0);
     EXPECT_TRUE(tap.writes.empty());
     EXPECT_TRUE(Popups().messages.empty());
@@ -152,6 +154,7 @@ struct IdCase {
     int editorType;
     int moduleType;
     SimModule::Fault fault;
+    const char* line;
 };
 void PrintTo(const IdCase& c, std::ostream* os) { *os << c.name; }
 class DeviceIdentificationTest : public DeviceTest, public ::testing::WithParamInterface<IdCase> {};
@@ -170,14 +173,19 @@ TEST_P(DeviceIdentificationTest, AWrongOrMissingAnswerTurnsTheModuleLedRedWithou
     EXPECT_TRUE(Popups().messages.empty());
     EXPECT_TRUE(Popups().confirms.empty());
     EXPECT_EQ(sim.closes, 1);
-    EXPECT_FALSE(PanelVisible(iPanelProgram));
+    EXPECT_TRUE(PanelVisible(iPanelProgram));
+    EXPECT_EQ(FailureLine(), GetParam().line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, DeviceIdentificationTest,
-                         ::testing::Values(IdCase{"TypeOneModuleOnTypeZero", 0, 1, SimModule::Fault::None},
-                                           IdCase{"TypeZeroModuleOnTypeOne", 1, 0, SimModule::Fault::None},
-                                           IdCase{"Silent", 0, 0, SimModule::Fault::Silent},
-                                           IdCase{"Garbage", 0, 0, SimModule::Fault::Garbage}),
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DeviceIdentificationTest,
+    ::testing::Values(IdCase{"TypeOneModuleOnTypeZero", 0, 1, SimModule::Fault::None,
+                             "The module answered as type 1 (QOBRGB), but type 0 is selected"},
+                      IdCase{"TypeZeroModuleOnTypeOne", 1, 0, SimModule::Fault::None,
+                             "The module answered as type 0 (QOBMOD), but type 1 is selected"},
+                      IdCase{"Silent", 0, 0, SimModule::Fault::Silent, "The module did not answer"},
+                      IdCase{"Garbage", 0, 0, SimModule::Fault::Garbage,
+                             "The module's answer was no identification (type 0 answers QOBMOD)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceProgramTest, AFailedOpenShowsItsPopupThenTheIdentificationWriteFails) {
@@ -189,7 +197,9 @@ TEST_F(DeviceProgramTest, AFailedOpenShowsItsPopupThenTheIdentificationWriteFail
     EXPECT_EQ(Popups().messages[1], WRITE_ERROR);
     EXPECT_EQ(Colour(PROGRAM_MODULE_LED), LED_RED);
     EXPECT_TRUE(sim.packets.empty());
-    EXPECT_FALSE(PanelVisible(iPanelProgram));
+    // The open is named, not the identification that could not follow; the sim has no path.
+    EXPECT_TRUE(PanelVisible(iPanelProgram));
+    EXPECT_EQ(FailureLine(), "Could not open TTL232R-3V3: Input/output error");
 }
 
 TEST_F(DeviceProgramTest, NoAcknowledgementAskedAgainWithYesResendsTheSamePageThenGoesOn) {
@@ -230,7 +240,8 @@ TEST_F(DeviceProgramTest, NoAcknowledgementAnsweredNoClosesTheDeviceAndHidesTheP
     EXPECT_EQ(sim.closes, 1);
     EXPECT_FALSE(sim.isOpen);
     EXPECT_EQ(FTDIHandle, 0);
-    EXPECT_FALSE(PanelVisible(iPanelProgram));
+    EXPECT_TRUE(PanelVisible(iPanelProgram));
+    EXPECT_EQ(FailureLine(), "The transfer was cut off: page 1 was not acknowledged (1 of 512 pages written)");
 }
 
 TEST_F(DeviceProgramTest, RetryOfTheEndMarkerPageSendsItAgainAndEnds) {

@@ -136,6 +136,8 @@ const std::vector<Expected>& Catalogue() {
         ENTRY(PROGRAM, PROGRAM_DEVICE_LED, Led, ""),
         ENTRY(PROGRAM, PROGRAM_PROGRESS, Progress, ""),
         ENTRY(PROGRAM, PROGRAM_PACING, Label, ""),
+        ENTRY(PROGRAM, PROGRAM_FAILURE, Label, ""),
+        ENTRY(PROGRAM, PROGRAM_CLOSE, Button, "Command"),
         ENTRY(WELCOME, WELCOME_CLOSE, Button, "Command"),
     };
     return table;
@@ -188,7 +190,7 @@ TEST(PanelResource, HasTheFivePanelsWithTheirCallbacks) {
         int resource;
         const char* callback;
     };
-    const Row rows[] = {{MAIN, "Main_Panel"}, {EDIT, "Edit_Panel"}, {PROGRAM, ""},
+    const Row rows[] = {{MAIN, "Main_Panel"}, {EDIT, "Edit_Panel"}, {PROGRAM, "Prog_Panel"},
                         {PALETTE, "Pale_Panel"}, {WELCOME, "Welc_Panel"}};
     ASSERT_EQ(Resource()["panels"].toArray().size(), 5);
     for (const Row& row : rows) {

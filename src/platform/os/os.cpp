@@ -8,10 +8,12 @@ namespace {
 
 bool virtualOn = false;
 std::int64_t virtualNowUs = 0;
+void (*sleepObserver)(unsigned) = nullptr;
 
 } // namespace
 
 void Sleep(unsigned ms) {
+    if (sleepObserver) sleepObserver(ms);
     if (virtualOn) {
         virtualNowUs += std::int64_t(ms) * 1000;
         return;
@@ -47,3 +49,5 @@ void Advance_Virtual_Clock(unsigned ms) { Advance_Virtual_Clock_Us(std::int64_t(
 void Advance_Virtual_Clock_Us(std::int64_t us) {
     if (virtualOn && us > 0) virtualNowUs += us;
 }
+
+void Set_Sleep_Observer(void (*observer)(unsigned)) { sleepObserver = observer; }

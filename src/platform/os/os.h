@@ -20,3 +20,6 @@ bool Virtual_Clock();
 // Advances the virtual clock without a Sleep call (a simulated device waiting on its own).
 void Advance_Virtual_Clock(unsigned ms);
 void Advance_Virtual_Clock_Us(std::int64_t us);
+// Called with the length of every Sleep before it starts (what shows during a pause); nullptr
+// for none.
+void Set_Sleep_Observer(void (*observer)(unsigned ms));

@@ -152,6 +152,11 @@ class PopupHandler {
   public:
     virtual ~PopupHandler() = default;
     virtual void message(const std::string& title, const std::string& text) = 0;
+    // A message that comes with the system's reason for it ("Permission denied"). Dialogs show the
+    // text as given; a handler that prints (the command line) adds the reason.
+    virtual void messageWithReason(const std::string& title, const std::string& text, const std::string&) {
+        message(title, text);
+    }
     virtual bool confirm(const std::string& title, const std::string& text) = 0;
     // Returns a UiFileSelectResult and, unless cancelled, the chosen path.
     virtual int fileSelect(const FileSelectRequest& request, std::string& path) = 0;
@@ -161,6 +166,8 @@ void SetPopupHandler(PopupHandler* handler);
 PopupHandler* GetPopupHandler();
 
 int MessagePopup(const char* title, const char* text);
+// MessagePopup with the system's reason beside the text; see PopupHandler::messageWithReason.
+int MessagePopupWithReason(const char* title, const char* text, const char* reason);
 int ConfirmPopup(const char* title, const char* text); // 1 yes, 0 no
 // path must hold UI_MAX_PATH bytes. Returns a UiFileSelectResult.
 int FileSelectPopup(const char* directory, const char* defaultName, const char* filter, const char* title,

@@ -719,6 +719,7 @@ int DisplayPanel(int panel) {
     Panel* p = BuiltPanel(panel);
     if (!p) return UI_ERR_PANEL;
     if (!p->window->testAttribute(Qt::WA_WState_ExplicitShowHide)) PlaceFirstShow(*p);
+    if (!p->window->isVisible()) p->awaitingExpose = true;
     p->window->show();
     p->window->raise();
     p->window->activateWindow();

@@ -108,6 +108,11 @@ int MessagePopup(const char* title, const char* text) {
     return UI_OK;
 }
 
+int MessagePopupWithReason(const char* title, const char* text, const char* reason) {
+    GetPopupHandler()->messageWithReason(Str(title), Str(text), Str(reason));
+    return UI_OK;
+}
+
 int ConfirmPopup(const char* title, const char* text) {
     return GetPopupHandler()->confirm(Str(title), Str(text)) ? 1 : 0;
 }

@@ -170,6 +170,7 @@ struct Panel {
     PanelCallback callback = nullptr;
     FileDropCallback fileDrop = nullptr; // a local file dropped on the window
     bool besideOnFirstShow = false; // "placement": "beside" - a tool window next to the active one
+    bool awaitingExpose = false;    // shown, not yet put on the screen by the window system
     std::vector<std::unique_ptr<Control>> controls; // indexed by control id
     std::vector<std::unique_ptr<Control>> anonymous; // labels and groups without an id
     std::vector<MenuItem> menuItems;                 // indexed by item id

@@ -2,6 +2,9 @@
 #include "platform/ui/ui_private.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWindow>
 #include <QHash>
 #include <QMouseEvent>
 
@@ -72,6 +75,9 @@ class MouseTracker : public QObject {
 };
 
 bool g_trackerInstalled = false;
+
+// How long a draw waits at most for the window system to show a panel just shown.
+constexpr qint64 kExposeWaitMs = 500;
 
 void InstallTracker() {
     if (g_trackerInstalled) return;
@@ -173,6 +179,28 @@ int GetGlobalMouseState(int* panel, int* x, int* y, int* leftButton, int* rightB
 
 int ProcessDrawEvents() {
     if (!RuntimeReady()) return UI_ERR_NO_RUNTIME;
+    // A window is painted only once the window system has put it on the screen, so a panel shown
+    // just before (and about to be followed by a pause) needs the window system's answer first.
+    // Only that answer and the repaints are taken: no input, no timer, no socket callback runs.
+    constexpr QEventLoop::ProcessEventsFlags drawOnly =
+        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QCoreApplication::processEvents(drawOnly);
+        bool awaiting = false;
+        for (auto& panel : Panels()) {
+            if (!panel || !panel->awaitingExpose) continue;
+            const QWindow* window = panel->window->windowHandle();
+            if (!panel->window->isVisible() || (window && window->isExposed()) || waited.elapsed() >= kExposeWaitMs)
+                panel->awaitingExpose = false;
+            else
+                awaiting = true;
+        }
+        if (!awaiting) break;
+        QThread::msleep(1);
+    }
+    // Pending repaints are painted and flushed to the screen now, not at the next turn of the loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     return UI_OK;
 }

@@ -4,6 +4,10 @@
 #include "platform/usb/usb_internal.h"
 
 #include "platform/os/os.h"
+#include <fcntl.h>
+#include <grp.h>
+#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,8 +15,49 @@
 namespace {
 
 UsbBackend* current = nullptr; // nullptr: the serial back end
+std::string lastError;
+
+const char* StatusText(FtStatus status) {
+    switch (status) {
+    case FT_INVALID_HANDLE: return "no device is open";
+    case FT_DEVICE_NOT_FOUND: return "no such device";
+    case FT_DEVICE_NOT_OPENED: return "the device could not be opened";
+    case FT_INVALID_PARAMETER: return "invalid parameter";
+    default: return "input/output error";
+    }
+}
+
+// A call refused before it reaches the back end.
+FtStatus Refused(FtStatus status) {
+    lastError = StatusText(status);
+    return status;
+}
+
+// Passes a back end's status through, keeping the reason of a failure.
+FtStatus Kept(FtStatus status) {
+    if (status != FT_OK) {
+        lastError = Usb_Backend()->errorText();
+        if (lastError.empty()) lastError = StatusText(status);
+    }
+    return status;
+}
 
 } // namespace
+
+std::string Usb_Error_Text() { return lastError; }
+
+std::string Usb_Device_Path(int index) { return Usb_Backend()->devicePath(index); }
+
+std::string Usb_Access_Group(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    // The effective user is the one that opens the device.
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0) return {};
+    // Joining the group helps only where the group may both read and write.
+    if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) return {};
+    const group* g = ::getgrgid(st.st_gid);
+    return g && g->gr_name ? std::string(g->gr_name) : std::string();
+}
 
 void Usb_Fill_List(const std::vector<std::string>& descriptions, char** buffers, std::int32_t* count) {
     if (buffers) {
@@ -31,33 +76,33 @@ UsbBackend* Usb_Backend() { return current ? current : Usb_Serial_Backend(); }
 
 FtStatus FT_ListDevices(char** descriptions, std::int32_t* count, unsigned flags) {
     // Only the listing by description is offered; other forms would write other kinds of buffers.
-    if (flags != (FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION) || !descriptions || !count) return FT_INVALID_PARAMETER;
-    return Usb_Backend()->listDevices(descriptions, count);
+    if (flags != (FT_LIST_ALL | FT_OPEN_BY_DESCRIPTION) || !descriptions || !count) return Refused(FT_INVALID_PARAMETER);
+    return Kept(Usb_Backend()->listDevices(descriptions, count));
 }
 
 FtStatus FT_Open(int index, FtHandle* handle) {
-    if (!handle) return FT_INVALID_PARAMETER;
-    return Usb_Backend()->open(index, handle);
+    if (!handle) return Refused(FT_INVALID_PARAMETER);
+    return Kept(Usb_Backend()->open(index, handle));
 }
 
-FtStatus FT_ResetDevice(FtHandle handle) { return Usb_Backend()->reset(handle); }
+FtStatus FT_ResetDevice(FtHandle handle) { return Kept(Usb_Backend()->reset(handle)); }
 
-FtStatus FT_SetBaudRate(FtHandle handle, unsigned baud) { return Usb_Backend()->setBaudRate(handle, baud); }
+FtStatus FT_SetBaudRate(FtHandle handle, unsigned baud) { return Kept(Usb_Backend()->setBaudRate(handle, baud)); }
 
 FtStatus FT_SetDataCharacteristics(FtHandle handle, unsigned char wordLength, unsigned char stopBits,
                                    unsigned char parity) {
-    return Usb_Backend()->setDataCharacteristics(handle, wordLength, stopBits, parity);
+    return Kept(Usb_Backend()->setDataCharacteristics(handle, wordLength, stopBits, parity));
 }
 
 FtStatus FT_SetUSBParameters(FtHandle handle, unsigned inTransferSize, unsigned outTransferSize) {
-    return Usb_Backend()->setUsbParameters(handle, inTransferSize, outTransferSize);
+    return Kept(Usb_Backend()->setUsbParameters(handle, inTransferSize, outTransferSize));
 }
 
 FtStatus FT_SetTimeouts(FtHandle handle, unsigned readTimeoutMs, unsigned writeTimeoutMs) {
-    return Usb_Backend()->setTimeouts(handle, readTimeoutMs, writeTimeoutMs);
+    return Kept(Usb_Backend()->setTimeouts(handle, readTimeoutMs, writeTimeoutMs));
 }
 
-FtStatus FT_SetLatencyTimer(FtHandle handle, unsigned char ms) { return Usb_Backend()->setLatencyTimer(handle, ms); }
+FtStatus FT_SetLatencyTimer(FtHandle handle, unsigned char ms) { return Kept(Usb_Backend()->setLatencyTimer(handle, ms)); }
 
 FtStatus FT_GetLatencyTimer(FtHandle handle, unsigned char* ms) {
     if (!ms) return FT_INVALID_PARAMETER;
@@ -76,20 +121,20 @@ FtStatus FT_WaitForReceive(FtHandle handle, unsigned timeoutUs) {
 }
 
 FtStatus FT_GetQueueStatus(FtHandle handle, unsigned* waiting) {
-    if (!waiting) return FT_INVALID_PARAMETER;
-    return Usb_Backend()->queueStatus(handle, waiting);
+    if (!waiting) return Refused(FT_INVALID_PARAMETER);
+    return Kept(Usb_Backend()->queueStatus(handle, waiting));
 }
 
 FtStatus FT_Read(FtHandle handle, void* buffer, unsigned count, unsigned* received) {
-    if (!received || (!buffer && count > 0)) return FT_INVALID_PARAMETER;
+    if (!received || (!buffer && count > 0)) return Refused(FT_INVALID_PARAMETER);
     *received = 0;
-    return Usb_Backend()->read(handle, buffer, count, received);
+    return Kept(Usb_Backend()->read(handle, buffer, count, received));
 }
 
 FtStatus FT_Write(FtHandle handle, const void* buffer, unsigned count, unsigned* written) {
-    if (!written || (!buffer && count > 0)) return FT_INVALID_PARAMETER;
+    if (!written || (!buffer && count > 0)) return Refused(FT_INVALID_PARAMETER);
     *written = 0;
-    return Usb_Backend()->write(handle, buffer, count, written);
+    return Kept(Usb_Backend()->write(handle, buffer, count, written));
 }
 
-FtStatus FT_Close(FtHandle handle) { return Usb_Backend()->close(handle); }
+FtStatus FT_Close(FtHandle handle) { return Kept(Usb_Backend()->close(handle)); }

@@ -67,6 +67,11 @@ class UsbBackend {
     virtual FtStatus read(FtHandle handle, void* buffer, unsigned count, unsigned* received) = 0;
     virtual FtStatus write(FtHandle handle, const void* buffer, unsigned count, unsigned* written) = 0;
     virtual FtStatus close(FtHandle handle) = 0;
+    // The system's own words for the last call of this back end that failed ("Permission
+    // denied"); empty when it has none.
+    virtual std::string errorText() const { return {}; }
+    // Where device index of the current list lives (a port path); empty when it has no path.
+    virtual std::string devicePath(int) { return {}; }
 };
 
 // Why the latency timer last asked for on handle did not take, from the back end in use.
@@ -82,3 +87,12 @@ UsbBackend* Usb_Backend();
 UsbBackend* Usb_Serial_Backend();
 void Usb_Add_Port(const std::string& path, const std::string& description);
 void Usb_Clear_Ports();
+
+// Why the last driver call that failed failed, in the system's words when the back end knows them
+// (QSerialPort::errorString()), else from its status. Empty before any call has failed.
+std::string Usb_Error_Text();
+// The path of device index in the back end's list; empty when it has none.
+std::string Usb_Device_Path(int index);
+// The group to join for reading and writing the device file at path: its group, when the calling
+// user may not read and write it and that group may; empty otherwise.
+std::string Usb_Access_Group(const std::string& path);

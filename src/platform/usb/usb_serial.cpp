@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -66,6 +67,7 @@ class SerialBackend final : public UsbBackend {
     std::vector<Entry> explicitPorts;
 
     FtStatus listDevices(char** buffers, std::int32_t* count) override {
+        error_.clear();
         if (!count) return FT_INVALID_PARAMETER;
         std::vector<std::string> descriptions;
         for (const Entry& e : devices()) descriptions.push_back(e.description);
@@ -74,6 +76,7 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus open(int index, FtHandle* handle) override {
+        error_.clear();
         if (!handle) return FT_INVALID_PARAMETER;
         const std::vector<Entry> list = devices();
         if (index < 0 || index >= int(list.size())) return FT_DEVICE_NOT_FOUND;
@@ -85,12 +88,12 @@ class SerialBackend final : public UsbBackend {
             // name (links resolved) is what the port is opened by, and where that name is no UTF-8
             // either, the name of a descriptor we opened on the bytes.
             char real[PATH_MAX];
-            if (::realpath(entry.bytes.c_str(), real) == nullptr) return FT_DEVICE_NOT_OPENED;
+            if (::realpath(entry.bytes.c_str(), real) == nullptr) return Failed_Errno(FT_DEVICE_NOT_OPENED);
             if (Valid_Utf8(real)) {
                 name = QString::fromUtf8(real);
             } else {
                 held = ::open(entry.bytes.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-                if (held < 0) return FT_DEVICE_NOT_OPENED;
+                if (held < 0) return Failed_Errno(FT_DEVICE_NOT_OPENED);
                 name = QStringLiteral("/proc/self/fd/%1").arg(held);
             }
         }
@@ -105,6 +108,8 @@ class SerialBackend final : public UsbBackend {
                                          : QSerialPortInfo(*p.port).systemLocation();
             p.pseudoTerminal = IsPseudoTerminal(location);
             p.ttyName = QFileInfo(QFileInfo(location).canonicalFilePath()).fileName().toStdString();
+        } else {
+            error_ = p.port->errorString().toStdString();
         }
         if (held >= 0) ::close(held);
         if (!opened) return FT_DEVICE_NOT_OPENED;
@@ -115,12 +120,14 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus reset(FtHandle handle) override {
+        error_.clear();
         OpenPort* p = find(handle);
         if (!p) return FT_INVALID_HANDLE;
-        return p->port->clear(QSerialPort::AllDirections) ? FT_OK : FT_IO_ERROR;
+        return p->port->clear(QSerialPort::AllDirections) ? FT_OK : Failed(*p->port, FT_IO_ERROR);
     }
 
     FtStatus setBaudRate(FtHandle handle, unsigned baud) override {
+        error_.clear();
         OpenPort* p = find(handle);
         if (!p) return FT_INVALID_HANDLE;
         if (baud == 0 || baud > 0x7FFFFFFF) return FT_INVALID_PARAMETER;
@@ -129,6 +136,7 @@ class SerialBackend final : public UsbBackend {
 
     FtStatus setDataCharacteristics(FtHandle handle, unsigned char wordLength, unsigned char stopBits,
                                     unsigned char parity) override {
+        error_.clear();
         OpenPort* p = find(handle);
         if (!p) return FT_INVALID_HANDLE;
         // The driver's codes: stop bits 0 one, 1 one and a half, 2 two; parity 0 none, 1 odd,
@@ -146,10 +154,12 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus setUsbParameters(FtHandle handle, unsigned, unsigned) override {
+        error_.clear();
         return find(handle) ? FT_OK : FT_INVALID_HANDLE;
     }
 
     FtStatus setTimeouts(FtHandle handle, unsigned readMs, unsigned writeMs) override {
+        error_.clear();
         OpenPort* p = find(handle);
         if (!p) return FT_INVALID_HANDLE;
         p->readTimeoutMs = readMs;
@@ -160,6 +170,7 @@ class SerialBackend final : public UsbBackend {
     // Best effort: a port that keeps its latency timer still works, only slower; the outcome is
     // there to be asked for.
     FtStatus setLatencyTimer(FtHandle handle, unsigned char ms) override {
+        error_.clear();
         OpenPort* p = find(handle);
         if (!p) return FT_INVALID_HANDLE;
         p->latency = p->pseudoTerminal ? Latency_Outcome{} : Usb_Apply_Latency(int(p->port->handle()), p->ttyName, ms);
@@ -167,6 +178,7 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus getLatencyTimer(FtHandle handle, unsigned char* ms) override {
+        error_.clear();
         OpenPort* p = find(handle);
         if (!p) return FT_INVALID_HANDLE;
         if (!p->latency.usb || p->latency.ms < 0) return FT_NOT_SUPPORTED;
@@ -180,12 +192,13 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus queueStatus(FtHandle handle, unsigned* waiting) override {
+        error_.clear();
         OpenPort* p = find(handle);
         if (!p) return FT_INVALID_HANDLE;
         if (!waiting) return FT_INVALID_PARAMETER;
         // Without an event loop the port only takes in bytes during a wait.
         p->port->waitForReadyRead(0);
-        if (lost(*p)) return FT_IO_ERROR;
+        if (lost(*p)) return Failed(*p->port, FT_IO_ERROR);
         *waiting = unsigned(std::min<qint64>(p->port->bytesAvailable(), 0xFFFFFFFF));
         return FT_OK;
     }
@@ -203,6 +216,7 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus read(FtHandle handle, void* buffer, unsigned count, unsigned* received) override {
+        error_.clear();
         OpenPort* p = find(handle);
         if (!p) return FT_INVALID_HANDLE;
         auto* out = static_cast<char*>(buffer);
@@ -221,14 +235,16 @@ class SerialBackend final : public UsbBackend {
             }
         }
         *received = got;
-        return lost(*p) ? FT_IO_ERROR : FT_OK;
+        return lost(*p) ? Failed(*p->port, FT_IO_ERROR) : FT_OK;
     }
 
     FtStatus write(FtHandle handle, const void* buffer, unsigned count, unsigned* written) override {
+        error_.clear();
         OpenPort* p = find(handle);
         if (!p) return FT_INVALID_HANDLE;
         if (count == 0) return FT_OK;
         if (p->port->write(static_cast<const char*>(buffer), qint64(count)) != qint64(count)) {
+            Failed(*p->port, FT_IO_ERROR);
             p->port->clear(QSerialPort::Output);
             return FT_IO_ERROR;
         }
@@ -245,6 +261,8 @@ class SerialBackend final : public UsbBackend {
         const qint64 unsent = p->port->bytesToWrite();
         *written = count - unsigned(std::min<qint64>(unsent, count));
         if (unsent > 0 || lost(*p)) {
+            if (p->port->error() == QSerialPort::NoError) error_ = "the bytes were not taken within the write timeout";
+            else Failed(*p->port, FT_IO_ERROR);
             // Bytes left over must not trail into the next packet.
             p->port->clear(QSerialPort::Output);
             return FT_IO_ERROR;
@@ -253,6 +271,7 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus close(FtHandle handle) override {
+        error_.clear();
         auto it = ports_.find(handle);
         if (it == ports_.end()) return FT_INVALID_HANDLE;
         it->second.port->close();
@@ -260,9 +279,20 @@ class SerialBackend final : public UsbBackend {
         return FT_OK;
     }
 
+    std::string errorText() const override { return error_; }
+
+    std::string devicePath(int index) override {
+        const std::vector<Entry> list = devices();
+        if (index < 0 || index >= int(list.size())) return {};
+        const Entry& entry = list[std::size_t(index)];
+        if (!entry.bytes.empty()) return entry.bytes; // as the user gave it
+        return (entry.path.startsWith('/') ? entry.path : QSerialPortInfo(entry.path).systemLocation()).toStdString();
+    }
+
   private:
     std::map<FtHandle, OpenPort> ports_;
     FtHandle nextHandle_ = 1;
+    std::string error_; // the reason of the failure of the call being made; empty when none
 
     // The explicit ports first, in the order given, then the ports the OS lists (without repeating
     // an explicit one).
@@ -295,11 +325,26 @@ class SerialBackend final : public UsbBackend {
         return e != QSerialPort::NoError && e != QSerialPort::TimeoutError;
     }
 
-    static FtStatus settled(OpenPort& p, bool ok) {
+    FtStatus settled(OpenPort& p, bool ok) {
         if (ok) return FT_OK;
         const bool unsupported = p.port->error() == QSerialPort::UnsupportedOperationError;
+        const std::string reason = p.port->errorString().toStdString();
         p.port->clearError();
-        return (p.pseudoTerminal || unsupported) && p.port->isOpen() ? FT_OK : FT_IO_ERROR;
+        if ((p.pseudoTerminal || unsupported) && p.port->isOpen()) return FT_OK;
+        error_ = reason;
+        return FT_IO_ERROR;
+    }
+
+    // Keeps the system's reason for a failed call of its own and returns status.
+    FtStatus Failed_Errno(FtStatus status) {
+        error_ = std::strerror(errno);
+        return status;
+    }
+
+    // Keeps the port's own reason for a failure and returns status.
+    FtStatus Failed(const QSerialPort& port, FtStatus status) {
+        error_ = port.errorString().toStdString();
+        return status;
     }
 };
 

@@ -46,6 +46,7 @@ class SimModule : public UsbBackend {
     int silentPackets = 0;    // the next n valid page packets get no answer (then answers again)
     std::string failCall;     // "list", "open", "reset", "baud", "data", "usb", "timeouts", "latency",
                               // "queue", "read", "write", "close": that call fails with FT_IO_ERROR
+    std::string failText = "Input/output error"; // the system's reason a failed call gives
     std::string okText = "OK"; // the acknowledgement sent for a valid packet
     bool latencyLocked = false; // a cable whose latency timer cannot be changed: it stays at 16 ms
 
@@ -76,6 +77,7 @@ class SimModule : public UsbBackend {
     FtStatus read(FtHandle handle, void* buffer, unsigned count, unsigned* received) override;
     FtStatus write(FtHandle handle, const void* buffer, unsigned count, unsigned* written) override;
     FtStatus close(FtHandle handle) override;
+    std::string errorText() const override { return lastFailed_ ? failText : std::string(); }
 
     // The module's reaction to bytes received, shared with the pseudo-terminal simulator tool:
     // consumes complete commands from input and returns the answer bytes (possibly empty).
@@ -112,5 +114,10 @@ class SimModule : public UsbBackend {
         std::vector<std::uint8_t> bytes;
     };
     std::vector<Pending> output_;
-    bool failed(const char* call) const { return failCall == call; }
+    // Whether call is the one made to fail; remembers it for errorText.
+    bool failed(const char* call) {
+        lastFailed_ = failCall == call;
+        return lastFailed_;
+    }
+    bool lastFailed_ = false;
 };
