@@ -7,6 +7,7 @@ QOBRISTA_PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-dejavu-core
     help2man dpkg-dev file desktop-file-utils appstream shared-mime-info lintian
+    libgif-dev gifsicle
 )
 
 qobrista_missing_packages() {

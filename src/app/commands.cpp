@@ -11,6 +11,7 @@
 #include "document/shift.h"
 #include "document/store.h"
 #include "document/undo.h"
+#include "exchange/gif_editor.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
 #include "wiring/catalogue.h"
@@ -201,6 +202,10 @@ void Menu_Select(int, int menuItem, void*, int) {
     case MENU_SAVE:
         ucPlayFlag = 0;
         Save();
+        break;
+    case MENU_EXPORT_GIF:
+        ucPlayFlag = 0;
+        Export_Gif_Menu();
         break;
     case MENU_WELCOME:
         ucPlayFlag = 0;

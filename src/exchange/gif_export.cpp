@@ -1,25 +1,276 @@
-// GIF export: every frame drawn by the renderer, encoded by the GIF writer.
+// GIF export: the playback state machine stepped tick by tick on its own state, each picture it
+// leaves on the canvases drawn from the LED sheets and handed to the GIF writer as soon as the
+// next one shows, so only two pictures are ever held.
 #include "exchange/gif_export.h"
 
+#include "display/renderer.h"
 #include "document/store.h"
-#include "exchange/frame_picture.h"
+#include "exchange/gif_picture.h"
 #include "exchange/gif_writer.h"
+#include "platform/ui/ui.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <vector>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-// Hold ticks of the play timer: three per hold step, 20 ms each, in hundredths of a second.
-int Delay_Cs(int frame) {
-    return std::max(2, 6 * (ucTransition[frame] & HOLD_MASK));
+constexpr int DEFAULT_TICK_MS = 20;
+
+// A new file beside the target that is removed again unless it takes the target's place.
+struct Temp_File {
+    std::string name;
+    int fd = -1;
+    explicit Temp_File(const std::string& target) {
+        const auto slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : target.substr(0, std::max<std::size_t>(slash, 1));
+        const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200);
+        std::string pattern = folder + "/." + base + ".XXXXXX";
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) return;
+        name = pattern;
+        // As a file made by open(2) with 0666 would be.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    bool Keep_As(const std::string& target) {
+        const int closed = ::close(fd);
+        fd = -1;
+        if (closed != 0 || ::rename(name.c_str(), target.c_str()) != 0) return false;
+        name.clear();
+        return true;
+    }
+    ~Temp_File() {
+        if (fd >= 0) ::close(fd);
+        if (!name.empty()) ::unlink(name.c_str());
+    }
+};
+
+bool Has_Pixels(const unsigned char* frame, int modules) {
+    for (int row = 0; row < 8; ++row)
+        for (int i = 0; i < 3 * modules; ++i)
+            if (frame[row * ROW_BYTES + i] != 0) return true;
+    return false;
+}
+
+// The first end marker after frame 0, or -1.
+int End_Marker(const Play_Source& source) {
+    for (int f = 1; f < source.maxFrames; ++f)
+        if ((source.transition[f] & HOLD_MASK) == END_MARKER) return f;
+    return -1;
+}
+
+std::string Range_Text(int first, int count) {
+    return count == 1 ? "frame " + std::to_string(first)
+                      : "frames " + std::to_string(first) + ".." + std::to_string(first + count - 1);
 }
 
 } // namespace
 
-QByteArray Export_Gif(int first, int count, std::string& error) {
-    std::vector<Gif_Frame> frames;
-    for (int f = first; f < first + count; ++f)
-        frames.push_back({Exchange_Render(f, 0), Delay_Cs(f)});
-    return Gif_Encode(frames, error);
+int Gif_Loop_Frames(const Play_Source& source, const unsigned char* workspace, int modules) {
+    const int marker = End_Marker(source);
+    if (marker > 0) return marker;
+    // Without an end marker playback runs through the empty frames up to the capacity; the GIF
+    // ends after the last frame that shows something.
+    int end = 0;
+    for (int f = 0; f < source.maxFrames; ++f)
+        if (Has_Pixels(workspace + f * FRAME_BYTES, modules)) end = f + 1;
+    return end;
+}
+
+Gif_Timeline::Gif_Timeline(const Play_Source& s, int loopFrames, int first, int n) : source(s), count(n) {
+    // Playback as it runs: counters at rest on the frame before, so the first tick advances to
+    // frame first and arms it. Frame 0 is reached at a wrap: through the end marker that ends the
+    // loop, or past the last frame of the capacity.
+    state.playing = 1;
+    if (first > 0)
+        state.frame = first - 1;
+    else if (loopFrames < source.maxFrames && (source.transition[loopFrames] & HOLD_MASK) == END_MARKER)
+        state.frame = loopFrames - 1;
+    else
+        state.frame = source.maxFrames - 1;
+}
+
+bool Gif_Timeline::Next(Play_Shown& picture, bool& drawn) {
+    Play_State next = state;
+    const Play_Tick_Result tick = Play_Tick(next, source);
+    if (tick.advanced && advances == count) return false; // the first tick of what follows
+    state = next;
+    if (tick.advanced) ++advances;
+    ++ticks;
+    drawn = false;
+    for (int i = 0; i < tick.shownCount; ++i)
+        if (tick.shown[i].drawn) {
+            picture = tick.shown[i];
+            drawn = true;
+        }
+    return true;
+}
+
+bool Gif_Plan(const Gif_Options& options, Gif_Range& range, std::string& error) {
+    if (options.scale < GIF_SCALE_MIN || options.scale > GIF_SCALE_MAX) {
+        error = "the scale must be " + std::to_string(GIF_SCALE_MIN) + " to " + std::to_string(GIF_SCALE_MAX) +
+                " pixels per LED";
+        return false;
+    }
+    if (options.loops < 0 || options.loops > 65535) {
+        error = "the loop count must be 0 (for ever) to 65535";
+        return false;
+    }
+    range.loopFrames = Gif_Loop_Frames(Play_Source_Now(), ucWorkspace, iModuleCount + 1);
+    if (range.loopFrames == 0) {
+        error = "no frames to export: there is no end marker and no frame holds pixels";
+        return false;
+    }
+    const std::string loop = "the animation's loop is " + Range_Text(0, range.loopFrames);
+    if (options.first < 0 || options.first >= range.loopFrames) {
+        error = "frame " + std::to_string(options.first) + " is past the end: " + loop;
+        return false;
+    }
+    range.first = options.first;
+    range.count = options.count < 0 ? range.loopFrames - options.first : options.count;
+    if (range.count < 1 || range.first + range.count > range.loopFrames) {
+        error = Range_Text(range.first, range.count) + " go past the end: " + loop;
+        return false;
+    }
+    return true;
+}
+
+int Gif_Tick_Ms() {
+    int ms = 0;
+    if (GetCtrlAttribute(iPanelMain, MAIN_TIMER, ATTR_INTERVAL, &ms) != UI_OK || ms <= 0) return DEFAULT_TICK_MS;
+    return ms;
+}
+
+int Gif_Delay_Cs(long long startTick, long long endTick, int tickMs) {
+    auto rounded = [tickMs](long long tick) { return (tick * tickMs + 5) / 10; };
+    return static_cast<int>(rounded(endTick) - rounded(startTick));
+}
+
+Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& error, const Gif_Progress& progress) {
+    Gif_Range range;
+    if (!Gif_Plan(options, range, error)) return GIF_FAILED;
+    Play_Source source = Play_Source_Now();
+    source.noFades = options.noFades;
+    const Gif_Look look = Gif_Editor_Look(options.scale);
+    const int tickMs = Gif_Tick_Ms();
+
+    Gif_Writer writer;
+    if (!writer.Start(out, Gif_Picture_Width(look), Gif_Picture_Height(look), options.loops, error))
+        return GIF_FAILED;
+
+    Gif_Timeline timeline(source, range.loopFrames, range.first, range.count);
+    Play_Shown shown;
+    bool drawn = false;
+    // The canvases during the first ticks, before the first redraw of the range (a fade-in keeps
+    // the previous picture for its advancing tick), show the picture the GIF ends with, as on
+    // every later loop: those ticks go to the last picture.
+    long long lead = -1;
+    long long start = 0; // tick at which the picture now shown began
+    int key[3] = {-1, -1, -1};
+    QImage previous;
+    QImage picture;
+    int reported = 0;
+    while (timeline.Next(shown, drawn)) {
+        const long long tick = timeline.Ticks() - 1;
+        if (progress && timeline.Advances() != reported) {
+            reported = timeline.Advances();
+            if (!progress(reported - 1, range.count)) {
+                error = "cancelled";
+                return GIF_CANCELLED;
+            }
+        }
+        if (!drawn) continue;
+        const int sheet = Sheet_Index(shown.palette);
+        if (shown.frame == key[0] && shown.level == key[1] && sheet == key[2]) continue;
+        key[0] = shown.frame;
+        key[1] = shown.level;
+        key[2] = sheet;
+        const QImage* sheetImage = Gif_Sheet(shown.palette);
+        if (!sheetImage) {
+            error = "the LED image sheet of palette " + std::to_string(sheet) + " is missing";
+            return GIF_FAILED;
+        }
+        // A picture handed to the writer is kept there; draw the next one into fresh memory.
+        if (!picture.isDetached()) picture = QImage();
+        Gif_Draw_Picture(look, ucWorkspace + shown.frame * FRAME_BYTES, *sheetImage, shown.level, picture);
+        if (lead >= 0 && picture == previous) continue; // the same picture: it simply lasts longer
+        if (lead < 0) {
+            lead = tick;
+            if (!writer.Add(picture, 0, error)) return GIF_FAILED;
+        } else if (!writer.Add(picture, Gif_Delay_Cs(start - lead, tick - lead, tickMs), error)) {
+            return GIF_FAILED;
+        }
+        start = tick;
+        previous = picture;
+    }
+    if (lead < 0) {
+        error = "the range shows no picture";
+        return GIF_FAILED;
+    }
+    if (!writer.Finish(Gif_Delay_Cs(start - lead, timeline.Ticks(), tickMs), error)) return GIF_FAILED;
+    if (progress) progress(range.count, range.count);
+    return GIF_DONE;
+}
+
+Gif_Status Export_Gif_File(const std::string& path, const Gif_Options& options, std::string& error,
+                           const Gif_Progress& progress) {
+    if (path == "-") {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly)) {
+            error = "cannot write to standard output";
+            return GIF_FAILED;
+        }
+        const Gif_Status status = Export_Gif(out, options, error, progress);
+        if (!out.flush() && status == GIF_DONE) {
+            error = "cannot write to standard output";
+            return GIF_FAILED;
+        }
+        return status;
+    }
+    // The name is bytes, opened as they are with POSIX calls: it need not be UTF-8.
+    auto failed = [&](const std::string& why) {
+        error = "cannot write " + path + ": " + why;
+        return GIF_FAILED;
+    };
+    std::string target = path;
+    struct stat st {};
+    bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return failed("it is a folder");
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe is written as it is; it cannot be replaced.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return failed(std::strerror(errno));
+        QFile out;
+        out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+        return Export_Gif(out, options, error, progress);
+    }
+    if (exists) {
+        // Through a link, the file it names takes the new GIF, and the link stays.
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    Temp_File temp(target);
+    if (temp.fd < 0) return failed(std::strerror(errno));
+    if (exists && ::fchmod(temp.fd, st.st_mode & 07777) != 0) return failed(std::strerror(errno));
+    QFile out;
+    out.open(temp.fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    const Gif_Status status = Export_Gif(out, options, error, progress);
+    if (status != GIF_DONE) return status;
+    if (!out.flush() || ::fsync(temp.fd) != 0) return failed(std::strerror(errno));
+    if (!temp.Keep_As(target)) return failed(std::strerror(errno));
+    return GIF_DONE;
 }

@@ -1,10 +1,72 @@
-// The animation as an animated GIF of the editor's own pictures.
+// The animation as an animated GIF that plays like the preview: the loop playback shows, each
+// picture drawn as the module canvases show it (fade levels and palette sheets included), each
+// lasting the ticks the preview holds it. The playback state machine is stepped on a state of its
+// own, so an export never moves the editor's frame, counters or canvases.
 #pragma once
 
-#include <QByteArray>
+#include "display/play_step.h"
 
+#include <functional>
 #include <string>
 
-// Frames first..first+count-1 at full brightness, each held for its hold field. The whole file,
-// or an empty array and the reason in error.
-QByteArray Export_Gif(int first, int count, std::string& error);
+class QIODevice;
+
+struct Gif_Options {
+    int scale = 16;       // pixels per LED, 1..64
+    int first = 0;        // the range starts as playback advances to this frame
+    int count = -1;       // advances of the loop from there; -1: up to the end of the loop
+    bool noFades = false; // every frame at full brightness for its 3h + 1 ticks
+    int loops = 0;        // times a viewer plays the GIF; 0: for ever
+};
+
+// The loop that playback shows once it runs: from frame 0 up to the first end marker after frame
+// 0, or without one up to the last frame that holds pixels in the active modules. Its frames.
+int Gif_Loop_Frames(const Play_Source& source, const unsigned char* workspace, int modules);
+
+// The ticks of a range of the loop, stepped with the playback state machine: the range starts
+// with the tick that advances to frame first (arming its fades as on every loop) and ends before
+// the tick of the count-th advance after it.
+class Gif_Timeline {
+  public:
+    Gif_Timeline(const Play_Source& source, int loopFrames, int first, int count);
+    // The next tick: false when the range is over. picture is the redraw left on the canvases by
+    // this tick when drawn is true; otherwise the canvases keep what they showed.
+    bool Next(Play_Shown& picture, bool& drawn);
+    int Ticks() const { return ticks; }       // ticks taken so far
+    int Advances() const { return advances; } // advances begun so far, the first one included
+
+  private:
+    Play_Source source;
+    Play_State state;
+    int count;
+    int ticks = 0;
+    int advances = 0;
+};
+
+// The range an export covers, checked against the animation in the editor: false and a message
+// when there is nothing to export or the range goes past the end of the loop.
+struct Gif_Range {
+    int first = 0;
+    int count = 0;
+    int loopFrames = 0;
+};
+bool Gif_Plan(const Gif_Options& options, Gif_Range& range, std::string& error);
+
+// The interval of the playback timer in milliseconds: the length of one tick.
+int Gif_Tick_Ms();
+
+// Whole centiseconds of a picture shown from tick start to tick end, the rounding carried from
+// picture to picture so that every picture ends at its true time rounded: round(end) - round(start).
+int Gif_Delay_Cs(long long startTick, long long endTick, int tickMs);
+
+enum Gif_Status : int { GIF_DONE, GIF_FAILED, GIF_CANCELLED };
+// Told the advances done of the total after each one; returning false cancels the export.
+using Gif_Progress = std::function<bool(int done, int total)>;
+
+// Writes the GIF of the animation in the editor to out.
+Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& error,
+                      const Gif_Progress& progress = {});
+// Writes it to path ("-": standard output). A file is written beside the target and takes its
+// place only when complete, so a failed or cancelled export leaves no partial file.
+Gif_Status Export_Gif_File(const std::string& path, const Gif_Options& options, std::string& error,
+                           const Gif_Progress& progress = {});

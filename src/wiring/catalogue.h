@@ -136,3 +136,5 @@ constexpr int MENU_INSERT = 22;
 constexpr int MENU_REMOVE = 23;
 // Settings menu: choices the editor remembers between runs.
 constexpr int MENU_FAST_TRANSFER = 40; // checkable
+// File menu item of the GIF export, beyond the original range.
+constexpr int MENU_EXPORT_GIF = 113;

@@ -1,10 +1,14 @@
-// qobrista-cli export: the GIF read back by Qt's own reader, and the C arrays parsed back.
+// qobrista-cli export: the GIF decoded with giflib against the render command and the playback
+// timing, its options and its failures, and the C arrays parsed back.
 #include "cli/cli_fixture.h"
+#include "display/palette_sheet.h"
+#include "platform/ui/ui_qt.h"
+#include "support/gif_read.h"
 
-#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
+#include <QStandardPaths>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -13,7 +17,9 @@
 namespace {
 
 struct CliExport : CliTest {
-    static bool Gif_Readable() { return QImageReader::supportedImageFormats().contains("gif"); }
+    static int Sheet_Colour(int palette, int pen, int level) {
+        return static_cast<int>(GetBitmapImage(iPaletteFade[palette])->pixel(16 * pen + 8, 16 * level + 8) & 0xFFFFFF);
+    }
     // The pictures the render command makes of frames first..first+count-1.
     std::vector<QImage> Rendered(const std::string& file, int first, int count) {
         std::vector<QImage> images;
@@ -24,26 +30,6 @@ struct CliExport : CliTest {
             images.push_back(QImage::fromData(run.out, "PNG").convertToFormat(QImage::Format_RGB32));
         }
         return images;
-    }
-    struct Gif {
-        std::vector<QImage> frames;
-        std::vector<int> delaysMs;
-        int loops = 0;
-    };
-    static Gif Read_Gif(const QByteArray& bytes) {
-        Gif gif;
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "gif");
-        for (;;) {
-            QImage image = reader.read();
-            if (image.isNull()) break;
-            gif.frames.push_back(image.convertToFormat(QImage::Format_RGB32));
-            gif.delaysMs.push_back(reader.nextImageDelay());
-        }
-        gif.loops = reader.loopCount();
-        return gif;
     }
     // The arrays of a C header: name -> bytes.
     static std::map<std::string, std::vector<int>> Arrays(const QByteArray& header) {
@@ -65,36 +51,40 @@ struct CliExport : CliTest {
     }
 };
 
-TEST_F(CliExport, GifFramesAndDelaysReadBackByQt) {
-    if (!Gif_Readable()) GTEST_SKIP() << "Qt has no GIF reader here";
+TEST_F(CliExport, GifPlaysTheLoopWithTheTicksThePreviewHoldsEachPicture) {
     Set_Type(1);
     Set_Modules(2);
     Frame_Set_Pixel(ucWorkspace + 0 * FRAME_BYTES, 0, 0, 1);
     Frame_Set_Pixel(ucWorkspace + 1 * FRAME_BYTES, 9, 3, 5);
     Frame_Set_Pixel(ucWorkspace + 2 * FRAME_BYTES, 15, 7, 7);
-    ucPalette[2] = 6;
-    ucTransition[0] = 0;                     // shortest: 20 ms
-    ucTransition[1] = 5 | (3 << FADE_SHIFT); // 300 ms; the fade does not change the hold
-    ucTransition[2] = 62;                    // 3720 ms
+    ucPalette[1] = 6;
+    ucTransition[0] = 0;                     // 1 tick
+    ucTransition[1] = 5 | (1 << FADE_SHIFT); // fade-in: 16 steps, then 15 hold ticks
+    ucTransition[2] = 62;                    // 1 + 186 ticks
     ucTransition[3] = END_MARKER;
     Frame_Set_Pixel(ucWorkspace + 3 * FRAME_BYTES, 1, 1, 1); // the end marker frame is not played
     Save_Project(Path("a.qob"));
 
     const Cli_Run run = Run_Cli({"export", QPath("a.qob"), "--format", "gif", "-o", QPath("a.gif")});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    QFile file(QPath("a.gif"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const Gif gif = Read_Gif(file.readAll());
-    const std::vector<QImage> expected = Rendered(Path("a.qob"), 0, 3);
-    ASSERT_EQ(gif.frames.size(), 3u);
-    for (int f = 0; f < 3; ++f)
-        EXPECT_EQ(gif.frames[f], expected[f]) << "frame " << f;
-    EXPECT_EQ(gif.delaysMs, (std::vector<int>{20, 300, 3720}));
-    EXPECT_EQ(gif.loops, -1) << "loops for ever";
+    const Gif_Read gif = Gif_Decode_File(Path("a.gif"));
+    ASSERT_TRUE(gif.ok) << gif.error;
+    // Frame 0 shows through frame 1's advancing tick (a fade-in draws nothing then); frame 1
+    // fades in over levels 3, 2, 1, 0, four ticks each, the last level held 15 ticks more.
+    std::vector<int> delays;
+    for (const auto& f : gif.frames) delays.push_back(f.delayCs);
+    EXPECT_EQ(delays, (std::vector<int>{4, 8, 8, 8, 38, 374}));
+    EXPECT_EQ(gif.Total_Cs(), 220 * 2) << "1 + 32 + 187 ticks of 20 ms";
+    EXPECT_EQ(gif.loops, 0) << "loops for ever";
+    const std::vector<QImage> rendered = Rendered(Path("a.qob"), 0, 3);
+    ASSERT_EQ(gif.frames.size(), 6u);
+    EXPECT_EQ(gif.frames[0].picture, rendered[0]);
+    EXPECT_EQ(gif.frames[5].picture, rendered[2]);
+    for (int level = 3; level >= 0; --level)
+        EXPECT_EQ(Gif_Led(gif.frames[4 - level].picture, 9, 3, 16), Sheet_Colour(6, 5, level)) << "level " << level;
 }
 
-TEST_F(CliExport, GifOfBusyFramesSurvivesTheCompression) {
-    if (!Gif_Readable()) GTEST_SKIP() << "Qt has no GIF reader here";
+TEST_F(CliExport, GifOfBusyFramesIsTheRenderedFrames) {
     // Random pixels in every colour across eight modules: long code tables, table resets.
     Set_Type(1);
     Set_Modules(8);
@@ -109,13 +99,108 @@ TEST_F(CliExport, GifOfBusyFramesSurvivesTheCompression) {
     Save_Project(Path("busy.qob"));
 
     const Cli_Run run =
-        Run_Cli({"export", QPath("busy.qob"), "--format", "gif", "--first", "1", "--count", "3"});
+        Run_Cli({"export", QPath("busy.qob"), "--format", "gif", "--first", "1", "--count", "3", "-o", "-"});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    const Gif gif = Read_Gif(run.out);
+    const Gif_Read gif = Gif_Decode(run.out);
+    ASSERT_TRUE(gif.ok) << gif.error;
     const std::vector<QImage> expected = Rendered(Path("busy.qob"), 1, 3);
     ASSERT_EQ(gif.frames.size(), 3u);
-    for (int f = 0; f < 3; ++f)
-        EXPECT_EQ(gif.frames[f], expected[f]) << "frame " << f + 1;
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_EQ(gif.frames[f].picture, expected[f]) << "frame " << f + 1;
+        EXPECT_EQ(gif.frames[f].delayCs, 2);
+    }
+}
+
+TEST_F(CliExport, GifScaleNoFadesAndLoopOptions) {
+    Set_Type(0);
+    Set_Modules(2);
+    Frame_Set_Pixel(ucWorkspace, 3, 2, 7);
+    Frame_Set_Pixel(ucWorkspace + FRAME_BYTES, 12, 6, 2);
+    ucTransition[0] = 2 | (3 << FADE_SHIFT);
+    ucTransition[1] = 1 | (2 << FADE_SHIFT);
+    ucTransition[2] = END_MARKER;
+    Save_Project(Path("s.qob"));
+    struct Case {
+        int scale;
+        QSize size;
+    } cases[] = {{1, {16, 8}}, {5, {80, 40}}, {8, {128, 64}}, {64, {1024, 512}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const Cli_Run run = Run_Cli({"export", QPath("s.qob"), "--format", "gif", "--scale", QString::number(c.scale),
+                                     "--no-fades", "--loop", "2", "-o", QPath("s.gif")});
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        const Gif_Read gif = Gif_Decode_File(Path("s.gif"));
+        ASSERT_TRUE(gif.ok) << gif.error;
+        EXPECT_EQ(QSize(gif.width, gif.height), c.size);
+        EXPECT_EQ(gif.loops, 2);
+        ASSERT_EQ(gif.frames.size(), 2u);
+        EXPECT_EQ(gif.frames[0].delayCs, (3 * 2 + 1) * 2);
+        EXPECT_EQ(gif.frames[1].delayCs, (3 * 1 + 1) * 2);
+        EXPECT_EQ(Gif_Led(gif.frames[0].picture, 3, 2, c.scale), Sheet_Colour(0, 7, 0));
+        EXPECT_EQ(Gif_Led(gif.frames[1].picture, 12, 6, c.scale), Sheet_Colour(0, 2, 0));
+        EXPECT_EQ(Gif_Led(gif.frames[1].picture, 3, 2, c.scale), Sheet_Colour(0, 0, 0));
+    }
+}
+
+TEST_F(CliExport, BadGifOptionsAndFailuresLeaveNoFile) {
+    Frame_Set_Pixel(ucWorkspace, 0, 0, 1);
+    ucTransition[3] = END_MARKER;
+    Save_Project(Path("b.qob"));
+    QFile old(QPath("old.gif"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old file");
+    old.close();
+    struct Case {
+        QStringList args;
+        int code;
+        const char* message;
+        const char* output;
+    } cases[] = {
+        {{"--scale", "0"}, 2, "--scale must be a whole number from 1 to 64, not '0'", "x.gif"},
+        {{"--scale", "65"}, 2, "--scale must be a whole number from 1 to 64", "x.gif"},
+        {{"--loop", "-1"}, 2, "--loop must be a whole number from 0 to 65535", "x.gif"},
+        {{"--count", "0"}, 2, "--count must be a whole number from 1", "x.gif"},
+        {{"--no-fades=yes"}, 2, "--no-fades", "x.gif"},
+        {{"--first", "3"}, 1, "frame 3 is past the end: the animation's loop is frames 0..2", "x.gif"},
+        {{"--first", "1", "--count", "3"}, 1, "frames 1..3 go past the end", "old.gif"},
+        {{}, 1, "cannot write", "missing/x.gif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QStringList args = {"export", QPath("b.qob"), "--format", "gif", "-o", QPath(c.output)};
+        args += c.args;
+        const Cli_Run run = Run_Cli(args);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(QPath("x.gif")));
+    QFile kept(QPath("old.gif"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the old file") << "a failed export keeps the file it would replace";
+    EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::Files).size(), 2) << "no temporary file left";
+    const Cli_Run c = Run_Cli({"export", QPath("b.qob"), "--format", "c", "--scale", "4"});
+    EXPECT_EQ(c.code, 2);
+}
+
+TEST_F(CliExport, AFolderAUserCannotWriteIsAFailure) {
+    if (QStandardPaths::findExecutable("runuser").isEmpty()) GTEST_SKIP() << "no runuser";
+    Frame_Set_Pixel(ucWorkspace, 0, 0, 1);
+    ucTransition[1] = END_MARKER;
+    Save_Project(Path("u.qob"));
+    QFile::setPermissions(QPath("u.qob"), QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    QFile::setPermissions(QString::fromStdString(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                           QFileDevice::ExeOther);
+    QProcess process;
+    process.start("runuser", {"-u", "nobody", "--", Cli_Path(), "export", QPath("u.qob"), "--format", "gif", "-o",
+                              QPath("u.gif")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray err = process.readAllStandardError();
+    if (err.contains("cannot open") || err.contains("not loaded")) GTEST_SKIP() << err.toStdString();
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("cannot write")) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QPath("u.gif")));
 }
 
 TEST_F(CliExport, CArraysHoldEachModulesFrameBytesInStreamOrder) {

@@ -27,6 +27,18 @@ int RecordingPopups::fileSelect(const FileSelectRequest& request, std::string& p
     return answer.first;
 }
 
+void RecordingPopups::progressStart(const std::string& title, const std::string&, int total) {
+    progressStarts.emplace_back(title, total);
+    progressOpen = true;
+}
+
+bool RecordingPopups::progress(int done) {
+    progressSteps.push_back(done);
+    return cancelProgressAt < 0 || done < cancelProgressAt;
+}
+
+void RecordingPopups::progressEnd() { progressOpen = false; }
+
 void RecordingPopups::clear() {
     messages.clear();
     confirms.clear();
@@ -34,6 +46,10 @@ void RecordingPopups::clear() {
     confirmDefault = true;
     fileRequests.clear();
     fileAnswers.clear();
+    progressStarts.clear();
+    progressSteps.clear();
+    cancelProgressAt = -1;
+    progressOpen = false;
 }
 
 RecordingPopups& Popups() {

@@ -15,10 +15,17 @@ struct RecordingPopups : PopupHandler {
     bool confirmDefault = true;
     std::vector<FileSelectRequest> fileRequests;
     std::deque<std::pair<int, std::string>> fileAnswers; // next answers; empty: cancelled
+    std::vector<std::pair<std::string, int>> progressStarts; // (title, total) of each progress window
+    std::vector<int> progressSteps;                          // every step told, in order
+    int cancelProgressAt = -1; // the user cancels once this many steps are done; -1: never
+    bool progressOpen = false;
 
     void message(const std::string& title, const std::string& text) override;
     bool confirm(const std::string& title, const std::string& text) override;
     int fileSelect(const FileSelectRequest& request, std::string& path) override;
+    void progressStart(const std::string& title, const std::string& text, int total) override;
+    bool progress(int done) override;
+    void progressEnd() override;
     void clear();
 };
 

@@ -160,6 +160,17 @@ class PopupHandler {
     virtual bool confirm(const std::string& title, const std::string& text) = 0;
     // Returns a UiFileSelectResult and, unless cancelled, the chosen path.
     virtual int fileSelect(const FileSelectRequest& request, std::string& path) = 0;
+    // A progress window with a Cancel button for work of total steps: progressStart opens it,
+    // progress tells the steps done and returns false once the user has cancelled, progressEnd
+    // closes it. Handlers without one never cancel.
+    virtual void progressStart(const std::string& title, const std::string& text, int total) {
+        (void)title, (void)text, (void)total;
+    }
+    virtual bool progress(int done) {
+        (void)done;
+        return true;
+    }
+    virtual void progressEnd() {}
 };
 // nullptr puts the Qt dialogs back. The handler is not owned.
 void SetPopupHandler(PopupHandler* handler);
@@ -169,6 +180,12 @@ int MessagePopup(const char* title, const char* text);
 // MessagePopup with the system's reason beside the text; see PopupHandler::messageWithReason.
 int MessagePopupWithReason(const char* title, const char* text, const char* reason);
 int ConfirmPopup(const char* title, const char* text); // 1 yes, 0 no
+// A progress window with Cancel, shown once the work has taken more than a moment; one at a time.
+// Returns a handle > 0.
+int CreateProgressDialog(const char* title, const char* text, int total);
+// Tells the steps done and lets pending events run; 1 once the user has cancelled, else 0.
+int UpdateProgressDialog(int handle, int done);
+int DiscardProgressDialog(int handle);
 // path must hold UI_MAX_PATH bytes. Returns a UiFileSelectResult.
 int FileSelectPopup(const char* directory, const char* defaultName, const char* filter, const char* title,
                     int buttonKind, int restrictDirectory, int restrictExtension, int allowCancel,

@@ -8,11 +8,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -58,6 +61,28 @@ class QtPopups : public PopupHandler {
         struct stat st {};
         return ::stat(bytes.c_str(), &st) == 0 ? FILE_SELECT_EXISTING : FILE_SELECT_NEW;
     }
+    void progressStart(const std::string& title, const std::string& text, int total) override {
+        dialog = std::make_unique<QProgressDialog>(QString::fromStdString(text), QObject::tr("Cancel"), 0,
+                                                   std::max(1, total), QApplication::activeWindow());
+        dialog->setWindowTitle(QString::fromStdString(title));
+        dialog->setWindowModality(Qt::ApplicationModal);
+        // Work that is over within a moment shows no window at all.
+        dialog->setMinimumDuration(400);
+        dialog->setAutoClose(false);
+        dialog->setAutoReset(false);
+        dialog->setValue(0);
+    }
+    bool progress(int done) override {
+        if (!dialog) return true;
+        // A modal dialog lets events run in setValue: the Cancel button and repaints.
+        if (done != dialog->value()) dialog->setValue(std::min(done, dialog->maximum()));
+        QCoreApplication::processEvents();
+        return !dialog->wasCanceled();
+    }
+    void progressEnd() override { dialog.reset(); }
+
+  private:
+    std::unique_ptr<QProgressDialog> dialog;
 };
 
 bool Valid_Utf8(const QByteArray& bytes) {
@@ -115,6 +140,22 @@ int MessagePopupWithReason(const char* title, const char* text, const char* reas
 
 int ConfirmPopup(const char* title, const char* text) {
     return GetPopupHandler()->confirm(Str(title), Str(text)) ? 1 : 0;
+}
+
+int CreateProgressDialog(const char* title, const char* text, int total) {
+    GetPopupHandler()->progressStart(Str(title), Str(text), total);
+    return 1;
+}
+
+int UpdateProgressDialog(int handle, int done) {
+    if (handle != 1) return 0;
+    return GetPopupHandler()->progress(done) ? 0 : 1;
+}
+
+int DiscardProgressDialog(int handle) {
+    if (handle != 1) return UI_ERR_PANEL;
+    GetPopupHandler()->progressEnd();
+    return UI_OK;
 }
 
 int FileSelectPopup(const char* directory, const char* defaultName, const char* filter, const char* title,

@@ -1,0 +1,33 @@
+// The GIF export from the editor's menu: the same Export_Gif_File as qobrista-cli export.
+#include "exchange/gif_editor.h"
+
+#include "exchange/gif_export.h"
+#include "platform/ui/ui.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* TITLE = "Export GIF";
+
+} // namespace
+
+void Export_Gif_Menu() {
+    char path[UI_MAX_PATH] = {};
+    if (FileSelectPopup("", "*.gif", "*.gif", TITLE, FILE_SELECT_SAVE, 0, 1, 1, 1, path) == FILE_SELECT_CANCELLED)
+        return;
+    const Gif_Options options;
+    Gif_Range range;
+    std::string error;
+    if (!Gif_Plan(options, range, error)) {
+        MessagePopup(TITLE, ("Cannot export the GIF: " + error + ".").c_str());
+        return;
+    }
+    const std::string chosen = path;
+    const std::string name = chosen.substr(chosen.rfind('/') + 1);
+    const int progress = CreateProgressDialog(TITLE, ("Writing " + name + "…").c_str(), range.count);
+    const Gif_Status status =
+        Export_Gif_File(path, options, error, [progress](int done, int) { return !UpdateProgressDialog(progress, done); });
+    DiscardProgressDialog(progress);
+    if (status == GIF_FAILED) MessagePopup(TITLE, ("Cannot export the GIF: " + error + ".").c_str());
+}
