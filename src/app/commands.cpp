@@ -5,6 +5,7 @@
 #include "app/navigation.h"
 #include "app/panels.h"
 #include "app/settings.h"
+#include "app/view.h"
 #include "device/programming.h"
 #include "display/renderer.h"
 #include "document/draw.h"
@@ -153,11 +154,15 @@ int Command(int, int control, int event, void*, int, int) {
         SetCtrlAttribute(iPanelMain, MAIN_FILL_MODE, ATTR_VISIBLE, 0);
         SetCtrlAttribute(iPanelMain, MAIN_PEN_MODE, ATTR_VISIBLE, 1);
         ucFill = 1;
+        iShapeTool = SHAPE_NONE;
+        Show_Tool();
         break;
     case MAIN_PEN_MODE:
         SetCtrlAttribute(iPanelMain, MAIN_FILL_MODE, ATTR_VISIBLE, 1);
         SetCtrlAttribute(iPanelMain, MAIN_PEN_MODE, ATTR_VISIBLE, 0);
         ucFill = 0;
+        iShapeTool = SHAPE_NONE;
+        Show_Tool();
         break;
     case MAIN_SET_HOLD:
         ucTransition[iFrame] = static_cast<unsigned char>((ucTransition[iFrame] & ~HOLD_MASK) |
@@ -228,6 +233,6 @@ void Menu_Select(int, int menuItem, void*, int) {
         Settings_Set_Fast_Transfer(checked != 0);
         break;
     }
-    default: break;
+    default: View_Menu(menuItem); break;
     }
 }

@@ -8,6 +8,7 @@
 #include "app/navigation.h"
 #include "app/open_file.h"
 #include "app/playback.h"
+#include "app/view.h"
 #include "device/programming.h"
 #include "display/palette_select.h"
 #include "display/palette_sheet.h"
@@ -43,6 +44,10 @@ void Register_Callbacks() {
     RegisterCtrlCallback("Frame", Frame);
     RegisterCtrlCallback("Play_Timer", Play_Timer);
     RegisterCtrlCallback("Command", Command);
+    RegisterCtrlCallback("Tool_Select", Tool_Select);
+    RegisterCtrlCallback("Onion_Skin", Onion_Skin);
+    RegisterCtrlCallback("Frame_Strip", Frame_Strip);
+    RegisterCtrlCallback("Go_To_Frame", Go_To_Frame);
     RegisterMenuCallback("Menu_Select", Menu_Select);
 }
 
@@ -129,6 +134,7 @@ int Hardware_Select(int, int, int event, void*, int, int) {
     iFrame = 0;
     SetCtrlAttribute(iPanelMain, MAIN_FRAME, ATTR_VALUE, 0);
     SetCtrlAttribute(iPanelMain, MAIN_FRAME, ATTR_MAX_VALUE, iMaxFrames - 1);
+    SetCtrlAttribute(iPanelMain, MAIN_GO_FRAME, ATTR_MAX_VALUE, iMaxFrames - 1);
     // A count beyond the capacity would make the insert check look before frame 0.
     for (int control : COUNT_CONTROLS) SetCtrlAttribute(iPanelMain, control, ATTR_MAX_VALUE, iMaxFrames);
     for (int control : TYPE_1_CONTROLS) SetCtrlAttribute(iPanelMain, control, ATTR_DIMMED, type0 ? 1 : 0);
@@ -148,6 +154,7 @@ int Module_Count(int, int, int event, void*, int, int) {
         SetCtrlAttribute(iPanelMain, iModule[m], ATTR_VISIBLE, visible);
         SetCtrlAttribute(iPanelMain, iProgButton[m], ATTR_VISIBLE, visible);
     }
+    if (iZoom > 1) Apply_View_Zoom(); // the panel's width follows the modules shown
     Show_Display(0);
     return 0;
 }

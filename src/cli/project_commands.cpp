@@ -205,6 +205,7 @@ int Cmd_Text(int argc, char** argv) {
     }
     const int button = args.has("--scroll") ? MAIN_SCROLL_TEXT : MAIN_WRITE_TEXT;
     iFrame = 0;
+    for (const std::string& character : Missing_Glyphs(held.c_str())) Cli_Error(Missing_Glyph_Message(character));
     Write_Text(iPanelMain, button, EV_COMMIT, nullptr, 0, 0);
     if (iFrame + 1 < iMaxFrames) ucTransition[iFrame + 1] = END_MARKER;
     return Cli_Save(out) ? 0 : EXIT_FAIL;

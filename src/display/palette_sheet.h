@@ -24,6 +24,9 @@ extern Sheet_Table iPaletteFade;
 
 // A 0xRRGGBB colour at brightness level 0..3 (factor 1 - 0.2 x level, truncated per channel).
 int Scale_Color(int colour, int level);
+// Pen colour c (0..7) of palette p (0..63) as the palette picture gave it, 0xRRGGBB; no sheet is
+// made for it.
+int Palette_Colour(int p, int c);
 // Pixel of the palette picture that holds pen colour c (1..7) of palette p.
 int Palette_Sample_X(int p, int c);
 int Palette_Sample_Y(int p);

@@ -2,6 +2,7 @@
 // colour choice. Every LED on screen is a 12 x 12 copy from the sheet of the palette in effect.
 #include "display/renderer.h"
 
+#include "display/frame_view.h"
 #include "display/palette_sheet.h"
 #include "display/play_step.h"
 #include "document/store.h"
@@ -92,7 +93,7 @@ void Display_Shown(const Play_Shown& shown) {
 
     // 5-6. The transition byte and the fade arming were done by Play_Show; a fade-in leaves
     // drawing to the timer's first fade step.
-    if (!shown.drawn) return;
+    if (!shown.drawn) return Show_Frame_View(shown);
 
     // 7. Fields of the frame now current.
     SetCtrlAttribute(iPanelMain, MAIN_FADE, ATTR_VALUE, shown.fade);
@@ -113,6 +114,7 @@ void Display_Shown(const Play_Shown& shown) {
         }
     }
     for (int m = 0; m < 8; ++m) CanvasEndBatchDraw(iPanelMain, iModule[m]);
+    Show_Frame_View(shown);
 }
 
 int Select_Color(int, int control, int event, void*, int, int) {
@@ -123,6 +125,7 @@ int Select_Color(int, int control, int event, void*, int, int) {
         SetCtrlAttribute(iPanelMain, MAIN_PEN_COLOR, ATTR_ON_COLOR, colour);
         ucPenColor = static_cast<unsigned char>(MAIN_COLOR_0 - control);
         g_swatchPen = ucPenColor;
+        Show_Pen_Swatch();
     } else if (control == MAIN_PEN_COLOR) {
         SetCtrlVal(iPanelMain, MAIN_PEN_COLOR, 1);
         DisplayPanel(iPanelEdit);

@@ -3,6 +3,7 @@
 
 #include "display/renderer.h"
 #include "document/store.h"
+#include "document/stroke.h"
 #include "document/undo.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 
 unsigned char ucFill = 0;
+int iShapeTool = SHAPE_NONE;
 unsigned char ucFillInfo[8 * 64];
 int iVisable = 0;
 char sText[128];
@@ -59,6 +61,18 @@ bool Grid_Cell(int dx, int dy, int width, int* column, int* row) {
     return c >= 0 && r >= 0 && c < width && r < 8;
 }
 
+bool Grid_Cell_Zoomed(int dx, int dy, int width, int zoom, int* column, int* row) {
+    if (zoom <= 1) return Grid_Cell(dx, dy, width, column, row);
+    // Rounded towards minus infinity, as the shift of the unzoomed grid does.
+    const int cell = GRID_CELL * zoom;
+    auto floorDiv = [cell](int v) { return v >= 0 ? v / cell : -((-v + cell - 1) / cell); };
+    const int c = floorDiv(dx - GRID_LEFT);
+    const int r = floorDiv(dy - GRID_TOP);
+    *column = c;
+    *row = r;
+    return c >= 0 && r >= 0 && c < width && r < 8;
+}
+
 namespace {
 
 bool Pointer_Cell(int* column, int* row) {
@@ -66,7 +80,7 @@ bool Pointer_Cell(int* column, int* row) {
     GetPanelAttribute(iPanelMain, ATTR_LEFT, &left);
     GetPanelAttribute(iPanelMain, ATTR_TOP, &top);
     GetGlobalMouseState(nullptr, &x, &y, nullptr, nullptr, nullptr);
-    return Grid_Cell(x - left, y - top, Active_Width(), column, row);
+    return Grid_Cell_Zoomed(x - left, y - top, Active_Width(), iZoom, column, row);
 }
 
 // Appends "column, row, " to the Edit panel's log while that panel is shown.
@@ -79,14 +93,77 @@ void Log_Cell(int column, int row) {
 
 } // namespace
 
-int Module_Draw(int, int, int event, void*, int, int) {
-    if (event != EV_LEFT_CLICK && event != EV_RIGHT_CLICK) return 0;
-    if (ucPlayFlag) return 0;
+namespace {
+
+// The drag in progress: the cell the pointer was last seen in, and for the shape tools the frame
+// as it was at the press, so every preview starts again from it.
+struct Drag {
+    int button = 0; // 0 none, EV_LEFT_CLICK or EV_RIGHT_CLICK
+    int shape = SHAPE_NONE;
+    int frame = 0;
+    int lastColumn = 0, lastRow = 0;
+    int startColumn = 0, startRow = 0;
+    unsigned char before[FRAME_BYTES];
+};
+Drag g_drag;
+
+bool In_Grid(int column, int row) {
+    return column >= 0 && row >= 0 && column < Active_Width() && row < 8;
+}
+
+bool Shift_Held() {
+    int keys = 0;
+    GetGlobalMouseState(nullptr, nullptr, nullptr, nullptr, nullptr, &keys);
+    return (keys & 1) != 0;
+}
+
+// The shape from the press to (column, row) over the frame as it was at the press.
+void Draw_Shape(int column, int row) {
+    unsigned char* frame = ucWorkspace + g_drag.frame * FRAME_BYTES;
+    std::memcpy(frame, g_drag.before, FRAME_BYTES);
+    auto put = [&](int c, int r) {
+        if (In_Grid(c, r)) Frame_Set_Pixel(frame, c, r, ucPenColor);
+    };
+    if (g_drag.shape == SHAPE_LINE)
+        Line_Cells(g_drag.startColumn, g_drag.startRow, column, row, put);
+    else
+        Rect_Cells(g_drag.startColumn, g_drag.startRow, column, row, Shift_Held(), put);
+    Show_Display(0);
+}
+
+// Continues a pen or eraser stroke to (column, row): every cell on the way, each drawn and logged
+// as a click on it would be.
+void Stroke_To(int column, int row) {
+    const unsigned char colour = g_drag.button == EV_LEFT_CLICK ? ucPenColor : 0;
+    bool first = true, drawn = false;
+    Line_Cells(g_drag.lastColumn, g_drag.lastRow, column, row, [&](int c, int r) {
+        if (first) { // the cell the stroke already holds
+            first = false;
+            return;
+        }
+        if (!In_Grid(c, r)) return;
+        Set_Pixel(c, r, colour);
+        Log_Cell(c, r);
+        drawn = true;
+    });
+    if (drawn) Show_Display(0);
+}
+
+int Press(int event) {
     int column = 0, row = 0;
+    g_drag.button = 0;
     if (event == EV_LEFT_CLICK) {
         Undo(); // taken even when the click then lands outside the grid
-        if (!Pointer_Cell(&column, &row)) return 0;
-        if (ucFill) {
+        const bool inside = Pointer_Cell(&column, &row);
+        if (iShapeTool != SHAPE_NONE) {
+            if (!inside) return 0;
+            g_drag = {EV_LEFT_CLICK, iShapeTool, iFrame, column, row, column, row, {}};
+            std::memcpy(g_drag.before, ucWorkspace + iFrame * FRAME_BYTES, FRAME_BYTES);
+            Draw_Shape(column, row);
+            return 0;
+        }
+        if (!inside) return 0;
+        if (ucFill) { // a drag in fill mode fills once, here
             Flood_Fill(ucWorkspace + iFrame * FRAME_BYTES, Active_Width(), column, row, ucPenColor,
                        ucFillInfo);
             Show_Display(0);
@@ -100,5 +177,54 @@ int Module_Draw(int, int, int event, void*, int, int) {
     }
     Show_Display(0);
     Log_Cell(column, row);
+    g_drag.button = event;
+    g_drag.shape = SHAPE_NONE;
+    g_drag.frame = iFrame;
+    g_drag.lastColumn = column;
+    g_drag.lastRow = row;
+    return 0;
+}
+
+} // namespace
+
+int Module_Draw(int, int, int event, void*, int, int) {
+    if (event == EV_LEFT_CLICK || event == EV_RIGHT_CLICK) {
+        if (ucPlayFlag) return 0;
+        return Press(event);
+    }
+    if (event != EV_MOUSE_DRAG && event != EV_MOUSE_RELEASE) return 0;
+    if (g_drag.button == 0) return 0;
+    // Playback or a frame change in the middle of a drag ends it where it was.
+    if (ucPlayFlag || iFrame != g_drag.frame) {
+        g_drag.button = 0;
+        return 0;
+    }
+    int column = 0, row = 0;
+    Pointer_Cell(&column, &row);
+    if (g_drag.shape != SHAPE_NONE) {
+        if (column != g_drag.lastColumn || row != g_drag.lastRow || event == EV_MOUSE_RELEASE) Draw_Shape(column, row);
+    } else if (column != g_drag.lastColumn || row != g_drag.lastRow) {
+        Stroke_To(column, row);
+    }
+    g_drag.lastColumn = column;
+    g_drag.lastRow = row;
+    if (event == EV_MOUSE_RELEASE) g_drag.button = 0;
+    return 0;
+}
+
+void Show_Tool() {
+    const char* text = iShapeTool == SHAPE_LINE        ? "Drawing: line"
+                       : iShapeTool == SHAPE_RECTANGLE ? "Drawing: rectangle"
+                       : ucFill                        ? "Drawing: fill"
+                                                       : "Drawing: pen";
+    SetCtrlAttribute(iPanelMain, MAIN_TOOL_LABEL, ATTR_LABEL_TEXT, text);
+}
+
+int Tool_Select(int, int control, int event, void*, int, int) {
+    if (event != EV_COMMIT) return 0;
+    const int shape = control == MAIN_LINE_TOOL ? SHAPE_LINE : control == MAIN_RECT_TOOL ? SHAPE_RECTANGLE : SHAPE_NONE;
+    // A second click on the tool in use goes back to the pen or fill mode it was chosen from.
+    iShapeTool = iShapeTool == shape ? SHAPE_NONE : shape;
+    Show_Tool();
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
+#include <algorithm>
+
 namespace {
 
 // The glyph tables hold at most 64 pixels; a table without its end mark must still stop.
@@ -88,6 +90,33 @@ std::size_t Utf8_To_Cp1252(const char* utf8, unsigned char* target, std::size_t 
     return n;
 }
 
+std::vector<std::string> Missing_Glyphs(const char* utf8) {
+    std::vector<std::string> missing;
+    const char* s = utf8 ? utf8 : "";
+    for (std::size_t count = 0; *s && count + 1 < TEXT_BYTES; ++count) {
+        // One character's bytes: its lead and the continuation bytes after it, as the decoder
+        // takes them.
+        const auto lead = static_cast<unsigned char>(s[0]);
+        const std::size_t want = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                                 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+        std::size_t n = 1;
+        while (n < want && (static_cast<unsigned char>(s[n]) & 0xC0u) == 0x80u) ++n;
+        const std::string typed(s, n);
+        unsigned char code[8];
+        if (Utf8_To_Cp1252(typed.c_str(), code, sizeof code) >= 1 && !Char_Glyph(code[0])) {
+            const bool wellFormed = n == want && (lead < 0x80 || lead >= 0xC2);
+            const std::string name = wellFormed ? typed : std::string("\xEF\xBF\xBD"); // U+FFFD
+            if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+        }
+        s += n;
+    }
+    return missing;
+}
+
+std::string Missing_Glyph_Message(const std::string& character) {
+    return character + " has no glyph and was left out";
+}
+
 int Draw_Char(const std::int32_t* glyph, int column) {
     if (ucPenColor == 0) return Glyph_Width(glyph);
     return Frame_Draw_Glyph(Current_Frame(), glyph, column, Active_Width(), ucPenColor);
@@ -142,5 +171,10 @@ int Write_Text(int, int control, int event, void*, int, int) {
         Show_Display(0); // the text grows on the screen character by character
     }
     if (length == 0) Show_Display(0); // the inserted empty frame must show too
+    // Nothing typed vanishes without a word: the Log names what could not be drawn.
+    for (const std::string& character : Missing_Glyphs(typed)) {
+        const std::string line = Missing_Glyph_Message(character) + "\n";
+        SetCtrlVal(iPanelEdit, EDIT_LOG, line.c_str());
+    }
     return 0;
 }

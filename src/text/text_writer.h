@@ -2,6 +2,9 @@
 // new frame or as frames that scroll it in from the right edge, one column per frame.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -21,6 +24,13 @@ int Frame_Draw_Glyph(unsigned char* frame, const std::int32_t* glyph, int column
 // capacity - 1 of them and a terminating zero. Characters the code page lacks and malformed bytes
 // become TEXT_NO_CHAR. Returns the number of codes written.
 std::size_t Utf8_To_Cp1252(const char* utf8, unsigned char* target, std::size_t capacity);
+
+// The characters of a UTF-8 text that have no glyph, each once, in the order they first appear, as
+// the UTF-8 they were typed in (a broken sequence as U+FFFD). Only the first TEXT_BYTES - 1
+// characters count, as only they are written.
+std::vector<std::string> Missing_Glyphs(const char* utf8);
+// The line that names one of them: "é has no glyph and was left out".
+std::string Missing_Glyph_Message(const std::string& character);
 
 // Draws glyph into the current frame at column in the pen colour (nothing with pen colour 0).
 // Returns the advance width.

@@ -101,6 +101,16 @@ constexpr int MAIN_TEXT = 65;
 constexpr int MAIN_SCROLL_TEXT = 26;
 constexpr int MAIN_WRITE_TEXT = 27;
 
+// Main panel: drawing tools, onion skin, frame strip and the current frame's facts.
+constexpr int MAIN_LINE_TOOL = 150;
+constexpr int MAIN_RECT_TOOL = 151;
+constexpr int MAIN_TOOL_LABEL = 152;
+constexpr int MAIN_ONION_SKIN = 153;
+constexpr int MAIN_FRAME_STRIP = 154;
+constexpr int MAIN_GO_FRAME = 155;
+constexpr int MAIN_FRAME_TIME = 156;
+constexpr int MAIN_FRAME_PALETTE = 157;
+
 // Other panels.
 constexpr int EDIT_LOG = 2;
 constexpr int PALETTE_PICTURE = 2;
@@ -138,3 +148,11 @@ constexpr int MENU_REMOVE = 23;
 constexpr int MENU_FAST_TRANSFER = 40; // checkable
 // File menu item of the GIF export, beyond the original range.
 constexpr int MENU_EXPORT_GIF = 113;
+
+// View menu of the Main panel.
+constexpr int MENU_VIEW_TITLE = 150;
+constexpr int MENU_ZOOM_IN = 151;
+constexpr int MENU_ZOOM_OUT = 152;
+constexpr int MENU_ZOOM_100 = 153;
+constexpr int MENU_SEPARATOR_VIEW = 154;
+constexpr int MENU_ONION_SKIN = 155;

@@ -17,3 +17,4 @@ const int iColor[8] = {MAIN_COLOR_0, MAIN_COLOR_1, MAIN_COLOR_2, MAIN_COLOR_3,
                        MAIN_COLOR_4, MAIN_COLOR_5, MAIN_COLOR_6, MAIN_COLOR_7};
 
 int iHardwareTyp = 0;
+int iZoom = 1;

@@ -15,3 +15,4 @@ extern const int iProgButton[8];
 extern const int iColor[8];
 
 extern int iHardwareTyp; // hardware type 0 or 1, as last committed on MAIN_HARDWARE
+extern int iZoom;        // the module canvases are shown at 1 to 4 screen pixels per image pixel

@@ -331,6 +331,11 @@ TEST_F(platform_panels, CanvasClicksReportClientPositionsThroughTheGlobalMouseSt
     QWidget* canvas = GetCtrlWidget(panel, 3);
     QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(5, 7));
     QTest::mouseClick(canvas, Qt::RightButton, {}, QPoint(59, 0));
+    // Each click is a press and a release; the presses are the clicks.
+    std::vector<MouseSeen> presses;
+    for (const MouseSeen& m : MouseSeenList())
+        if (m.event != EV_MOUSE_RELEASE) presses.push_back(m);
+    MouseSeenList() = presses;
     ASSERT_EQ(MouseSeenList().size(), 2u);
 
     const MouseSeen& l = MouseSeenList()[0];

@@ -130,6 +130,14 @@ const std::vector<Expected>& Catalogue() {
         ENTRY(MAIN, MAIN_TEXT, String, ""),
         ENTRY(MAIN, MAIN_SCROLL_TEXT, Button, "Write_Text"),
         ENTRY(MAIN, MAIN_WRITE_TEXT, Button, "Write_Text"),
+        ENTRY(MAIN, MAIN_LINE_TOOL, Button, "Tool_Select"),
+        ENTRY(MAIN, MAIN_RECT_TOOL, Button, "Tool_Select"),
+        ENTRY(MAIN, MAIN_TOOL_LABEL, Label, ""),
+        ENTRY(MAIN, MAIN_ONION_SKIN, Toggle, "Onion_Skin"),
+        ENTRY(MAIN, MAIN_FRAME_STRIP, Canvas, "Frame_Strip"),
+        ENTRY(MAIN, MAIN_GO_FRAME, Integer, "Go_To_Frame"),
+        ENTRY(MAIN, MAIN_FRAME_TIME, Label, ""),
+        ENTRY(MAIN, MAIN_FRAME_PALETTE, Label, ""),
         ENTRY(EDIT, EDIT_LOG, TextBox, ""),
         ENTRY(PALETTE, PALETTE_PICTURE, Canvas, "Palette_Select_Color"),
         ENTRY(PROGRAM, PROGRAM_MODULE_LED, Led, ""),
@@ -421,7 +429,8 @@ TEST(PanelMenu, ItemIdsThreeToTwentyThreeOnce) {
     }
     for (int id = MENU_CLEAR_ALL; id <= MENU_REMOVE; ++id) EXPECT_EQ(ids.count(id), 1u) << "menu id " << id;
     // Beyond them only the items the editor added, once each.
-    const std::set<int> added = {MENU_FAST_TRANSFER, MENU_EXPORT_GIF};
+    const std::set<int> added = {MENU_FAST_TRANSFER, MENU_EXPORT_GIF, MENU_VIEW_TITLE, MENU_ZOOM_IN, MENU_ZOOM_OUT, MENU_ZOOM_100,
+                                 MENU_SEPARATOR_VIEW, MENU_ONION_SKIN};
     for (int id : ids)
         if (id < MENU_CLEAR_ALL || id > MENU_REMOVE) EXPECT_TRUE(added.count(id)) << "menu id " << id;
     EXPECT_EQ(ids.size(), size_t(MENU_REMOVE - MENU_CLEAR_ALL + 1) + added.size());
@@ -441,7 +450,7 @@ TEST(PanelMenu, FastTransferIsACheckableSettingsItem) {
 
 TEST(PanelMenu, SeparatorsTitlesAndActionsAtTheirIds) {
     const std::set<int> separators = {MENU_SEPARATOR_1, MENU_SEPARATOR_2, MENU_SEPARATOR_3, MENU_SEPARATOR_4};
-    const std::set<int> titles = {MENU_FRAME_TITLE, MENU_EDIT_TITLE};
+    const std::set<int> titles = {MENU_FRAME_TITLE, MENU_EDIT_TITLE, MENU_VIEW_TITLE};
     std::map<int, QJsonObject> byId;
     for (const QJsonObject& entry : MenuEntries()) {
         if (entry.contains("id")) byId[entry["id"].toInt()] = entry;

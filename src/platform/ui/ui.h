@@ -15,6 +15,8 @@ enum UiEvent : int {
     EV_RIGHT_CLICK = 4,   // right mouse button pressed on a control
     EV_CLOSE = 5,         // the close box of a panel was used
     EV_TIMER_TICK = 6,    // a timer control ticked
+    EV_MOUSE_DRAG = 7,    // canvas: the pointer moved with a button held since a press on it
+    EV_MOUSE_RELEASE = 8, // canvas: the button of that press was released
 };
 
 // ---- Attributes --------------------------------------------------------------------------------
@@ -34,6 +36,9 @@ enum UiAttribute : int {
     ATTR_INTERVAL = 13,  // timer: interval in milliseconds
     ATTR_TITLE = 14,     // panel title (string attribute)
     ATTR_CHECKED = 15,   // menu item: 1 while a checkable item ("checkable" in the resource) is checked
+    ATTR_ZOOM = 40,      // canvas: screen pixels per image pixel, 1 to 8; the image keeps its size
+    ATTR_CTRL_LEFT = 41, // control: x of its box in the panel's client coordinates
+    ATTR_CTRL_TOP = 42,  // control: y of the same
 };
 
 // ---- Status results -----------------------------------------------------------------------------
@@ -79,6 +84,12 @@ int QuitUserInterface(int code);
 int SetPanelAttribute(int panel, int attribute, int value);
 // The panel's window takes dropped local files and hands each to fn (nullptr: no drops).
 int SetPanelFileDrop(int panel, FileDropCallback fn);
+// These change a panel's layout at run time: the client area's size (the window follows it; a panel
+// marked "resizable" in the resource keeps its client in a scroll area and its window within the
+// screen), and every control whose resource position lies at or below fromY moved down by offset
+// from that position (0 puts them back).
+int SetPanelClientSize(int panel, int width, int height);
+int ShiftPanelControlsBelow(int panel, int fromY, int offset);
 int SetPanelAttribute(int panel, int attribute, const char* text);
 int GetPanelAttribute(int panel, int attribute, int* value);
 
@@ -129,6 +140,8 @@ int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect d
 // A one-pixel line in the pen colour; both end points are drawn.
 int CanvasDrawLine(int panel, int control, UiPoint from, UiPoint to);
 int CanvasGetPixel(int panel, int control, UiPoint point, int* colour);
+// Fills the rectangle (clipped to the canvas) with a 0xRRGGBB colour.
+int CanvasFillRect(int panel, int control, UiRect rect, int colour);
 // A new bitmap holding the control's current image (canvases); kept until the process ends.
 int GetCtrlBitmap(int panel, int control, int imageId, int* bitmap);
 

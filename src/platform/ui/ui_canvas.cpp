@@ -58,10 +58,37 @@ CanvasWidget::CanvasWidget(int panel, int control, CanvasSurface* surface, QWidg
 void CanvasWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect r = event->rect();
-    painter.drawImage(r.topLeft(), surface_->image, r);
+    const int zoom = surface_->zoom;
+    if (zoom == 1) {
+        painter.drawImage(r.topLeft(), surface_->image, r);
+        return;
+    }
+    // Each image pixel as a zoom x zoom square (no smoothing): the image pixels the area touches.
+    const int left = r.left() / zoom, top = r.top() / zoom;
+    const int right = std::min(surface_->width - 1, r.right() / zoom);
+    const int bottom = std::min(surface_->height - 1, r.bottom() / zoom);
+    const QRect source(QPoint(left, top), QPoint(right, bottom));
+    painter.drawImage(QRect(left * zoom, top * zoom, source.width() * zoom, source.height() * zoom), surface_->image,
+                      source);
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) { MouseToCallback(panel_, control_, event); }
+
+// Qt keeps sending moves to the widget that took the press, wherever the pointer goes, so a drag
+// that starts on one canvas is reported by it until the release.
+void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & (Qt::LeftButton | Qt::RightButton)) {
+        const QPoint p = event->position().toPoint();
+        DispatchCtrl(panel_, control_, EV_MOUSE_DRAG, p.y(), p.x());
+    }
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+        const QPoint p = event->position().toPoint();
+        DispatchCtrl(panel_, control_, EV_MOUSE_RELEASE, p.y(), p.x());
+    }
+}
 
 LedWidget::LedWidget(int panel, int control, QWidget* parent) : QWidget(parent), panel_(panel), control_(control) {
     // It paints its own background, so a new colour repaints the lamp alone and not whatever lies
@@ -264,6 +291,24 @@ int CanvasDrawLine(int panel, int control, UiPoint from, UiPoint to) {
             if (e2 >= dy) { err += dy; x += stepX; }
             if (e2 <= dx) { err += dx; y += stepY; }
         }
+    }
+    canvas->touched(box);
+    return UI_OK;
+}
+
+int CanvasFillRect(int panel, int control, UiRect rect, int colour) {
+    CanvasSurface* canvas = nullptr;
+    int status = LookupCanvas(panel, control, canvas);
+    if (status != UI_OK) return status;
+    QImage& img = canvas->image;
+    const QRect box = QRect(rect.left, rect.top, rect.width, rect.height) & img.rect();
+    if (box.isEmpty()) return UI_OK;
+    const QRgb fill = 0xff000000u | static_cast<QRgb>(colour & 0xffffff);
+    uchar* bits = canvas->batchDepth > 0 ? canvas->batchBits : img.bits();
+    const qsizetype stride = canvas->batchDepth > 0 ? canvas->batchStride : img.bytesPerLine();
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(line + box.left(), line + box.right() + 1, fill);
     }
     canvas->touched(box);
     return UI_OK;

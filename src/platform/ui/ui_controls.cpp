@@ -320,6 +320,19 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
         c->canvas->pen = ToQRgb(value);
         return UI_OK;
+    case ATTR_ZOOM:
+        if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
+        c->canvas->zoom = std::clamp(value, 1, 8);
+        if (c->box) {
+            c->box->resize(c->canvas->width * c->canvas->zoom, c->canvas->height * c->canvas->zoom);
+            c->box->update();
+        }
+        return UI_OK;
+    case ATTR_CTRL_LEFT:
+    case ATTR_CTRL_TOP:
+        if (c->kind == Kind::Timer || !c->box) return UI_ERR_ATTRIBUTE;
+        c->box->move(attribute == ATTR_CTRL_LEFT ? value : c->box->x(), attribute == ATTR_CTRL_TOP ? value : c->box->y());
+        return UI_OK;
     case ATTR_ENABLED:
         if (c->kind != Kind::Timer) return UI_ERR_ATTRIBUTE;
         if (value && !c->timer->isActive()) c->timer->start();
@@ -371,6 +384,15 @@ int GetCtrlAttribute(int panel, int control, int attribute, int* value) {
     case ATTR_PEN_COLOR:
         if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
         v = FromQRgb(c->canvas->pen);
+        break;
+    case ATTR_ZOOM:
+        if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
+        v = c->canvas->zoom;
+        break;
+    case ATTR_CTRL_LEFT:
+    case ATTR_CTRL_TOP:
+        if (c->kind == Kind::Timer || !c->box) return UI_ERR_ATTRIBUTE;
+        v = attribute == ATTR_CTRL_LEFT ? c->box->x() : c->box->y();
         break;
     case ATTR_ENABLED:
         if (c->kind != Kind::Timer) return UI_ERR_ATTRIBUTE;

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTimer>
 #include <QUrl>
@@ -246,6 +247,15 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
     case Kind::Canvas: {
         auto* canvas = new CanvasWidget(h, id, c->canvas.get(), client);
         c->box = c->input = canvas;
+        // A key that stands for a click on the canvas. Qt lets a focused text or number field keep
+        // the keys it types, so such a key never reaches the canvas while the user is typing.
+        const QString shortcut = StrOf(o, "shortcut");
+        if (!shortcut.isEmpty()) {
+            auto* key = new QShortcut(ShortcutOf(shortcut), panel.window);
+            key->setContext(Qt::WindowShortcut);
+            QObject::connect(key, &QShortcut::activated, canvas,
+                             [h, id]() { DispatchCtrl(h, id, EV_LEFT_CLICK, 0, 0); });
+        }
         break;
     }
     case Kind::Led: {
@@ -260,7 +270,9 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
     }
     case Kind::Numeric: {
         makeBox();
-        auto* spin = new QSpinBox(c->box);
+        QStringList names;
+        for (const QJsonValue& name : o.value(QLatin1String("value_names")).toArray()) names << name.toString();
+        auto* spin = names.isEmpty() ? new QSpinBox(c->box) : new NamedSpinBox(names, c->box);
         spin->setKeyboardTracking(false);
         spin->setRange(c->min, c->max);
         spin->setValue(c->value);
@@ -390,6 +402,9 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
     }
 
     c->box->setGeometry(geometry);
+    c->base = geometry;
+    if (c->kind == Kind::Canvas && c->canvas->zoom > 1)
+        c->box->resize(c->canvas->width * c->canvas->zoom, c->canvas->height * c->canvas->zoom);
     QString tooltip = StrOf(o, "tooltip");
     if (!tooltip.isEmpty()) c->input->setToolTip(tooltip);
     LayoutControl(*c);
@@ -519,6 +534,51 @@ int DescribePanel(Panel& panel, const QJsonObject& po, const QDir& resourceDir) 
 
 namespace ui_private {
 
+NamedSpinBox::NamedSpinBox(const QStringList& names, QWidget* parent) : QSpinBox(parent), names_(names) {}
+
+QString NamedSpinBox::textFromValue(int value) const {
+    const int i = value - minimum();
+    return i >= 0 && i < names_.size() ? QString::number(value) + QLatin1String(" ") + names_[i] : QString::number(value);
+}
+
+int NamedSpinBox::valueFromText(const QString& text) const {
+    // The number the text starts with, or the name it gives.
+    const QString t = text.trimmed();
+    const QString digits = t.section(QLatin1Char(' '), 0, 0);
+    bool ok = false;
+    const int v = digits.toInt(&ok);
+    if (ok) return v;
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(t, Qt::CaseInsensitive) == 0) return minimum() + i;
+    return value();
+}
+
+QValidator::State NamedSpinBox::validate(QString& text, int&) const {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QValidator::Intermediate;
+    bool ok = false;
+    const int v = t.section(QLatin1Char(' '), 0, 0).toInt(&ok);
+    if (ok) return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Invalid;
+    for (const QString& name : names_) {
+        if (name.compare(t, Qt::CaseInsensitive) == 0) return QValidator::Acceptable;
+        if (name.startsWith(t, Qt::CaseInsensitive)) return QValidator::Intermediate;
+    }
+    return QValidator::Invalid;
+}
+
+// A resizable panel's window: as large as its client needs, within the screen it is on; never
+// larger than the client, so the controls keep their places.
+void FitWindowToClient(Panel& panel, bool withinScreen) {
+    const int menu = panel.menuBar ? panel.menuBar->sizeHint().height() : 0;
+    const QSize content = panel.client->size() + QSize(0, menu);
+    QScreen* screen = panel.window->screen() ? panel.window->screen() : QGuiApplication::primaryScreen();
+    QSize room = content;
+    // The frame's share of the screen left free.
+    if (withinScreen && screen) room = room.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+    panel.window->setMaximumSize(content);
+    panel.window->resize(room);
+}
+
 void BuildWidgets(Panel& panel) {
     if (panel.built) return;
     // Set first: whatever the widgets' construction looks up finds the panel complete.
@@ -529,13 +589,24 @@ void BuildWidgets(Panel& panel) {
     auto* layout = new QVBoxLayout(panel.window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The window is exactly its menu bar plus the client: no resizing beyond the content.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const bool resizable = BoolOf(po, "resizable", false);
+    // A fixed panel is exactly its menu bar plus the client: no resizing beyond the content.
+    if (!resizable) layout->setSizeConstraint(QLayout::SetFixedSize);
     Menus(panel, po, true);
     if (panel.menuBar) layout->setMenuBar(panel.menuBar);
-    panel.client = new QWidget(panel.window);
+    if (resizable) {
+        // The client keeps its size and layout; a smaller window scrolls it.
+        panel.scroll = new QScrollArea(panel.window);
+        panel.scroll->setFrameShape(QFrame::NoFrame);
+        panel.scroll->setWidgetResizable(false);
+        panel.client = new QWidget();
+        panel.scroll->setWidget(panel.client);
+        layout->addWidget(panel.scroll);
+    } else {
+        panel.client = new QWidget(panel.window);
+        layout->addWidget(panel.client);
+    }
     panel.client->setFixedSize(std::max(1, IntOf(po, "width", 100)), std::max(1, IntOf(po, "height", 100)));
-    layout->addWidget(panel.client);
     std::size_t anonymous = 0;
     for (const QJsonValue& cv : po.value(QLatin1String("controls")).toArray()) {
         QJsonObject co = cv.toObject();
@@ -546,6 +617,9 @@ void BuildWidgets(Panel& panel) {
     }
     MakeTimers(panel, po);
     layout->activate();
+    // At first the window is its whole client, as a fixed panel's is; it is fitted to the screen
+    // only when the client grows.
+    if (panel.scroll) FitWindowToClient(panel, false);
     RememberWindow(panel.window, panel.handle);
 }
 
@@ -868,6 +942,26 @@ QWidget* GetPanelClientWidget(int panel) {
 QWidget* GetCtrlWidget(int panel, int control) {
     Control* c = nullptr;
     return Lookup(panel, control, c) == UI_OK ? c->input : nullptr;
+}
+
+int SetPanelClientSize(int panel, int width, int height) {
+    Panel* p = BuiltPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    p->client->setFixedSize(std::max(1, width), std::max(1, height));
+    // A fixed panel's layout makes its window the client's size; a resizable one is fitted here.
+    if (p->scroll) FitWindowToClient(*p, true);
+    return UI_OK;
+}
+
+int ShiftPanelControlsBelow(int panel, int fromY, int offset) {
+    Panel* p = BuiltPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    auto shift = [&](const std::unique_ptr<Control>& c) {
+        if (c && c->box && c->base.top() >= fromY) c->box->move(c->box->x(), c->base.top() + offset);
+    };
+    for (const auto& c : p->controls) shift(c);
+    for (const auto& c : p->anonymous) shift(c);
+    return UI_OK;
 }
 
 QMenuBar* GetPanelMenuBar(int panel) {

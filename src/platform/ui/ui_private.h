@@ -12,6 +12,9 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStringList>
 #include <QWidget>
 
 #include <deque>
@@ -58,6 +61,7 @@ struct CanvasSurface {
     uchar* batchBits = nullptr;
     qsizetype batchStride = 0;
     QRect dirty;              // area drawn while a batch is open
+    int zoom = 1;             // screen pixels per image pixel
     int updateCalls = 0;      // update() requests issued, for tests of batching
     QWidget* widget = nullptr; // the canvas on screen, once made
 
@@ -74,7 +78,8 @@ struct CanvasSurface {
             }
         } else {
             ++updateCalls;
-            if (widget) widget->update(r);
+            if (widget)
+                widget->update(zoom == 1 ? r : QRect(r.x() * zoom, r.y() * zoom, r.width() * zoom, r.height() * zoom));
         }
     }
 };
@@ -87,11 +92,27 @@ class CanvasWidget : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     CanvasSurface* surface_;
     int panel_;
     int control_;
+};
+
+// A number field that names each of its values ("2 out"); a typed number or name sets it.
+class NamedSpinBox : public QSpinBox {
+  public:
+    NamedSpinBox(const QStringList& names, QWidget* parent);
+
+  protected:
+    QString textFromValue(int value) const override;
+    int valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& text, int& pos) const override;
+
+  private:
+    QStringList names_;
 };
 
 // A round lamp in its on or off colour with the label to its right. Opaque: it draws what lies
@@ -137,6 +158,7 @@ struct Control {
     Kind kind = Kind::Label;
     int id = 0;
     QWidget* box = nullptr;   // placed at the resource geometry; holds label and input
+    QRect base;               // the resource geometry
     QWidget* input = nullptr; // what the user clicks or types into
     QLabel* label = nullptr;  // separate label, for kinds that have one
     std::unique_ptr<CanvasSurface> canvas; // canvases: the image, with or without its widget
@@ -167,6 +189,7 @@ struct Panel {
     PanelWindow* window = nullptr;
     QMenuBar* menuBar = nullptr;
     QWidget* client = nullptr;
+    QScrollArea* scroll = nullptr; // holds the client of a resizable panel
     PanelCallback callback = nullptr;
     FileDropCallback fileDrop = nullptr; // a local file dropped on the window
     bool besideOnFirstShow = false; // "placement": "beside" - a tool window next to the active one

@@ -1,0 +1,16 @@
+// The View menu and the controls around the current frame: zoom, onion skin, the frame strip and
+// the frame number box.
+#pragma once
+
+int Onion_Skin(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int Frame_Strip(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int Go_To_Frame(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// The View menu's items; false for an item that is not one of them.
+bool View_Menu(int menuItem);
+
+// The zoom of the module canvases, 1 to 4: each LED cell 16 x zoom screen pixels, the window
+// grown to fit (scrolling within the screen), the controls below moved down with the canvases.
+int View_Zoom();
+void Set_View_Zoom(int zoom);
+// Lays the panel out for the zoom and module count in effect.
+void Apply_View_Zoom();
