@@ -110,6 +110,8 @@ bool Cli_Start() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(Qt_Messages);
     SetPopupHandler(&Popups());
+    // Like any command-line tool, a device or FIFO named as output is written where it is.
+    SetSpecialFilesInPlace(true);
     static char name[] = "qobrista-cli";
     static char* argv[] = {name, nullptr};
     if (App_Startup(1, argv) < 0) {
@@ -169,10 +171,10 @@ bool Cli_Save(const std::string& path) {
     Popups().nextPath = target;
     Save();
     Popups().nextPath.clear();
-    struct stat written {};
-    // Save says nothing when the file cannot be opened at all (a missing folder).
-    if (Popups().messages != before || ::stat(target.c_str(), &written) != 0 || !S_ISREG(written.st_mode)) {
-        Cli_Error(path + ": cannot write the file");
+    // Every failed save shows its message (on standard error by now); the system's reason follows.
+    if (Popups().messages != before) {
+        const std::string reason = GetFileErrorText();
+        Cli_Error(path + ": cannot write the file" + (reason.empty() ? "" : ": " + reason));
         return false;
     }
     if (path != "-") return true;

@@ -12,6 +12,9 @@ unsigned char ucUndoWorkspace[STORE_FRAMES * FRAME_BYTES];
 unsigned char ucUndoTransition[STORE_FRAMES];
 unsigned char ucUndoPalette[STORE_FRAMES];
 int iUndoFrame = 0;
+// The snapshot before the first edit is all zero and covers every frame, so a restore then empties
+// every frame in use.
+int iUndoFrameCount = STORE_FRAMES;
 unsigned char ucCopyWorkspace[STORE_FRAMES * FRAME_BYTES];
 unsigned char ucCopyTransition[STORE_FRAMES];
 unsigned char ucCopyPalette[STORE_FRAMES];
@@ -46,12 +49,16 @@ void Undo() {
     std::memcpy(ucUndoTransition, ucTransition, static_cast<std::size_t>(iMaxFrames));
     std::memcpy(ucUndoPalette, ucPalette, static_cast<std::size_t>(iMaxFrames));
     iUndoFrame = iFrame;
+    iUndoFrameCount = iMaxFrames;
 }
 
 void Undo_Restore() {
-    std::memcpy(ucWorkspace, ucUndoWorkspace, Frame_Bytes(iMaxFrames));
-    std::memcpy(ucTransition, ucUndoTransition, static_cast<std::size_t>(iMaxFrames));
-    std::memcpy(ucPalette, ucUndoPalette, static_cast<std::size_t>(iMaxFrames));
+    // Only the frames the snapshot took: taken under the smaller capacity, it knows nothing of the
+    // frames above it, which keep what they hold now.
+    const int frames = std::min(iUndoFrameCount, iMaxFrames);
+    std::memcpy(ucWorkspace, ucUndoWorkspace, Frame_Bytes(frames));
+    std::memcpy(ucTransition, ucUndoTransition, static_cast<std::size_t>(frames));
+    std::memcpy(ucPalette, ucUndoPalette, static_cast<std::size_t>(frames));
     // A snapshot taken under the larger capacity may name a frame the smaller one no longer has.
     iFrame = std::min(iUndoFrame, iMaxFrames - 1);
 }

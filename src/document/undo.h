@@ -7,6 +7,7 @@ extern unsigned char ucUndoWorkspace[STORE_FRAMES * FRAME_BYTES];
 extern unsigned char ucUndoTransition[STORE_FRAMES];
 extern unsigned char ucUndoPalette[STORE_FRAMES];
 extern int iUndoFrame;
+extern int iUndoFrameCount; // frames the snapshot took: the capacity in force when it was taken
 extern unsigned char ucCopyWorkspace[STORE_FRAMES * FRAME_BYTES];
 extern unsigned char ucCopyTransition[STORE_FRAMES];
 extern unsigned char ucCopyPalette[STORE_FRAMES];

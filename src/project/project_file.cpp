@@ -10,7 +10,9 @@
 #include "wiring/shell_state.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 unsigned char sBuffer[SBUFFER_BYTES];
 
@@ -141,39 +143,64 @@ void Project_Unpack_Body(const unsigned char* body, long available, int version,
     if (version == 2) std::memcpy(palette, body + records + n, static_cast<std::size_t>(take(records + n, n)));
 }
 
+int Project_Header_Version(const unsigned char* header, long available) {
+    if (available < PROJECT_MAGIC_BYTES) return 0;
+    const int version = Project_Version(header);
+    if (version != 0 && available > MODULE_BYTE && header[MODULE_BYTE] > PROJECT_MAX_MODULE) return 0;
+    return version;
+}
+
+namespace {
+
+void Load_Failed(const std::string& why) {
+    MessagePopup("ERROR LOADING FILE!", why.c_str());
+}
+
+// After a failed write the user learns whether the old file is still whole: where it was written in
+// place, its copy is named.
+void Save_Failed() {
+    std::string text = "Can't write file!";
+    if (const std::string backup = GetFileBackupPath(); !backup.empty())
+        text += "\n\nThe old file is kept in " + backup;
+    else if (GetFileError() == FILE_ERR_NOT_REGULAR)
+        text = "Can't write file: " + GetFileErrorText() + " (only regular files are saved)";
+    MessagePopup("ERROR WRITING FILE!", text.c_str());
+}
+
+} // namespace
+
 void Load() {
     // Paths are as long as the run-time's dialog allows; a path cut short would name another file.
     char path[UI_MAX_PATH] = {};
-    if (FileSelectPopup("", "*.qob", "*.qob", "Load qobrista file", FILE_SELECT_LOAD, 0, 0, 1, 0, path) !=
-        FILE_SELECT_EXISTING)
-        return;
+    const int chosen =
+        FileSelectPopup("", "*.qob", "*.qob", "Load qobrista file", FILE_SELECT_LOAD, 0, 0, 1, 0, path);
+    if (chosen == FILE_SELECT_TOO_LONG) return Load_Failed(std::string("Can't open file: ") + std::strerror(ENAMETOOLONG));
+    if (chosen != FILE_SELECT_EXISTING) return;
     DisableBreakOnLibraryErrors();
     const int file = CVI_OpenFile(path, FILE_READ, FILE_OPEN_AS_IS, 0);
     EnableBreakOnLibraryErrors();
-    if (file < 0) return;
+    if (file < 0) return Load_Failed("Can't open file: " + GetFileErrorText());
 
-    if (FindPattern(path, 0, -1, ".qob", 0, 0) >= 0) {
-        iPaletteNum = 0;
-        Workspace_Clear();
-        iFrame = 0;
-
-        // A short header must not match what an earlier file left in the buffer.
+    if (FindPattern(path, 0, -1, ".qob", 0, 0) < 0) {
+        Load_Failed("Not a project file name (.qob)");
+    } else {
+        // The header is judged before anything is cleared, so a wrong file keeps the open work. A
+        // short header must not match what an earlier file left in the buffer.
         std::memset(sBuffer, 0, SETTINGS_AT);
-        long count = Moved(CVI_ReadFile(file, sBuffer, PROJECT_MAGIC_BYTES));
-        const int version = Project_Version(sBuffer);
-        const long moduleRead = version ? Moved(CVI_ReadFile(file, sBuffer + MODULE_BYTE, 1)) : 0;
-        count += moduleRead;
-        const int moduleByte = sBuffer[MODULE_BYTE];
-
-        if (version == 0 || (moduleRead == 1 && moduleByte > PROJECT_MAX_MODULE)) {
-            // Refused before anything of the file is taken: the type and module count stay.
-            MessagePopup("ERROR LOADING FILE!", "Wrong format!");
+        long count = Moved(CVI_ReadFile(file, sBuffer, SETTINGS_AT));
+        const int version = Project_Header_Version(sBuffer, count);
+        if (version == 0) {
+            Load_Failed("Wrong format!");
         } else {
+            iPaletteNum = 0;
+            Workspace_Clear();
+            iFrame = 0;
             SetCtrlVal(iPanelMain, MAIN_HARDWARE, version - 1);
             Hardware_Select(0, 0, EV_COMMIT, nullptr, 0, 0);
             // Without its module byte a file has no layout; the length check below reports it.
-            if (moduleRead == 1) {
-                iModuleCount = moduleByte;
+            const bool moduleRead = count == SETTINGS_AT;
+            if (moduleRead) {
+                iModuleCount = sBuffer[MODULE_BYTE];
                 const long length = Project_File_Length(version, iModuleCount);
                 const long rest = Moved(CVI_ReadFile(file, sBuffer + SETTINGS_AT, length - SETTINGS_AT));
                 count += rest;
@@ -183,7 +210,7 @@ void Load() {
                 Project_Unpack_Body(sBuffer + header, count - header, version, iModuleCount, ucWorkspace,
                                     ucTransition, ucPalette);
             }
-            if (count != Project_File_Length(version, iModuleCount) || moduleRead != 1)
+            if (!moduleRead || count != Project_File_Length(version, iModuleCount))
                 MessagePopup("ERROR READING FILE!", "Wrong file len!");
         }
     }
@@ -197,11 +224,17 @@ void Save() {
     char path[UI_MAX_PATH] = {};
     const int chosen =
         FileSelectPopup("", "*.qob", "*.qob", "Save qobrista file", FILE_SELECT_SAVE, 0, 0, 1, 0, path);
+    if (chosen == FILE_SELECT_TOO_LONG) {
+        MessagePopup("ERROR WRITING FILE!", (std::string("Can't write file: ") + std::strerror(ENAMETOOLONG)).c_str());
+        return;
+    }
     if (chosen != FILE_SELECT_EXISTING && chosen != FILE_SELECT_NEW) return;
     DisableBreakOnLibraryErrors();
     const int file = CVI_OpenFile(path, FILE_WRITE, FILE_TRUNCATE, 0);
     EnableBreakOnLibraryErrors();
-    if (file < 0) return;
+    // A save that cannot even begin is said, as one that fails later is: the user must not believe
+    // the work kept.
+    if (file < 0) return Save_Failed();
 
     const int version = iHardwareTyp == 0 ? 1 : 2;
     unsigned char settings[3] = {};
@@ -218,5 +251,5 @@ void Save() {
     // The run-time keeps the file only if its last buffered bytes reach the disk at close.
     if (CVI_CloseFile(file) < 0) count = 0;
     Show_Display(0);
-    if (count != Project_File_Length(version, iModuleCount)) MessagePopup("ERROR WRITING FILE!", "Can't write file!");
+    if (count != Project_File_Length(version, iModuleCount)) Save_Failed();
 }

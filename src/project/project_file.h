@@ -24,6 +24,11 @@ long Project_Byte_Offset(int version, int moduleCount, int frame, int row, int m
 // Version named by the first ten header bytes: 1 or 2, 0 when neither magic is there. Case is
 // ignored; a zero byte among the ten ends the text, so such a header matches nothing.
 int Project_Version(const unsigned char* header);
+// Version of a file whose header starts with the `available` bytes at header (which holds at least
+// the magic and the module byte): 1 or 2, or 0 when the file is refused before anything is taken
+// from it: fewer than ten bytes, no magic, or a module byte above 7. A file that ends right after
+// its magic passes; its missing module byte is a length error.
+int Project_Header_Version(const unsigned char* header, long available);
 
 // Writes the whole file image of the given frame arrays into image, which must hold
 // Project_File_Length bytes; settings (three bytes) and palette are used by version 2 only.

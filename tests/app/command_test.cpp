@@ -514,6 +514,38 @@ INSTANTIATE_TEST_SUITE_P(
                       UndoCase{"StepRight", MAIN_STEP_RIGHT}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A snapshot taken under type 0 covers its 2621 frames only; back on type 1, Undo must leave the
+// frames above them as they are, drawn by the user before the switch.
+TEST_F(CommandTest, UndoRestoresOnlyTheFramesTheSnapshotTook) {
+    auto draw = [](int column, int row) {
+        QWidget* canvas = Widget(iModule[column / 8]);
+        ASSERT_NE(canvas, nullptr);
+        QTest::mouseClick(canvas, Qt::LeftButton, {},
+                          QPoint(GRID_CELL * (column % 8) + GRID_CELL / 2, GRID_CELL * row + GRID_CELL / 2));
+    };
+    QTest::mouseClick(Widget(iColor[4]), Qt::LeftButton, {}, QPoint(10, 10)); // the pen colour
+    ASSERT_NO_FATAL_FAILURE(UseType(1));
+    ASSERT_NO_FATAL_FAILURE(GoTo(3000));
+    ASSERT_NO_FATAL_FAILURE(draw(2, 3));
+    ASSERT_NE(PixelOf(3000, 2, 3), 0);
+    ASSERT_NO_FATAL_FAILURE(GoTo(FRAMES_TYPE_1 - 1));
+    ASSERT_NO_FATAL_FAILURE(draw(5, 6));
+    const frames::Content high = frames::Store(3000), last = frames::Store(FRAMES_TYPE_1 - 1);
+
+    ASSERT_NO_FATAL_FAILURE(UseType(0));
+    ASSERT_NO_FATAL_FAILURE(GoTo(10));
+    ASSERT_NO_FATAL_FAILURE(draw(1, 1)); // the snapshot now covers frames 0..2620
+    ASSERT_NE(PixelOf(10, 1, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(UseType(1));
+    Click(MAIN_UNDO);
+
+    EXPECT_EQ(PixelOf(10, 1, 1), 0) << "the snapshot's own frames come back";
+    EXPECT_EQ(iFrame, 10);
+    EXPECT_TRUE(frames::Same(frames::Store(3000), high));
+    EXPECT_TRUE(frames::Same(frames::Store(FRAMES_TYPE_1 - 1), last));
+    EXPECT_TRUE(ShowsFrame(10));
+}
+
 // ---- Refused while playback runs ----------------------------------------------------------------
 
 struct RefusedCase {

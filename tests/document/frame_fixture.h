@@ -103,7 +103,7 @@ inline ::testing::AssertionResult Same(const Content& actual, const Content& exp
 // Everything the document operations may touch, for "nothing changed" checks.
 struct State {
     std::vector<unsigned char> ws, tr, pal, uws, utr, upal, cws, ctr, cpal;
-    int frame = 0, undoFrame = 0, copyLen = 0;
+    int frame = 0, undoFrame = 0, undoFrames = 0, copyLen = 0;
 };
 
 inline State Take() {
@@ -119,6 +119,7 @@ inline State Take() {
     s.cpal.assign(ucCopyPalette, ucCopyPalette + STORE_FRAMES);
     s.frame = iFrame;
     s.undoFrame = iUndoFrame;
+    s.undoFrames = iUndoFrameCount;
     s.copyLen = iCopyBufferLen;
     return s;
 }
@@ -154,6 +155,8 @@ inline ::testing::AssertionResult Unchanged(const State& before) {
         return ::testing::AssertionFailure() << "iFrame " << before.frame << " -> " << now.frame;
     if (before.undoFrame != now.undoFrame)
         return ::testing::AssertionFailure() << "iUndoFrame " << before.undoFrame << " -> " << now.undoFrame;
+    if (before.undoFrames != now.undoFrames)
+        return ::testing::AssertionFailure() << "iUndoFrameCount " << before.undoFrames << " -> " << now.undoFrames;
     if (before.copyLen != now.copyLen)
         return ::testing::AssertionFailure() << "iCopyBufferLen " << before.copyLen << " -> " << now.copyLen;
     return ::testing::AssertionSuccess();

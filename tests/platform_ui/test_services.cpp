@@ -57,9 +57,14 @@ TEST_F(platform_popups, FileSelectionFillsTheCallersBuffer) {
     EXPECT_STREQ(path.data(), "");
     EXPECT_FALSE(Popups().fileRequests[1].allowCancel);
 
-    // A path longer than the buffer is cut, still terminated.
-    Popups().fileAnswers = {{FILE_SELECT_EXISTING, std::string(UI_MAX_PATH + 10, 'p')}};
-    EXPECT_EQ(FileSelectPopup("", "", "", "", FILE_SELECT_LOAD, 0, 0, 1, 0, path.data()), FILE_SELECT_EXISTING);
+    // A path that does not fit the buffer is refused, never cut: cut, it would name another file.
+    // The longest that fits is handed out whole.
+    std::fill(path.begin(), path.end(), 'x');
+    Popups().fileAnswers = {{FILE_SELECT_EXISTING, std::string(UI_MAX_PATH, 'p')}};
+    EXPECT_EQ(FileSelectPopup("", "", "", "", FILE_SELECT_LOAD, 0, 0, 1, 0, path.data()), FILE_SELECT_TOO_LONG);
+    EXPECT_STREQ(path.data(), "");
+    Popups().fileAnswers = {{FILE_SELECT_NEW, std::string(UI_MAX_PATH - 1, 'p')}};
+    EXPECT_EQ(FileSelectPopup("", "", "", "", FILE_SELECT_SAVE, 0, 0, 1, 0, path.data()), FILE_SELECT_NEW);
     EXPECT_EQ(std::strlen(path.data()), UI_MAX_PATH - 1);
 }
 

@@ -4,14 +4,21 @@
 
 #include <QDir>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 const std::pair<std::string, std::string> WRONG_FORMAT{"ERROR LOADING FILE!", "Wrong format!"};
 const std::pair<std::string, std::string> WRONG_LENGTH{"ERROR READING FILE!", "Wrong file len!"};
 const std::pair<std::string, std::string> CANT_WRITE{"ERROR WRITING FILE!", "Can't write file!"};
+const std::pair<std::string, std::string> NOT_A_PROJECT_NAME{"ERROR LOADING FILE!", "Not a project file name (.qob)"};
 using Messages = std::vector<std::pair<std::string, std::string>>;
 
 int FramesOf(int type) { return type == 0 ? FRAMES_TYPE_0 : FRAMES_TYPE_1; }
@@ -129,11 +136,12 @@ TEST_F(ProjectTest, NameMustContainQobAnywhereInAnyCase) {
         const frames::State before = frames::Take();
         Popups().messages.clear();
         Open(path);
-        EXPECT_TRUE(Popups().messages.empty());
         if (t.loads) {
+            EXPECT_TRUE(Popups().messages.empty());
             EXPECT_TRUE(Holds(saved, FRAMES_TYPE_0, 3, false));
             EXPECT_TRUE(InForce(0, 3));
         } else {
+            EXPECT_EQ(Popups().messages, Messages{NOT_A_PROJECT_NAME});
             EXPECT_TRUE(frames::Unchanged(before));
             EXPECT_TRUE(InForce(0, 5));
         }
@@ -162,13 +170,13 @@ TEST_F(ProjectTest, MagicIsComparedWithoutRegardToCase) {
     }
 }
 
-// Refused files leave an empty animation (frame 0, palette number 0) and change neither the hardware
-// type, the module count nor the settings. The file before it was a good one, so a header cut
-// short cannot be completed from what that one left in the transfer buffer.
-TEST_F(ProjectTest, RefusedFilesLeaveAnEmptyAnimationAndTheConfiguration) {
-    ASSERT_NO_FATAL_FAILURE(Configure(1, 4));
+// A file refused for its header keeps the work that was open: the animation, the current frame and
+// palette number, the hardware type, the module count, the settings and the undo snapshot. The file
+// before it was a good one, so a header cut short cannot be completed from what that one left in
+// the transfer buffer.
+TEST_F(ProjectTest, RefusedHeaderKeepsTheWorkThatWasOpen) {
+    ASSERT_NO_FATAL_FAILURE(Configure(0, 4));
     frames::Stamp_Store(3);
-    SetSettings(9, 8, 7);
     const std::string good = SaveAs("good.qob");
     const Bytes image = ReadBytes(good);
     const struct {
@@ -189,27 +197,34 @@ TEST_F(ProjectTest, RefusedFilesLeaveAnEmptyAnimationAndTheConfiguration) {
         const std::string path = PathOf("bad.qob");
         ASSERT_NO_FATAL_FAILURE(WriteBytes(path, bad));
         Open(good);
-        ASSERT_TRUE(InForce(1, 4));
+        ASSERT_TRUE(InForce(0, 4));
 
-        ASSERT_NO_FATAL_FAILURE(Configure(0, 6));
+        // The work: type 1 with seven modules, drawn, with an undo snapshot of its own.
+        ASSERT_NO_FATAL_FAILURE(Configure(1, 6));
         frames::Stamp_Store(77);
         SetSettings(1, 2, 3);
         ASSERT_NO_FATAL_FAILURE(GoTo(40));
-        iPaletteNum = 9; // cleared frames must get palette 0 all the same
+        Click(MAIN_CLEAR_FRAME); // takes the snapshot, then empties frame 40
+        ucPalette[40] = 9;
+        ASSERT_NO_FATAL_FAILURE(GoTo(41));
+        ASSERT_NO_FATAL_FAILURE(GoTo(40));
+        ASSERT_EQ(iPaletteNum, 9);
         const frames::State before = frames::Take();
         Popups().messages.clear();
         Open(path);
 
         EXPECT_EQ(Popups().messages, Messages{WRONG_FORMAT});
-        EXPECT_TRUE(Cleared(FRAMES_TYPE_0));
-        EXPECT_TRUE(std::equal(before.ws.begin() + FRAMES_TYPE_0 * FRAME_BYTES, before.ws.end(),
-                               ucWorkspace + FRAMES_TYPE_0 * FRAME_BYTES))
-            << "frames above the capacity in force were touched";
-        EXPECT_TRUE(InForce(0, 6));
+        EXPECT_TRUE(frames::Unchanged(before));
+        EXPECT_TRUE(InForce(1, 6));
         EXPECT_EQ(Settings(), (std::vector<int>{1, 2, 3}));
-        EXPECT_EQ(iFrame, 0);
-        EXPECT_EQ(iPaletteNum, 0);
-        EXPECT_TRUE(ShowsFrame(0));
+        EXPECT_EQ(iFrame, 40);
+        EXPECT_EQ(Value(MAIN_FRAME), 40);
+        EXPECT_EQ(iPaletteNum, 9);
+        EXPECT_TRUE(ShowsFrame(40));
+
+        // Undo still brings back the frame the snapshot took, not an empty one.
+        Click(MAIN_UNDO);
+        EXPECT_TRUE(frames::Same(frames::Store(40), frames::Pattern(77 + 40)));
     }
 }
 
@@ -342,7 +357,7 @@ TEST_F(ProjectTest, LoadingMakesFrameZeroAndPaletteZeroCurrent) {
 
 // ---- Declined dialogs and failures ---------------------------------------------------------------------
 
-TEST_F(ProjectTest, DeclinedDialogOrUnopenableFileChangesNothing) {
+TEST_F(ProjectTest, DeclinedDialogChangesNothingAndSaysNothing) {
     ASSERT_NO_FATAL_FAILURE(Configure(1, 3));
     frames::Stamp_Store(0);
     const std::string good = SaveAs("good.qob");
@@ -355,10 +370,7 @@ TEST_F(ProjectTest, DeclinedDialogOrUnopenableFileChangesNothing) {
     } table[] = {
         {"load cancelled", MENU_OPEN, FILE_SELECT_CANCELLED, good},
         {"load of a new name", MENU_OPEN, FILE_SELECT_NEW, good},
-        {"load of a missing file", MENU_OPEN, FILE_SELECT_EXISTING, PathOf("missing.qob")},
-        {"load of a folder", MENU_OPEN, FILE_SELECT_EXISTING, dir},
         {"save cancelled", MENU_SAVE, FILE_SELECT_CANCELLED, PathOf("new.qob")},
-        {"save into a missing folder", MENU_SAVE, FILE_SELECT_NEW, PathOf("no/such/anim.qob")},
     };
     for (const auto& t : table) {
         SCOPED_TRACE(t.what);
@@ -368,6 +380,7 @@ TEST_F(ProjectTest, DeclinedDialogOrUnopenableFileChangesNothing) {
         Trigger(t.item);
         EXPECT_TRUE(SameAs(before));
         EXPECT_TRUE(InForce(0, 2));
+        EXPECT_TRUE(Popups().messages.empty());
         EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
     }
     ASSERT_EQ(Popups().fileRequests.size(), std::size(table) + 1);
@@ -382,6 +395,72 @@ TEST_F(ProjectTest, DeclinedDialogOrUnopenableFileChangesNothing) {
         EXPECT_EQ(r.defaultName, "*.qob");
         EXPECT_EQ(r.filter, "*.qob");
         EXPECT_TRUE(r.allowCancel);
+    }
+}
+
+// Watches a FIFO while the editor works: if the editor ever opens it for reading (and so would wait
+// for a writer), this end connects, which counts as a fault and lets the editor go on.
+class FifoWatch {
+  public:
+    explicit FifoWatch(const std::string& path) : path_(path), thread_([this] { Run(); }) {}
+    ~FifoWatch() { Stop(); }
+    bool Stop() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+        return opened_;
+    }
+
+  private:
+    void Run() {
+        while (!done_) {
+            const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                opened_ = true;
+                close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    std::string path_;
+    std::atomic<bool> done_{false}, opened_{false};
+    std::thread thread_;
+};
+
+// Open names the reason whenever it does nothing, and the work that was open stays.
+TEST_F(ProjectTest, OpenSaysWhyItDidNothing) {
+    ASSERT_NO_FATAL_FAILURE(Configure(1, 3));
+    frames::Stamp_Store(8);
+    const std::string fifo = PathOf("pipe.qob");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(PathOf("folder.qob"))));
+    const std::string other = SaveAs("anim.dat"); // a project, but not by its name
+    std::string tooLong = dir;
+    while (tooLong.size() < UI_MAX_PATH) tooLong += "/" + std::string(200, 'd');
+    tooLong += ".qob";
+    const struct {
+        const char* what;
+        std::string path;
+        std::string text;
+    } table[] = {
+        {"missing file", PathOf("missing.qob"), "Can't open file: No such file or directory"},
+        {"folder", PathOf("folder.qob"), "Can't open file: Is a directory"},
+        {"FIFO", fifo, "Can't open file: Not a regular file"},
+        {"device", "/dev/null", "Can't open file: Not a regular file"},
+        {"path longer than the path buffer", tooLong, "Can't open file: File name too long"},
+        {"name without .qob", other, "Not a project file name (.qob)"},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.what);
+        ASSERT_NO_FATAL_FAILURE(GoTo(33));
+        const Observed before = Observe();
+        Popups().messages.clear();
+        FifoWatch watch(fifo);
+        Open(t.path);
+        EXPECT_FALSE(watch.Stop()) << "the editor opened the FIFO and waited on it";
+        EXPECT_EQ(Popups().messages, (Messages{{"ERROR LOADING FILE!", t.text}}));
+        EXPECT_TRUE(frames::Unchanged(before.state));
+        EXPECT_TRUE(InForce(1, 3));
+        EXPECT_EQ(iFrame, 33);
     }
 }
 

@@ -146,7 +146,14 @@ int CanvasFillRect(int panel, int control, UiRect rect, int colour);
 int GetCtrlBitmap(int panel, int control, int imageId, int* bitmap);
 
 // ---- Pop-ups and the file dialog -----------------------------------------------------------------
-enum UiFileSelectResult : int { FILE_SELECT_CANCELLED = 0, FILE_SELECT_EXISTING = 1, FILE_SELECT_NEW = 2 };
+// FILE_SELECT_TOO_LONG: the chosen path does not fit the path buffer; it is not handed out, since a
+// path cut short would name another file.
+enum UiFileSelectResult : int {
+    FILE_SELECT_TOO_LONG = -1,
+    FILE_SELECT_CANCELLED = 0,
+    FILE_SELECT_EXISTING = 1,
+    FILE_SELECT_NEW = 2,
+};
 enum UiFileSelectButton : int { FILE_SELECT_SAVE = 1, FILE_SELECT_LOAD = 3 };
 constexpr std::size_t UI_MAX_PATH = 4096;
 
@@ -199,7 +206,7 @@ int CreateProgressDialog(const char* title, const char* text, int total);
 // Tells the steps done and lets pending events run; 1 once the user has cancelled, else 0.
 int UpdateProgressDialog(int handle, int done);
 int DiscardProgressDialog(int handle);
-// path must hold UI_MAX_PATH bytes. Returns a UiFileSelectResult.
+// path must hold UI_MAX_PATH bytes. Returns a UiFileSelectResult; path is empty unless a file was chosen.
 int FileSelectPopup(const char* directory, const char* defaultName, const char* filter, const char* title,
                     int buttonKind, int restrictDirectory, int restrictExtension, int allowCancel,
                     int allowMakeDirectory, char* path);
@@ -207,9 +214,21 @@ int FileSelectPopup(const char* directory, const char* defaultName, const char* 
 // ---- Files --------------------------------------------------------------------------------------------
 enum UiFileMode : int { FILE_READ = 1, FILE_WRITE = 2 };
 enum UiFileAction : int { FILE_TRUNCATE = 0, FILE_OPEN_AS_IS = 2 };
-// Buffered access. A file opened for writing is written to a temporary file beside it and takes the
-// target's place at CVI_CloseFile only if every byte was written; a failed write leaves the old file.
-// Handles are > 0; -1 on failure.
+// Buffered access by handle; paths are byte strings, used as they are. Handles are > 0; -1 on
+// failure, and GetFileErrorText() then says why.
+//
+// Writing always replaces the whole content (either action). A regular file is written to a
+// temporary file beside it, which takes its place at CVI_CloseFile only if every byte was written,
+// with the old file's permissions and owner; a symbolic link is followed and its target written.
+// Where no temporary file can be made there, or it cannot take the old one's place (an unwritable
+// or read-only folder, a sticky folder, an owner that cannot be given back), the old file is first
+// copied into the user's state folder and then written in place; the copy is removed once the new
+// content is complete, and kept, named by GetFileBackupPath(), when the write failed midway.
+// A file that cannot be written is never reported as written.
+//
+// Files that are not regular files (devices, FIFOs, sockets) are refused for reading and writing,
+// without being opened, unless SetSpecialFilesInPlace(true): then they are read and written in
+// place, as `cat` does (opening a FIFO then waits for its other end).
 int CVI_OpenFile(const char* path, int mode, int action, int type);
 long CVI_ReadFile(int handle, void* buffer, long count);        // bytes read, -1 on error
 long CVI_WriteFile(int handle, const void* buffer, long count); // bytes written, -1 on error
@@ -217,6 +236,25 @@ int CVI_CloseFile(int handle);                                  // 0, or -1 when
 // Failing library calls only return their status here; these keep the bracket that callers write.
 void DisableBreakOnLibraryErrors();
 void EnableBreakOnLibraryErrors();
+
+// Why the last file call that failed did so: the system's errno value, or FILE_ERR_NOT_REGULAR for
+// a device, FIFO or socket refused, or FILE_ERR_BACKUP when no backup copy could be made.
+constexpr int FILE_ERR_NOT_REGULAR = -1;
+constexpr int FILE_ERR_BACKUP = -2;
+int GetFileError();
+// The same in words: the system's reason ("Permission denied", "File name too long"), "Not a
+// regular file", or what kept the backup copy from being made.
+std::string GetFileErrorText();
+// The copy of the old file that the last failed in-place write left behind; empty when none.
+std::string GetFileBackupPath();
+void SetSpecialFilesInPlace(bool inPlace);
+
+// The user's state folder: $XDG_STATE_HOME/qobrista when that variable holds an absolute path,
+// else ~/.local/state/qobrista. For files the program keeps for the user (backups, recoveries).
+std::string UserStateFolder();
+// Makes the state folder (and its parents) when missing, private to the user. false and the
+// reason in error (if not null) when it cannot be made.
+bool MakeUserStateFolder(std::string* error);
 
 // ---- Formatting and search ----------------------------------------------------------------------------
 // printf-style "%d", "%x" and "%s" into target (capacity bytes, always zero-terminated); a leading

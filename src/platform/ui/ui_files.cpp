@@ -1,27 +1,58 @@
-// Buffered file access by handle, on POSIX calls over byte paths. Files written through it are
-// replaced only when all went well.
-#include "platform/ui/ui_private.h"
-
-#include <QFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// Buffered file access by handle, on POSIX calls over byte paths. A regular file being written is
+// replaced through a temporary file beside it; where that cannot be done, the old file is copied
+// into the user's state folder first and then written in place. Nothing is reported as written
+// that did not reach the file.
+#include "platform/ui/ui.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <random>
-#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+constexpr std::size_t BUFFER_BYTES = 64 * 1024;
+constexpr int NOT_REGULAR = FILE_ERR_NOT_REGULAR;
+constexpr int MAX_LINKS = 40; // as the kernel allows when it follows links itself
+
+int g_error = 0;
+std::string g_errorText;
+std::string g_backup;
+bool g_specialInPlace = false;
+
+int Fail(int code) {
+    g_error = code;
+    g_errorText = code == NOT_REGULAR ? "Not a regular file" : std::strerror(code);
+    return -1;
+}
+
+// How a file open for writing gets its content.
+enum class Way {
+    Read,
+    Replace, // a temporary file beside the target, renamed over it at close
+    InPlace, // the target itself, after a backup copy; its length is set at close
+    Created, // a new target made directly, where no temporary file could be made; removed on failure
+    Stream,  // a device or FIFO, written as it comes
+};
+
 struct OpenFile {
-    std::unique_ptr<QFile> file; // over fd: reading the file, or writing the temporary one
-    std::string temp;            // writing: the temporary file beside the target
-    std::string target;          // writing: the file it replaces at close, links followed
+    int fd = -1;
+    Way way = Way::Read;
+    std::vector<char> buffer; // reading: bytes [pos, end) not yet handed out; writing: [0, end) not yet written
+    std::size_t pos = 0;
+    std::size_t end = 0;
     bool failed = false;
+    off_t written = 0;   // bytes that reached fd
+    std::string target;  // the file that gets the content, links followed
+    std::string temp;    // Replace: the temporary file
+    std::string backup;  // InPlace: the copy of the old file
+    struct stat old {};  // Replace, InPlace: the target as it was
 };
 
 // Index handle - 1; closed files leave a null so that handles are not handed out twice.
@@ -36,123 +67,414 @@ OpenFile* FindFile(int handle) {
     return files[static_cast<std::size_t>(handle - 1)].get();
 }
 
+int Keep(std::unique_ptr<OpenFile> file) {
+    auto& files = Files();
+    files.push_back(std::move(file));
+    return static_cast<int>(files.size());
+}
+
 std::string Folder_Of(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a write through path reaches: symbolic links followed to their last target, which need
-// not exist yet. false for a loop of links.
-bool Follow_Links(std::string path, std::string& target) {
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            target = path;
-            return true;
-        }
-        std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return false;
-        const std::string to(link.data(), static_cast<std::size_t>(n));
-        path = to[0] == '/' ? to : Folder_Of(path) + "/" + to;
-    }
-    return false;
+std::string Name_Of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A new, empty file beside target with the mode given; fd, or -1.
-int Make_Temp(const std::string& target, mode_t mode, std::string& temp) {
+// The file a write through path reaches: symbolic links followed to their last target, which may
+// not exist yet (then it is made there, as the shell's `>` does). 0 or an errno value.
+int Resolve_Links(std::string path, std::string& target) {
+    for (int i = 0; i <= MAX_LINKS; ++i) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT) return errno;
+            target = path;
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            target = path;
+            return 0;
+        }
+        std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n < 0) return errno;
+        if (static_cast<std::size_t>(n) >= link.size()) return ENAMETOOLONG; // changed while read
+        const std::string to(link.data(), static_cast<std::size_t>(n));
+        path = to[0] == '/' ? to : Folder_Of(path) + "/" + to;
+        if (path.size() >= UI_MAX_PATH) return ENAMETOOLONG;
+    }
+    return ELOOP;
+}
+
+std::string Random_Tag() {
     static std::mt19937 random{std::random_device{}()};
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const std::string name = target.substr(target.rfind('/') + 1).substr(0, 200);
+    std::string tag(6, 'x');
+    for (char& c : tag)
+        c = letters[random() % (sizeof letters - 1)];
+    return tag;
+}
+
+// A new file with a fresh name made of prefix, a random tag and suffix, opened read-write; the
+// mode is what a new file gets (umask and default ACLs apply). fd, or -1 with errno set.
+int Make_Unique(const std::string& prefix, const std::string& suffix, int mode, std::string& made) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string tag(6, 'x');
-        for (char& c : tag)
-            c = letters[random() % (sizeof letters - 1)];
-        temp = Folder_Of(target) + "/." + name + "." + tag + ".tmp";
-        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        made = prefix + Random_Tag() + suffix;
+        const int fd = open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
+    errno = EEXIST;
     return -1;
+}
+
+// Short names keep within the 255 bytes a folder entry may have, whatever the target is called.
+std::string Short_Name(const std::string& name, std::size_t most) {
+    return name.size() <= most ? name : name.substr(0, most);
+}
+
+bool Write_All(int fd, const char* bytes, std::size_t count, off_t& written, int& error) {
+    while (count > 0) {
+        const ssize_t n = write(fd, bytes, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+        written += n;
+    }
+    return true;
+}
+
+ssize_t Read_Some(int fd, char* bytes, std::size_t count) {
+    for (;;) {
+        const ssize_t n = read(fd, bytes, count);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+// Copies everything of from (from its offset 0) to the start of to. 0 or an errno value.
+int Copy_Content(int from, int to, off_t& written) {
+    std::vector<char> chunk(BUFFER_BYTES);
+    off_t at = 0;
+    for (;;) {
+        ssize_t n;
+        do
+            n = pread(from, chunk.data(), chunk.size(), at);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        at += n;
+        int error = 0;
+        if (!Write_All(to, chunk.data(), static_cast<std::size_t>(n), written, error)) return error;
+    }
+}
+
+// Copies the target into the state folder, durably, before it is written in place. The copy's
+// name keeps the target's name, the time and a random tag, so no earlier copy is ever replaced.
+bool Make_Backup(const std::string& target, std::string& backup) {
+    auto fail = [&](const std::string& why) {
+        g_error = FILE_ERR_BACKUP;
+        g_errorText = "No backup copy of the old file could be made (" + why + ")";
+        return false;
+    };
+    std::string why;
+    if (!MakeUserStateFolder(&why)) return fail(why);
+    const int source = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (source < 0) return fail(target + ": " + std::strerror(errno));
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string prefix =
+        UserStateFolder() + "/" + Short_Name(Name_Of(target), 160) + "." + stamp + "-";
+    const int copy = Make_Unique(prefix, ".bak", 0600, backup);
+    if (copy < 0) {
+        const int error = errno;
+        close(source);
+        return fail(prefix + "*.bak: " + std::strerror(error));
+    }
+    off_t written = 0;
+    int error = Copy_Content(source, copy, written);
+    if (error == 0 && fdatasync(copy) != 0) error = errno;
+    close(source);
+    if (close(copy) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        unlink(backup.c_str());
+        return fail(backup + ": " + std::strerror(error));
+    }
+    return true;
+}
+
+// Opens the existing regular target for writing in place, after its backup copy. The content is
+// overwritten from the start and cut to its new length at close, so a full disk can still take a
+// file no longer than the old one.
+int Open_In_Place(OpenFile& file) {
+    if (!Make_Backup(file.target, file.backup)) return -1;
+    // Non-blocking and looked at again, for the case that a FIFO took the file's place.
+    file.fd = open(file.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st {};
+    int error = file.fd < 0 ? errno : 0;
+    if (error == 0 && (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))) error = NOT_REGULAR;
+    if (error != 0) {
+        if (file.fd >= 0) close(file.fd);
+        file.fd = -1;
+        unlink(file.backup.c_str());
+        file.backup.clear();
+        return Fail(error);
+    }
+    fcntl(file.fd, F_SETFL, fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+    file.way = Way::InPlace;
+    return 0;
+}
+
+// Gives the temporary file the old file's owner and permissions; false when the owner cannot be
+// given back (another user's file), so that the rename would change it.
+bool Take_Over_Owner_And_Mode(int fd, const struct stat& old) {
+    struct stat now {};
+    if (fstat(fd, &now) != 0) return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    // After the owner: changing the owner clears the set-id bits.
+    return fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+int Open_Read(const char* path) {
+    struct stat st {};
+    if (stat(path, &st) != 0) return Fail(errno);
+    if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
+    // A device or FIFO is not even opened: opening one can block (a FIFO waits for a writer) or
+    // act on the device.
+    const bool special = !S_ISREG(st.st_mode);
+    if (special && !g_specialInPlace) return Fail(NOT_REGULAR);
+    auto file = std::make_unique<OpenFile>();
+    // Non-blocking for the case that a FIFO took the file's place since the look above.
+    file->fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | (special ? 0 : O_NONBLOCK));
+    if (file->fd < 0) return Fail(errno);
+    if (fstat(file->fd, &st) != 0 || S_ISDIR(st.st_mode) || (!S_ISREG(st.st_mode) && !g_specialInPlace)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : NOT_REGULAR;
+        close(file->fd);
+        return Fail(error);
+    }
+    if (!special) fcntl(file->fd, F_SETFL, fcntl(file->fd, F_GETFL) & ~O_NONBLOCK);
+    file->way = Way::Read;
+    return Keep(std::move(file));
+}
+
+int Open_Write(const char* path) {
+    auto file = std::make_unique<OpenFile>();
+    if (const int error = Resolve_Links(path, file->target); error != 0) return Fail(error);
+    const std::string& target = file->target;
+    struct stat st {};
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return Fail(errno);
+
+    if (exists && S_ISDIR(st.st_mode)) return Fail(EISDIR);
+    if (exists && !S_ISREG(st.st_mode)) {
+        // Never replaced: a device or FIFO is written where it is, or refused.
+        if (!g_specialInPlace) return Fail(NOT_REGULAR);
+        file->fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (file->fd < 0) return Fail(errno);
+        file->way = Way::Stream;
+        return Keep(std::move(file));
+    }
+    // A file the user may not write stays as it is, although its folder would let it be replaced.
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
+
+    const std::string tempPrefix = Folder_Of(target) + "/." + Short_Name(Name_Of(target), 200) + ".";
+    file->fd = Make_Unique(tempPrefix, ".tmp", 0666, file->temp);
+    if (file->fd >= 0 && exists && !Take_Over_Owner_And_Mode(file->fd, st)) {
+        close(file->fd);
+        unlink(file->temp.c_str());
+        file->fd = -1;
+    }
+    if (file->fd >= 0) {
+        file->way = Way::Replace;
+        file->old = st;
+        return Keep(std::move(file));
+    }
+    file->temp.clear();
+    if (exists) {
+        file->old = st;
+        if (Open_In_Place(*file) < 0) return -1;
+        return Keep(std::move(file));
+    }
+    // A new file where no temporary one can be made (a name near the length limit): made directly.
+    file->fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (file->fd < 0) return Fail(errno);
+    file->way = Way::Created;
+    return Keep(std::move(file));
+}
+
+bool Flush(OpenFile& f) {
+    if (f.failed || f.end == 0) return !f.failed;
+    int error = 0;
+    const bool ok = Write_All(f.fd, f.buffer.data(), f.end, f.written, error);
+    f.end = 0;
+    if (!ok) {
+        f.failed = true;
+        Fail(error);
+    }
+    return ok;
+}
+
+// Ends an in-place write: the content cut to its length and synced, the backup removed; on a
+// failure the backup is kept (if the target was touched) and named.
+int Finish_In_Place(int fd, const std::string& backup, off_t length, bool failed, bool touched) {
+    int error = 0;
+    if (!failed) {
+        if (ftruncate(fd, length) != 0) error = errno;
+        else if (fdatasync(fd) != 0) error = errno;
+    }
+    if (close(fd) != 0 && !failed && error == 0) error = errno;
+    if (error != 0) Fail(error);
+    if (failed || error != 0) {
+        if (touched || error != 0) g_backup = backup;
+        else unlink(backup.c_str());
+        return -1;
+    }
+    unlink(backup.c_str());
+    return 0;
 }
 
 } // namespace
 
 int CVI_OpenFile(const char* path, int mode, int, int) {
-    if (!path || !*path) return -1;
-    // The path is bytes, opened as they are: a name need not be UTF-8.
-    auto file = std::make_unique<OpenFile>();
-    int fd = -1;
-    if (mode == FILE_READ) {
-        fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        struct stat st {};
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-            ::close(fd);
-            return -1;
-        }
-    } else if (mode == FILE_WRITE) {
-        // Written beside the target and renamed over it at close, so a failure keeps the old file;
-        // the new file takes the old one's permissions.
-        if (!Follow_Links(path, file->target)) return -1;
-        struct stat st {};
-        const bool exists = ::stat(file->target.c_str(), &st) == 0;
-        if (exists && S_ISDIR(st.st_mode)) return -1;
-        fd = Make_Temp(file->target, 0666, file->temp);
-        if (fd >= 0 && exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
-            ::close(fd);
-            ::unlink(file->temp.c_str());
-            return -1;
-        }
-    } else {
-        return -1;
+    g_error = 0;
+    g_errorText.clear();
+    if (!path || !*path) return Fail(ENOENT);
+    // The run-time's paths fit its path buffer; a longer one is refused, never cut.
+    if (std::strlen(path) >= UI_MAX_PATH) return Fail(ENAMETOOLONG);
+    if (mode == FILE_READ) return Open_Read(path);
+    if (mode == FILE_WRITE) {
+        g_backup.clear();
+        return Open_Write(path);
     }
-    if (fd < 0) return -1;
-    file->file = std::make_unique<QFile>();
-    const QIODevice::OpenMode how = mode == FILE_READ ? QIODevice::ReadOnly : QIODevice::WriteOnly;
-    if (!file->file->open(fd, how, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        if (!file->temp.empty()) ::unlink(file->temp.c_str());
-        return -1;
-    }
-    auto& files = Files();
-    files.push_back(std::move(file));
-    return static_cast<int>(files.size());
+    return Fail(EINVAL);
 }
 
 long CVI_ReadFile(int handle, void* buffer, long count) {
     OpenFile* f = FindFile(handle);
-    if (!f || !f->temp.empty() || count < 0 || (!buffer && count > 0)) return -1;
-    qint64 n = f->file->read(static_cast<char*>(buffer), count);
-    return n < 0 ? -1 : static_cast<long>(n);
+    if (!f || f->way != Way::Read || count < 0 || (!buffer && count > 0)) return -1;
+    char* out = static_cast<char*>(buffer);
+    long total = 0;
+    while (total < count) {
+        if (f->pos < f->end) {
+            const std::size_t n = std::min(f->end - f->pos, static_cast<std::size_t>(count - total));
+            std::memcpy(out + total, f->buffer.data() + f->pos, n);
+            f->pos += n;
+            total += static_cast<long>(n);
+            continue;
+        }
+        const std::size_t want = static_cast<std::size_t>(count - total);
+        // Large reads go straight into the caller's memory; small ones through the buffer.
+        const bool direct = want >= BUFFER_BYTES;
+        if (!direct && f->buffer.empty()) f->buffer.resize(BUFFER_BYTES);
+        const ssize_t n = direct ? Read_Some(f->fd, out + total, want) : Read_Some(f->fd, f->buffer.data(), BUFFER_BYTES);
+        if (n < 0) {
+            Fail(errno);
+            return total > 0 ? total : -1;
+        }
+        if (n == 0) break;
+        if (direct) {
+            total += static_cast<long>(n);
+        } else {
+            f->pos = 0;
+            f->end = static_cast<std::size_t>(n);
+        }
+    }
+    return total;
 }
 
 long CVI_WriteFile(int handle, const void* buffer, long count) {
     OpenFile* f = FindFile(handle);
-    if (!f || f->temp.empty() || count < 0 || (!buffer && count > 0)) return -1;
+    if (!f || f->way == Way::Read || count < 0 || (!buffer && count > 0)) return -1;
     if (f->failed) return -1;
-    qint64 n = f->file->write(static_cast<const char*>(buffer), count);
-    if (n != count) {
-        f->failed = true;
-        return -1;
+    const auto n = static_cast<std::size_t>(count);
+    if (f->buffer.empty()) f->buffer.resize(BUFFER_BYTES);
+    if (f->end + n > BUFFER_BYTES && !Flush(*f)) return -1;
+    if (n >= BUFFER_BYTES) {
+        int error = 0;
+        if (!Write_All(f->fd, static_cast<const char*>(buffer), n, f->written, error)) {
+            f->failed = true;
+            Fail(error);
+            return -1;
+        }
+    } else {
+        std::memcpy(f->buffer.data() + f->end, buffer, n);
+        f->end += n;
     }
-    return static_cast<long>(n);
+    return count;
 }
 
 int CVI_CloseFile(int handle) {
     OpenFile* f = FindFile(handle);
     if (!f) return -1;
-    int result = 0;
-    if (!f->temp.empty()) {
-        // The last buffered bytes must reach the disk before the new file takes the old one's place.
-        const bool written = !f->failed && f->file->flush() && ::fsync(int(f->file->handle())) == 0;
-        f->file->close();
-        if (!written || ::rename(f->temp.c_str(), f->target.c_str()) != 0) {
-            ::unlink(f->temp.c_str());
-            result = -1;
-        }
-    } else {
-        f->file->close();
+    std::unique_ptr<OpenFile> file = std::move(Files()[static_cast<std::size_t>(handle - 1)]);
+    if (file->way == Way::Read) return close(file->fd) == 0 ? 0 : -1;
+    Flush(*file);
+
+    switch (file->way) {
+    case Way::Read: break;
+    case Way::Stream: {
+        const bool closed = close(file->fd) == 0;
+        if (!closed && !file->failed) Fail(errno);
+        return file->failed || !closed ? -1 : 0;
     }
-    Files()[static_cast<std::size_t>(handle - 1)].reset();
-    return result;
+    case Way::Created: {
+        int error = 0;
+        if (!file->failed && fdatasync(file->fd) != 0) error = errno;
+        if (close(file->fd) != 0 && error == 0) error = errno;
+        if (file->failed || error != 0) {
+            if (error != 0) Fail(error);
+            unlink(file->target.c_str());
+            return -1;
+        }
+        return 0;
+    }
+    case Way::InPlace:
+        return Finish_In_Place(file->fd, file->backup, file->written, file->failed, file->written > 0);
+    case Way::Replace: {
+        int error = 0;
+        if (!file->failed && fdatasync(file->fd) != 0) error = errno;
+        if (file->failed || error != 0) {
+            if (error != 0) Fail(error);
+            close(file->fd);
+            unlink(file->temp.c_str());
+            return -1;
+        }
+        if (rename(file->temp.c_str(), file->target.c_str()) == 0) {
+            // The content is on disk already; a late error here changes nothing of it.
+            close(file->fd);
+            return 0;
+        }
+        // The rename was refused: the complete temporary file is copied over the target instead.
+        const int temp = file->fd;
+        if (Open_In_Place(*file) < 0) {
+            close(temp);
+            unlink(file->temp.c_str());
+            return -1;
+        }
+        off_t written = 0;
+        const int copyError = Copy_Content(temp, file->fd, written);
+        close(temp);
+        unlink(file->temp.c_str());
+        if (copyError != 0) Fail(copyError);
+        return Finish_In_Place(file->fd, file->backup, written, copyError != 0, written > 0);
+    }
+    }
+    return -1;
 }
+
+int GetFileError() { return g_error; }
+
+std::string GetFileErrorText() { return g_errorText; }
+
+std::string GetFileBackupPath() { return g_backup; }
+
+void SetSpecialFilesInPlace(bool inPlace) { g_specialInPlace = inPlace; }

@@ -173,10 +173,14 @@ int FileSelectPopup(const char* directory, const char* defaultName, const char* 
         result = FILE_SELECT_CANCELLED;
         chosen.clear();
     }
+    // A path cut to the buffer would name another file, perhaps an existing one: it is refused.
+    if (chosen.size() >= UI_MAX_PATH) {
+        result = FILE_SELECT_TOO_LONG;
+        chosen.clear();
+    }
     if (path) {
-        std::size_t n = std::min(chosen.size(), UI_MAX_PATH - 1);
-        std::memcpy(path, chosen.data(), n);
-        path[n] = '\0';
+        std::memcpy(path, chosen.data(), chosen.size());
+        path[chosen.size()] = '\0';
     }
     return result;
 }
