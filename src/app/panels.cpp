@@ -125,8 +125,13 @@ int Prog_Panel(int, int event, void*, int, int) {
 
 int Hardware_Select(int, int, int event, void*, int, int) {
     if (event != EV_COMMIT) return 0;
+    if (Hardware_Apply()) Show_Display(0);
+    return 0;
+}
+
+bool Hardware_Apply() {
     GetCtrlVal(iPanelMain, MAIN_HARDWARE, &iHardwareTyp);
-    if (iHardwareTyp != 0 && iHardwareTyp != 1) return 0;
+    if (iHardwareTyp != 0 && iHardwareTyp != 1) return false;
 
     const bool type0 = iHardwareTyp == 0;
     if (type0) iPaletteNum = 0;
@@ -138,8 +143,7 @@ int Hardware_Select(int, int, int event, void*, int, int) {
     // A count beyond the capacity would make the insert check look before frame 0.
     for (int control : COUNT_CONTROLS) SetCtrlAttribute(iPanelMain, control, ATTR_MAX_VALUE, iMaxFrames);
     for (int control : TYPE_1_CONTROLS) SetCtrlAttribute(iPanelMain, control, ATTR_DIMMED, type0 ? 1 : 0);
-    Show_Display(0);
-    return 0;
+    return true;
 }
 
 int Module_Count(int, int, int event, void*, int, int) {

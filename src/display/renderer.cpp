@@ -10,6 +10,8 @@
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int CELL = 16;      // one LED cell on a module canvas and on the sheet
@@ -115,6 +117,19 @@ void Display_Shown(const Play_Shown& shown) {
     }
     for (int m = 0; m < 8; ++m) CanvasEndBatchDraw(iPanelMain, iModule[m]);
     Show_Frame_View(shown);
+}
+
+void Show_Empty_Modules(int first, int last) {
+    // Pen colour 0 is the same black disc on every sheet and level, so sheet 0 serves any palette.
+    const int sheet = iPaletteFade[0];
+    for (int m = std::max(first, 0); m <= last && m < 8; ++m) {
+        CanvasStartBatchDraw(iPanelMain, iModule[m]);
+        for (int j = 0; j < 8; ++j)
+            for (int r = 0; r < 8; ++r)
+                CanvasDrawBitmap(iPanelMain, iModule[m], sheet, MakeRect(LED_OFFSET, LED_OFFSET, LED_SIZE, LED_SIZE),
+                                 MakeRect(CELL * r + LED_OFFSET, CELL * j + LED_OFFSET, LED_SIZE, LED_SIZE));
+        CanvasEndBatchDraw(iPanelMain, iModule[m]);
+    }
 }
 
 int Select_Color(int, int control, int event, void*, int, int) {

@@ -13,6 +13,9 @@ Play_Source Play_Source_Now();
 
 // Redraws the current frame at brightness level 0..3: Play_Show on the globals, then Display_Shown.
 void Show_Display(int level);
+// Draws modules first..last as an empty frame at full brightness, whatever the module count, as a
+// redraw of a cleared frame 0 would have drawn them.
+void Show_Empty_Modules(int first, int last);
 // The screen side of a redraw that Play_Show has worked out: frame label and slider, palette in
 // effect, swatches, pen colour LED and, unless a fade-in was armed, the fields and the modules.
 void Display_Shown(const Play_Shown& shown);

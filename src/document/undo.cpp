@@ -15,6 +15,9 @@ int iUndoFrame = 0;
 // The snapshot before the first edit is all zero and covers every frame, so a restore then empties
 // every frame in use.
 int iUndoFrameCount = STORE_FRAMES;
+// The snapshot's pixel planes of the frames below this count are empty, whatever ucUndoWorkspace
+// still holds there: clearing the animation marks them so instead of writing zeros over them.
+int iUndoEmptyFrames = 0;
 unsigned char ucCopyWorkspace[STORE_FRAMES * FRAME_BYTES];
 unsigned char ucCopyTransition[STORE_FRAMES];
 unsigned char ucCopyPalette[STORE_FRAMES];
@@ -44,7 +47,21 @@ void Move_Frames(int to, int from, int count) {
 
 } // namespace
 
+void Undo_Mark_Empty(int frames) {
+    iUndoEmptyFrames = std::max(iUndoEmptyFrames, std::clamp(frames, 0, STORE_FRAMES));
+}
+
+const unsigned char* Undo_Frame_Pixels(int f) {
+    static const unsigned char empty[FRAME_BYTES] = {};
+    return f < iUndoEmptyFrames ? empty : ucUndoWorkspace + Frame_Bytes(f);
+}
+
 void Undo() {
+    // Frames the new snapshot does not take but the mark covered become empty in fact, so that the
+    // mark can go.
+    if (iUndoEmptyFrames > iMaxFrames)
+        std::memset(ucUndoWorkspace + Frame_Bytes(iMaxFrames), 0, Frame_Bytes(iUndoEmptyFrames - iMaxFrames));
+    iUndoEmptyFrames = 0;
     std::memcpy(ucUndoWorkspace, ucWorkspace, Frame_Bytes(iMaxFrames));
     std::memcpy(ucUndoTransition, ucTransition, static_cast<std::size_t>(iMaxFrames));
     std::memcpy(ucUndoPalette, ucPalette, static_cast<std::size_t>(iMaxFrames));
@@ -56,7 +73,9 @@ void Undo_Restore() {
     // Only the frames the snapshot took: taken under the smaller capacity, it knows nothing of the
     // frames above it, which keep what they hold now.
     const int frames = std::min(iUndoFrameCount, iMaxFrames);
-    std::memcpy(ucWorkspace, ucUndoWorkspace, Frame_Bytes(frames));
+    const int empty = std::min(iUndoEmptyFrames, frames);
+    std::memset(ucWorkspace, 0, Frame_Bytes(empty));
+    std::memcpy(ucWorkspace + Frame_Bytes(empty), ucUndoWorkspace + Frame_Bytes(empty), Frame_Bytes(frames - empty));
     std::memcpy(ucTransition, ucUndoTransition, static_cast<std::size_t>(frames));
     std::memcpy(ucPalette, ucUndoPalette, static_cast<std::size_t>(frames));
     // A snapshot taken under the larger capacity may name a frame the smaller one no longer has.

@@ -4,6 +4,7 @@
 
 #include "display/renderer.h"
 #include "document/store.h"
+#include "document/undo.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_calls.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 unsigned char sBuffer[SBUFFER_BYTES];
 
@@ -143,6 +145,68 @@ void Project_Unpack_Body(const unsigned char* body, long available, int version,
     if (version == 2) std::memcpy(palette, body + records + n, static_cast<std::size_t>(take(records + n, n)));
 }
 
+namespace {
+
+// Rows of `Block` file bytes into the store's 24-byte rows, the rest of each row zero: one pass that
+// writes every byte of a cleared frame once.
+template <int Block> void Take_Rows(const unsigned char* from, unsigned char* to, long rows) {
+    for (long row = 0; row < rows; ++row, from += Block, to += ROW_BYTES) {
+        std::memcpy(to, from, Block);
+        if constexpr (Block < ROW_BYTES) std::memset(to + Block, 0, ROW_BYTES - Block);
+    }
+}
+
+void Take_Whole_Rows(int moduleCount, const unsigned char* from, unsigned char* to, long rows) {
+    switch (moduleCount) {
+    case 0: Take_Rows<3>(from, to, rows); break;
+    case 1: Take_Rows<6>(from, to, rows); break;
+    case 2: Take_Rows<9>(from, to, rows); break;
+    case 3: Take_Rows<12>(from, to, rows); break;
+    case 4: Take_Rows<15>(from, to, rows); break;
+    case 5: Take_Rows<18>(from, to, rows); break;
+    case 6: Take_Rows<21>(from, to, rows); break;
+    default:
+        // Eight modules: the records are whole frames of the store, and may already be in place.
+        if (from != to) std::memcpy(to, from, static_cast<std::size_t>(rows) * ROW_BYTES);
+        break;
+    }
+}
+
+} // namespace
+
+void Project_Take_Records(const unsigned char* records, long available, int frames, int moduleCount, int cleared,
+                          unsigned char* workspace) {
+    if (moduleCount < 0 || moduleCount > PROJECT_MAX_MODULE) return;
+    const long block = Row_Block(moduleCount);
+    const long reached = std::clamp(available, 0L, Record(moduleCount) * std::max(frames, 0));
+    const long rows = reached / block; // rows that arrived whole
+    const long clearedRows = 8L * std::clamp(cleared, 0, STORE_FRAMES);
+    // Whole rows of cleared frames: their bytes, then zeros.
+    const long zeroFilled = std::min(rows, clearedRows);
+    Take_Whole_Rows(moduleCount, records, workspace, zeroFilled);
+    // Whole rows above the cleared frames: their bytes only; the rest of those rows stays.
+    const bool inPlace = records == workspace; // eight modules read straight into the store
+    for (long row = zeroFilled; row < rows && !inPlace; ++row)
+        std::memcpy(workspace + row * ROW_BYTES, records + row * block, static_cast<std::size_t>(block));
+    // The row cut short, and every row of the cleared frames that the bytes never reached.
+    long next = rows;
+    if (const long part = reached - rows * block; part > 0) {
+        unsigned char* row = workspace + rows * ROW_BYTES;
+        if (!inPlace) std::memcpy(row, records + rows * block, static_cast<std::size_t>(part));
+        if (rows < clearedRows) std::memset(row + part, 0, static_cast<std::size_t>(ROW_BYTES - part));
+        next = rows + 1;
+    }
+    if (next < clearedRows)
+        std::memset(workspace + next * ROW_BYTES, 0, static_cast<std::size_t>(clearedRows - next) * ROW_BYTES);
+}
+
+void Project_Take_Bytes(unsigned char* target, const unsigned char* from, long available, int count, int cleared,
+                        unsigned char fill) {
+    const long got = std::clamp(available, 0L, static_cast<long>(std::max(count, 0)));
+    if (from && from != target) std::memmove(target, from, static_cast<std::size_t>(got));
+    if (got < cleared) std::memset(target + got, fill, static_cast<std::size_t>(cleared - got));
+}
+
 int Project_Header_Version(const unsigned char* header, long available) {
     if (available < PROJECT_MAGIC_BYTES) return 0;
     const int version = Project_Version(header);
@@ -181,6 +245,7 @@ void Load() {
     EnableBreakOnLibraryErrors();
     if (file < 0) return Load_Failed("Can't open file: " + GetFileErrorText());
 
+    std::pair<int, int> dropped{1, 0}; // modules shown before that the file's module count hides
     if (FindPattern(path, 0, -1, ".qob", 0, 0) < 0) {
         Load_Failed("Not a project file name (.qob)");
     } else {
@@ -192,32 +257,65 @@ void Load() {
         if (version == 0) {
             Load_Failed("Wrong format!");
         } else {
+            // The animation is replaced as if cleared first (as many frames as the capacity in force
+            // now, before the file's type applies) and then read, but each byte is written once:
+            // what the file brings goes to its place, and only the rest of the cleared frames is
+            // zeroed. The display is drawn once, at the end.
+            const int cleared = iMaxFrames;
+            const int shown = iModuleCount;
             iPaletteNum = 0;
-            Workspace_Clear();
             iFrame = 0;
+            Undo_Mark_Empty(cleared);
+            ResetTextBox(iPanelEdit, EDIT_LOG, "New\n");
             SetCtrlVal(iPanelMain, MAIN_HARDWARE, version - 1);
-            Hardware_Select(0, 0, EV_COMMIT, nullptr, 0, 0);
+            Hardware_Apply();
+            const int frames = Project_Frames(version);
+            const int header = Project_Header_Length(version);
             // Without its module byte a file has no layout; the length check below reports it.
             const bool moduleRead = count == SETTINGS_AT;
-            if (moduleRead) {
-                iModuleCount = sBuffer[MODULE_BYTE];
+            long settings = 0;
+            if (!moduleRead) {
+                Project_Take_Records(nullptr, 0, frames, iModuleCount, cleared, ucWorkspace);
+                Project_Take_Bytes(ucTransition, nullptr, 0, frames, cleared, 0);
+                Project_Take_Bytes(ucPalette, nullptr, 0, frames, cleared, 0);
+            } else if ((iModuleCount = sBuffer[MODULE_BYTE]) == PROJECT_MAX_MODULE) {
+                // Eight modules: the file's frame records are the store's frames, so they, the
+                // transition bytes and the palette numbers are read straight into place.
+                const long records = Record(iModuleCount) * frames;
+                settings = Moved(CVI_ReadFile(file, sBuffer + SETTINGS_AT, header - SETTINGS_AT));
+                const long pixels = Moved(CVI_ReadFile(file, ucWorkspace, records));
+                const long transitions = Moved(CVI_ReadFile(file, ucTransition, frames));
+                const long palettes = version == 2 ? Moved(CVI_ReadFile(file, ucPalette, frames)) : 0;
+                count += settings + pixels + transitions + palettes;
+                Project_Take_Records(ucWorkspace, pixels, frames, iModuleCount, cleared, ucWorkspace);
+                Project_Take_Bytes(ucTransition, ucTransition, transitions, frames, cleared, 0);
+                Project_Take_Bytes(ucPalette, ucPalette, palettes, frames, cleared, 0);
+            } else {
+                // Fewer modules: the whole rest in one read, then each row block to its row.
                 const long length = Project_File_Length(version, iModuleCount);
                 const long rest = Moved(CVI_ReadFile(file, sBuffer + SETTINGS_AT, length - SETTINGS_AT));
                 count += rest;
-                const int header = Project_Header_Length(version);
-                for (int i = 0; i < header - SETTINGS_AT && i < rest; ++i)
-                    SetCtrlVal(iPanelMain, SETTING_CONTROLS[i], sBuffer[SETTINGS_AT + i]);
-                Project_Unpack_Body(sBuffer + header, count - header, version, iModuleCount, ucWorkspace,
-                                    ucTransition, ucPalette);
+                settings = std::min<long>(rest, header - SETTINGS_AT);
+                const unsigned char* body = sBuffer + header;
+                const long available = count - header, records = Record(iModuleCount) * frames;
+                Project_Take_Records(body, available, frames, iModuleCount, cleared, ucWorkspace);
+                Project_Take_Bytes(ucTransition, body + records, available - records, frames, cleared, 0);
+                Project_Take_Bytes(ucPalette, body + records + frames,
+                                   version == 2 ? available - records - frames : 0, frames, cleared, 0);
             }
+            for (int i = 0; i < settings; ++i) SetCtrlVal(iPanelMain, SETTING_CONTROLS[i], sBuffer[SETTINGS_AT + i]);
             if (!moduleRead || count != Project_File_Length(version, iModuleCount))
                 MessagePopup("ERROR READING FILE!", "Wrong file len!");
+            dropped = {iModuleCount + 1, shown};
         }
     }
 
     CVI_CloseFile(file);
     SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, iModuleCount);
     Module_Count(0, 0, EV_COMMIT, nullptr, 0, 0);
+    // Modules that were shown before the file dropped them show the cleared frame, as they did
+    // after the animation was cleared; hidden, they keep it until shown again.
+    Show_Empty_Modules(dropped.first, dropped.second);
 }
 
 void Save() {

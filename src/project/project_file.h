@@ -42,6 +42,17 @@ long Project_Pack(unsigned char* image, int version, int moduleCount, const unsi
 void Project_Unpack_Body(const unsigned char* body, long available, int version, int moduleCount,
                          unsigned char* workspace, unsigned char* transition, unsigned char* palette);
 
+// The frame records of a file body into the store's frame planes, as Load leaves them: the first
+// `available` bytes of the records (of `frames` frames of moduleCount + 1 modules) go to their
+// places; every other byte of frames 0..cleared-1 becomes 0; the rest of the frames above keep what
+// they held. records may be workspace itself when the layouts agree (eight modules).
+void Project_Take_Records(const unsigned char* records, long available, int frames, int moduleCount, int cleared,
+                          unsigned char* workspace);
+// One byte per frame (transition bytes, palette numbers), as Load leaves them: the first `available`
+// of `count` bytes from `from` (null: none), then `fill` up to frame cleared-1.
+void Project_Take_Bytes(unsigned char* target, const unsigned char* from, long available, int count, int cleared,
+                        unsigned char fill);
+
 // Asks for an existing project file and replaces the animation by its content.
 void Load();
 // Asks for a file name and writes the animation into it.

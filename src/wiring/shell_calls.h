@@ -4,3 +4,7 @@
 
 int Hardware_Select(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int Module_Count(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// What Hardware_Select does but the redraw: the hardware type from MAIN_HARDWARE, the frame capacity
+// and the type's controls. False (and nothing done) for a value that is no type. For callers that
+// redraw once at their end.
+bool Hardware_Apply();

@@ -58,8 +58,11 @@ inline Content Read(const unsigned char* ws, const unsigned char* tr, const unsi
 inline Content Store(int f) {
     return Read(ucWorkspace, ucTransition, ucPalette, f);
 }
+// The snapshot's frame f as a restore brings it back.
 inline Content Snapshot(int f) {
-    return Read(ucUndoWorkspace, ucUndoTransition, ucUndoPalette, f);
+    Content c = Read(ucUndoWorkspace, ucUndoTransition, ucUndoPalette, f);
+    std::memcpy(c.px.data(), Undo_Frame_Pixels(f), FRAME_BYTES);
+    return c;
 }
 inline Content Buffer(int i) {
     return Read(ucCopyWorkspace, ucCopyTransition, ucCopyPalette, i);
