@@ -147,13 +147,12 @@ void Project_Unpack_Body(const unsigned char* body, long available, int version,
 
 namespace {
 
-// Rows of `Block` file bytes into the store's 24-byte rows, the rest of each row zero: one pass that
-// writes every byte of a cleared frame once.
+// Rows of `Block` file bytes into the store's 24-byte rows, the rest of each row zero: the rows are
+// zeroed in one run first (the library's fill is much faster than a short fill per row), then the
+// small blocks are placed.
 template <int Block> void Take_Rows(const unsigned char* from, unsigned char* to, long rows) {
-    for (long row = 0; row < rows; ++row, from += Block, to += ROW_BYTES) {
-        std::memcpy(to, from, Block);
-        if constexpr (Block < ROW_BYTES) std::memset(to + Block, 0, ROW_BYTES - Block);
-    }
+    std::memset(to, 0, static_cast<std::size_t>(rows) * ROW_BYTES);
+    for (long row = 0; row < rows; ++row, from += Block, to += ROW_BYTES) std::memcpy(to, from, Block);
 }
 
 void Take_Whole_Rows(int moduleCount, const unsigned char* from, unsigned char* to, long rows) {
