@@ -1,7 +1,8 @@
 // A full redraw of eight modules against the bare copies of the same 512 LED images. Two random
 // frames take turns, so that every redraw changes what the canvases show; a redraw of a frame that
 // is already shown is measured too. Posted events (repaints) are handled between iterations,
-// outside the timing, so that no queue builds up.
+// outside the timing, so that no queue builds up; the baseline has the same eight canvases repainted
+// after its copies, so that both sides start each iteration with the caches the repaint leaves.
 #include "editor_main.h"
 
 #include "app/panels.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/ui_qt.h"
 
 #include <QImage>
+#include <QWidget>
 
 #include <cstring>
 #include <vector>
@@ -79,7 +81,10 @@ void BM_BareCopies(benchmark::State& state) {
             benchmark::DoNotOptimize(dst);
         }
         benchmark::ClobberMemory();
-        Settle(state);
+        state.PauseTiming();
+        for (int m = 0; m < 8; ++m) GetCtrlWidget(iPanelMain, iModule[m])->update();
+        ProcessSystemEvents();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_BareCopies);

@@ -53,6 +53,8 @@ void ShowValue(Control& c) {
 }
 
 void SetRange(Control& c, int lo, int hi) {
+    // The range it has already: the value is within it, and the widget needs no new layout.
+    if (lo == c.min && hi == c.max) return;
     c.min = lo;
     c.max = hi;
     c.value = Clamp(c.value, lo, hi);
