@@ -3,6 +3,7 @@
 #include "ui_test_helpers.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPaintEvent>
 
 #include <set>
@@ -69,6 +70,28 @@ TEST_F(platform_canvas, StartsWithBackgroundAndPictureFromBesideTheResource) {
     int c = 0;
     EXPECT_EQ(CanvasGetPixel(panel, 2, MakePoint(10, 0), &c), UI_ERR_ATTRIBUTE);
     EXPECT_EQ(CanvasGetPixel(panel, 2, MakePoint(0, -1), &c), UI_ERR_ATTRIBUTE);
+}
+
+TEST_F(platform_canvas, APictureWithTransparencyIsPaintedOverTheBackground) {
+    std::string dir = TempDir();
+    QImage picture(4, 2, QImage::Format_ARGB32);
+    picture.fill(qRgba(0x10, 0x20, 0x30, 0xff));
+    picture.setPixel(1, 1, qRgba(0xf0, 0x00, 0x00, 0x80));
+    picture.setPixel(3, 0, qRgba(0x00, 0x00, 0x00, 0x00));
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir + "/pic.png")));
+    const std::string uir = WriteText(dir, "panels.uir", R"({"panels":[{"resource":1,"width":20,"height":20,"controls":[
+        {"id":2,"kind":"canvas","x":0,"y":0,"width":6,"height":6,"background":"#405060","image":"pic.png"}]}]})");
+    const int panel = LoadPanel(0, uir.c_str(), 1);
+    ASSERT_GT(panel, 0);
+    QImage expected(6, 6, QImage::Format_RGB32);
+    expected.fill(QColor(0x40, 0x50, 0x60));
+    {
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, QImage(QString::fromStdString(dir + "/pic.png")));
+    }
+    EXPECT_EQ(*GetCanvasImage(panel, 2), expected);
+    EXPECT_EQ(Pixel(panel, 2, 3, 0), 0x405060);
+    EXPECT_EQ(Pixel(panel, 2, 0, 0), 0x102030);
 }
 
 TEST_F(platform_canvas, ADecodedPictureBesideThePngIsUsedOnlyWhileItMatchesIt) {

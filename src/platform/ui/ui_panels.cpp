@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 using namespace ui_private;
 
@@ -164,6 +165,27 @@ int NearestItem(const std::vector<int>& values, int v) {
     return best;
 }
 
+// The picture over the canvas image at its top-left corner. An opaque picture is its own pixels
+// there, so its lines are copied; one with transparency is painted over the background.
+void DrawPicture(QImage& canvas, const QImage& picture) {
+    const int w = std::min(canvas.width(), picture.width()), h = std::min(canvas.height(), picture.height());
+    bool opaque = picture.format() == QImage::Format_RGB32;
+    if (!opaque && picture.format() == QImage::Format_ARGB32) {
+        opaque = true;
+        for (int y = 0; y < h && opaque; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = 0; x < w && opaque; ++x) opaque = qAlpha(line[x]) == 255;
+        }
+    }
+    if (!opaque) {
+        QPainter painter(&canvas);
+        painter.drawImage(0, 0, picture);
+        return;
+    }
+    for (int y = 0; y < h; ++y)
+        std::memcpy(canvas.scanLine(y), picture.constScanLine(y), static_cast<std::size_t>(w) * 4);
+}
+
 // Reads one control's description: its kind, id, callback and state (values, ranges, text,
 // canvas image). False when the resource describes it wrongly. Makes no widget.
 bool DescribeControl(const QJsonObject& o, const QDir& resourceDir, std::unique_ptr<Control>& out) {
@@ -184,10 +206,7 @@ bool DescribeControl(const QJsonObject& o, const QDir& resourceDir, std::unique_
         QString imageFile = StrOf(o, "image");
         if (!imageFile.isEmpty()) {
             const QImage picture = ReadPicture(resourceDir.filePath(imageFile));
-            if (!picture.isNull()) {
-                QPainter painter(&c->canvas->image);
-                painter.drawImage(0, 0, picture);
-            }
+            if (!picture.isNull()) DrawPicture(c->canvas->image, picture);
         }
         break;
     }
