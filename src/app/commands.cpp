@@ -15,6 +15,7 @@
 #include "exchange/gif_editor.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
+#include "project/recovery.h"
 #include "wiring/catalogue.h"
 
 namespace {
@@ -197,7 +198,10 @@ void Menu_Select(int, int menuItem, void*, int) {
     switch (menuItem) {
     case MENU_CLEAR_ALL:
         ucPlayFlag = 0;
-        if (ConfirmPopup("WARNING!", "All data will be lost!\n\nClear all frames?")) Workspace_Clear();
+        if (ConfirmPopup("WARNING!", "All data will be lost!\n\nClear all frames?")) {
+            Workspace_Clear();
+            Document_Untitled();
+        }
         Show_Display(0);
         break;
     case MENU_OPEN:

@@ -16,6 +16,7 @@
 #include "document/draw.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
+#include "project/recovery.h"
 #include "text/text_writer.h"
 #include "wiring/catalogue.h"
 
@@ -34,6 +35,7 @@ void Register_Callbacks() {
     RegisterPanelCallback("Welc_Panel", Welc_Panel);
     RegisterPanelCallback("Pale_Panel", Pale_Panel);
     RegisterPanelCallback("Prog_Panel", Prog_Panel);
+    RegisterCtrlCallback("Welcome_Recover", Welcome_Recover);
     RegisterCtrlCallback("Hardware_Select", Hardware_Select);
     RegisterCtrlCallback("Module_Count", Module_Count);
     RegisterCtrlCallback("Module_Draw", Module_Draw);
@@ -77,6 +79,9 @@ int App_Startup(int, char** argv) {
     Workspace_Clear();
     Settings_Show();
     SetPanelFileDrop(iPanelMain, Project_Dropped);
+    // The title follows what is open from here on, checked after every user event.
+    Document_Untitled();
+    SetAfterEventHook(Unsaved_Check);
     DisplayPanel(iPanelMain);
     DisplayPanel(iPanelWelcome);
     return 0;
@@ -91,8 +96,12 @@ void App_Shutdown() {
 
 int App_Main(int argc, char** argv, const char* openPath) {
     if (App_Startup(argc, argv) < 0) return -1;
+    // Only the editor keeps recovery files; the command-line tool starts without them.
+    Recovery_Start();
     if (openPath) Open_Project_Path(openPath);
     RunUserInterface();
+    Recovery_Stop();
+    SetAfterEventHook(nullptr);
     App_Shutdown();
     return 0;
 }
@@ -109,6 +118,11 @@ int Edit_Panel(int, int event, void*, int, int) {
 
 int Welc_Panel(int, int event, void*, int, int) {
     if (event == EV_CLOSE) HidePanel(iPanelWelcome);
+    return 0;
+}
+
+int Welcome_Recover(int, int, int event, void*, int, int) {
+    if (event == EV_COMMIT) Recover_Unsaved();
     return 0;
 }
 

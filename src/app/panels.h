@@ -26,4 +26,6 @@ int Welc_Panel(int panel, int event, void* callbackData, int eventData1, int eve
 int Pale_Panel(int panel, int event, void* callbackData, int eventData1, int eventData2);
 // The Programming panel's close box: hides it, except while a transfer runs.
 int Prog_Panel(int panel, int event, void* callbackData, int eventData1, int eventData2);
+// "Recover unsaved animation" on the Welcome panel, on commit.
+int Welcome_Recover(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 

@@ -6,6 +6,7 @@
 #include "document/store.h"
 #include "document/undo.h"
 #include "platform/ui/ui.h"
+#include "project/recovery.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_calls.h"
 #include "wiring/shell_state.h"
@@ -239,11 +240,19 @@ void Load() {
         FileSelectPopup("", "*.qob", "*.qob", "Load qobrista file", FILE_SELECT_LOAD, 0, 0, 1, 0, path);
     if (chosen == FILE_SELECT_TOO_LONG) return Load_Failed(std::string("Can't open file: ") + std::strerror(ENAMETOOLONG));
     if (chosen != FILE_SELECT_EXISTING) return;
+    Load_Path(path);
+}
+
+int Load_Path(const char* path) {
     DisableBreakOnLibraryErrors();
     const int file = CVI_OpenFile(path, FILE_READ, FILE_OPEN_AS_IS, 0);
     EnableBreakOnLibraryErrors();
-    if (file < 0) return Load_Failed("Can't open file: " + GetFileErrorText());
+    if (file < 0) {
+        Load_Failed("Can't open file: " + GetFileErrorText());
+        return 0;
+    }
 
+    int outcome = 0; // 1: the whole layout was read; -1: the file's type is in force, not all of it read
     std::pair<int, int> dropped{1, 0}; // modules shown before that the file's module count hides
     if (FindPattern(path, 0, -1, ".qob", 0, 0) < 0) {
         Load_Failed("Not a project file name (.qob)");
@@ -303,8 +312,8 @@ void Load() {
                                    version == 2 ? available - records - frames : 0, frames, cleared, 0);
             }
             for (int i = 0; i < settings; ++i) SetCtrlVal(iPanelMain, SETTING_CONTROLS[i], sBuffer[SETTINGS_AT + i]);
-            if (!moduleRead || count != Project_File_Length(version, iModuleCount))
-                MessagePopup("ERROR READING FILE!", "Wrong file len!");
+            outcome = moduleRead && count == Project_File_Length(version, iModuleCount) ? 1 : -1;
+            if (outcome < 0) MessagePopup("ERROR READING FILE!", "Wrong file len!");
             dropped = {iModuleCount + 1, shown};
         }
     }
@@ -315,6 +324,9 @@ void Load() {
     // Modules that were shown before the file dropped them show the cleared frame, as they did
     // after the animation was cleared; hidden, they keep it until shown again.
     Show_Empty_Modules(dropped.first, dropped.second);
+    // A file taken in part is what is open now, but what memory holds is not what it holds.
+    if (outcome != 0) Document_File(path, outcome == 1);
+    return outcome == 1 ? 1 : 0;
 }
 
 void Save() {
@@ -334,6 +346,20 @@ void Save() {
     if (file < 0) return Save_Failed();
 
     const int version = iHardwareTyp == 0 ? 1 : 2;
+    const long length = Project_Pack_Current(sBuffer);
+    long count = length > 0 ? Moved(CVI_WriteFile(file, sBuffer, length)) : 0;
+
+    // The run-time keeps the file only if its last buffered bytes reach the disk at close.
+    if (CVI_CloseFile(file) < 0) count = 0;
+    Show_Display(0);
+    if (count != Project_File_Length(version, iModuleCount))
+        Save_Failed();
+    else
+        Document_File(path, true);
+}
+
+long Project_Pack_Current(unsigned char* image) {
+    const int version = iHardwareTyp == 0 ? 1 : 2;
     unsigned char settings[3] = {};
     if (version == 2)
         for (int i = 0; i < 3; ++i) {
@@ -341,12 +367,5 @@ void Save() {
             GetCtrlVal(iPanelMain, SETTING_CONTROLS[i], &value);
             settings[i] = static_cast<unsigned char>(value & 0xFF);
         }
-    const long length =
-        Project_Pack(sBuffer, version, iModuleCount, ucWorkspace, ucTransition, ucPalette, settings);
-    long count = length > 0 ? Moved(CVI_WriteFile(file, sBuffer, length)) : 0;
-
-    // The run-time keeps the file only if its last buffered bytes reach the disk at close.
-    if (CVI_CloseFile(file) < 0) count = 0;
-    Show_Display(0);
-    if (count != Project_File_Length(version, iModuleCount)) Save_Failed();
+    return Project_Pack(image, version, iModuleCount, ucWorkspace, ucTransition, ucPalette, settings);
 }

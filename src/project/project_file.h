@@ -52,8 +52,14 @@ void Project_Take_Records(const unsigned char* records, long available, int fram
 // of `count` bytes from `from` (null: none), then `fill` up to frame cleared-1.
 void Project_Take_Bytes(unsigned char* target, const unsigned char* from, long available, int count, int cleared,
                         unsigned char fill);
+// The whole file image that Save would write now (version from the hardware type, the settings from
+// their controls) into image, which must hold Project_File_Length bytes. Returns its length.
+long Project_Pack_Current(unsigned char* image);
 
 // Asks for an existing project file and replaces the animation by its content.
 void Load();
+// Load without its dialog: replaces the animation by the content of the file at path, with Load's
+// checks and messages. 1 when the whole file was read, else 0.
+int Load_Path(const char* path);
 // Asks for a file name and writes the animation into it.
 void Save();

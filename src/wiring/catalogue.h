@@ -121,6 +121,8 @@ constexpr int PROGRAM_PACING = 10; // label: the pacing of the run
 constexpr int PROGRAM_FAILURE = 5; // label: the line that names why the last transfer stopped
 constexpr int PROGRAM_CLOSE = 6;   // button: hides the Programming panel
 constexpr int WELCOME_CLOSE = 5;
+constexpr int WELCOME_RECOVER = 6;      // "Recover unsaved animation", shown while one is offered
+constexpr int WELCOME_RECOVER_INFO = 7; // the offered animation's time and frame count
 
 // Menu bar of the Main panel. Items without an action are separators or menu titles.
 constexpr int MENU_CLEAR_ALL = 3;

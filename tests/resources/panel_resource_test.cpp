@@ -147,6 +147,8 @@ const std::vector<Expected>& Catalogue() {
         ENTRY(PROGRAM, PROGRAM_FAILURE, Label, ""),
         ENTRY(PROGRAM, PROGRAM_CLOSE, Button, "Command"),
         ENTRY(WELCOME, WELCOME_CLOSE, Button, "Command"),
+        ENTRY(WELCOME, WELCOME_RECOVER, Button, "Welcome_Recover"),
+        ENTRY(WELCOME, WELCOME_RECOVER_INFO, Label, ""),
     };
     return table;
 }

@@ -18,6 +18,11 @@ int main(int argc, char** argv) {
     static QTemporaryDir config;
     if (!config.isValid()) return 2;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    // Recovery files and save copies of tests (and of the programs they start) never reach the
+    // user's own state folder.
+    static QTemporaryDir state;
+    if (!state.isValid()) return 2;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     ::testing::InitGoogleMock(&argc, argv);
     static std::vector<char*> args(argv, argv + argc);
     args.push_back(nullptr);

@@ -256,6 +256,18 @@ std::string UserStateFolder();
 // reason in error (if not null) when it cannot be made.
 bool MakeUserStateFolder(std::string* error);
 
+// ---- Lock files and quick replacement -------------------------------------------------------------
+// Takes an advisory lock file (QLockFile) at path for this process. A lock left by a process that no
+// longer runs (on this host: no such process, or another program under its pid) is taken over; age
+// alone never makes a lock stale. A handle > 0, or -1 when a running process holds it or it cannot be made.
+int TryLockFile(const char* path);
+// Releases the lock and removes its file. 0, or -1 for an unknown handle.
+int UnlockFile(int handle);
+// Writes length bytes to a new temporary file beside path (mode 0600) and renames it over path once
+// every byte is written, without waiting for the disk: a killed process leaves the old file or the new
+// one, never a mix. 0, or -1 with path untouched and no temporary file left.
+int ReplaceFileQuickly(const char* path, const void* data, long length);
+
 // ---- Formatting and search ----------------------------------------------------------------------------
 // printf-style "%d", "%x" and "%s" into target (capacity bytes, always zero-terminated); a leading
 // "%s<" only says that the target is a string and is skipped. The arguments may overlap the target.
@@ -268,6 +280,15 @@ template <std::size_t N, typename... Args> int Fmt(char (&target)[N], const char
 // count -1 meaning up to the first zero byte; case is ignored unless caseSensitive. -1 when absent.
 int FindPattern(const char* buffer, int start, int count, const char* pattern, int caseSensitive,
                 int fromRight);
+
+// ---- Interval timers and the event hook ---------------------------------------------------------------
+// A timer not tied to a panel: tick runs on the user-interface thread every intervalMs while events are
+// processed. A handle > 0, or -1.
+int NewIntervalTimer(int intervalMs, void (*tick)());
+int DiscardIntervalTimer(int handle);
+// Called after every user event the run-time hands to a control (whether or not the control has a
+// callback) and after every menu item; never after timer ticks. nullptr removes it.
+void SetAfterEventHook(void (*hook)());
 
 // ---- Events ----------------------------------------------------------------------------------------------
 int ProcessDrawEvents();   // performs pending repaints

@@ -491,6 +491,7 @@ bool Menus(Panel& panel, const QJsonObject& po, bool make) {
                     if (!p || static_cast<std::size_t>(id) >= p->menuItems.size()) return;
                     MenuCallback fn = p->menuItems[static_cast<std::size_t>(id)].callback;
                     if (fn) fn(h, id, nullptr, h);
+                    AfterEvent();
                 });
         }
     }

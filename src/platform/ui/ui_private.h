@@ -263,6 +263,9 @@ bool RuntimeReady();
 // Calls the control's callback, if any, looking the control up again so that a widget of a discarded
 // panel reaches nothing.
 void DispatchCtrl(int panel, int control, int event, int data1, int data2);
+// Runs the after-event hook, if any: DispatchCtrl does so after every event but timer ticks, the
+// menu after every item.
+void AfterEvent();
 
 inline QRgb ToQRgb(int rgb) { return 0xff000000u | (static_cast<QRgb>(rgb) & 0xffffffu); }
 inline int FromQRgb(QRgb c) { return static_cast<int>(c & 0xffffffu); }

@@ -7,6 +7,9 @@
 #include <QWindow>
 #include <QHash>
 #include <QMouseEvent>
+#include <QTimer>
+
+#include <memory>
 
 #include <string>
 #include <unordered_map>
@@ -79,6 +82,14 @@ bool g_trackerInstalled = false;
 // How long a draw waits at most for the window system to show a panel just shown.
 constexpr qint64 kExposeWaitMs = 500;
 
+void (*g_afterEvent)() = nullptr;
+
+// Index handle - 1; discarded timers leave a null so that handles are not handed out twice.
+std::vector<std::unique_ptr<QTimer>>& IntervalTimers() {
+    static std::vector<std::unique_ptr<QTimer>> timers;
+    return timers;
+}
+
 void InstallTracker() {
     if (g_trackerInstalled) return;
     auto* tracker = new MouseTracker(qApp);
@@ -100,8 +111,13 @@ bool RuntimeReady() { return qobject_cast<QApplication*>(QCoreApplication::insta
 
 void DispatchCtrl(int panel, int control, int event, int data1, int data2) {
     Control* c = nullptr;
-    if (Lookup(panel, control, c) != UI_OK || !c->callback) return;
-    c->callback(panel, control, event, nullptr, data1, data2);
+    if (Lookup(panel, control, c) != UI_OK) return;
+    if (c->callback) c->callback(panel, control, event, nullptr, data1, data2);
+    if (event != EV_TIMER_TICK) AfterEvent();
+}
+
+void AfterEvent() {
+    if (g_afterEvent) g_afterEvent();
 }
 
 CtrlCallback ResolveCtrlCallback(const std::string& name) { return Resolve<CtrlCallback>(name); }
@@ -159,6 +175,26 @@ int QuitUserInterface(int code) {
     QCoreApplication::exit(code);
     return UI_OK;
 }
+
+int NewIntervalTimer(int intervalMs, void (*tick)()) {
+    if (!RuntimeReady() || !tick || intervalMs < 0) return -1;
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(intervalMs);
+    QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [tick] { tick(); });
+    timer->start();
+    auto& timers = IntervalTimers();
+    timers.push_back(std::move(timer));
+    return static_cast<int>(timers.size());
+}
+
+int DiscardIntervalTimer(int handle) {
+    auto& timers = IntervalTimers();
+    if (handle <= 0 || static_cast<std::size_t>(handle) > timers.size() || !timers[handle - 1]) return -1;
+    timers[static_cast<std::size_t>(handle - 1)].reset();
+    return 0;
+}
+
+void SetAfterEventHook(void (*hook)()) { g_afterEvent = hook; }
 
 int GetGlobalMouseState(int* panel, int* x, int* y, int* leftButton, int* rightButton, int* keys) {
     if (panel) *panel = FindPanel(g_mouse.panel) ? g_mouse.panel : 0;

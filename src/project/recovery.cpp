@@ -1,0 +1,422 @@
+// What is open and the recovery file. Whether there are unsaved changes is decided by comparing the
+// file image a save would write now with the image of what is open, byte for byte: nothing a save
+// would store differently can be missed, whoever changed it, and a change undone by hand is no
+// change. Packing and comparing the largest image takes a fraction of a millisecond, so it runs
+// after every user event (for the title) and on a timer (for the file).
+#include "project/recovery.h"
+
+#include "document/store.h"
+#include "platform/ui/ui.h"
+#include "project/project_file.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* PREFIX = "recovery-";
+constexpr const char* SUFFIX = ".qob";
+constexpr const char* LOCK_SUFFIX = ".lock";
+constexpr long IMAGE_BYTES = 24L * 8 * FRAMES_TYPE_1 + 2L * FRAMES_TYPE_1 + 14; // the largest file
+
+enum class Origin { Untitled, File, Recovered };
+
+// What is open.
+Origin eOrigin = Origin::Untitled;
+std::string sFileName;    // of a loaded or saved file
+bool bReady = false;      // what is open has been set once (start-up)
+bool bUnsaved = false;    // as last compared and shown in the title
+
+// The image a save would write now, that of what is open (-1: none matches memory, e.g. after a
+// recovery) and that of the recovery file (-1: there is none).
+unsigned char ucCurrentImage[IMAGE_BYTES];
+unsigned char ucOpenImage[IMAGE_BYTES];
+long lOpenLength = -1;
+unsigned char ucRecoveryImage[IMAGE_BYTES];
+long lRecoveryLength = -1;
+
+// The recovery file of this editor and the one offered on the Welcome panel.
+bool bActive = false;
+std::string sFolder;
+std::string sOwnPath;
+int iOwnLock = 0;
+int iTimer = 0;
+long long lSeenAt = -1;
+std::string sOfferedPath;
+int iOfferedLock = 0;
+
+long long Now_Ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool Same(const unsigned char* image, long imageLength, long length) {
+    return imageLength == length && length >= 0 && std::memcmp(image, ucCurrentImage, static_cast<size_t>(length)) == 0;
+}
+
+long Pack() {
+    const long length = Project_Pack_Current(ucCurrentImage);
+    return length > 0 ? length : -1;
+}
+
+bool Unsaved(long length) { return !Same(ucOpenImage, lOpenLength, length); }
+
+void Take_As_Open(long length) {
+    lOpenLength = length;
+    if (length > 0) std::memcpy(ucOpenImage, ucCurrentImage, static_cast<size_t>(length));
+}
+
+void Remove_Own_File() {
+    if (!bActive) return;
+    lSeenAt = -1;
+    if (lRecoveryLength < 0) return;
+    std::error_code ignored;
+    fs::remove(sOwnPath, ignored);
+    lRecoveryLength = -1;
+}
+
+// Writes the current image (packed just before) as this editor's recovery file.
+bool Write_Own(long length) {
+    if (length <= 0) return false;
+    if (ReplaceFileQuickly(sOwnPath.c_str(), ucCurrentImage, length) != 0) {
+        // The folder may have been removed while the editor runs; the next attempt finds it again.
+        MakeUserStateFolder(nullptr);
+        return false;
+    }
+    std::memcpy(ucRecoveryImage, ucCurrentImage, static_cast<size_t>(length));
+    lRecoveryLength = length;
+    return true;
+}
+
+void Note(const std::string& text) { std::fprintf(stderr, "qobrista: %s\n", text.c_str()); }
+
+long long Modified_Ns(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_time_type t = fs::last_write_time(path, ec);
+    if (ec) return 0;
+    const auto system = std::chrono::file_clock::to_sys(t);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(system.time_since_epoch()).count();
+}
+
+// The whole content of a file, when it is a project file image of the length its header names.
+bool Read_Image(const fs::path& path, std::vector<unsigned char>& image) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size < 11 || size > static_cast<std::uintmax_t>(IMAGE_BYTES)) return false;
+    std::ifstream in(path, std::ios::binary);
+    image.resize(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(size))) return false;
+    return Image_Frames_In_Use(image.data(), static_cast<long>(size)) >= 0;
+}
+
+void Show_Offer(bool shown) {
+    SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER, ATTR_VISIBLE, shown ? 1 : 0);
+    SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER_INFO, ATTR_VISIBLE, shown ? 1 : 0);
+}
+
+void Release_Offer() {
+    if (iOfferedLock > 0) UnlockFile(iOfferedLock);
+    iOfferedLock = 0;
+    sOfferedPath.clear();
+    Show_Offer(false);
+}
+
+// Parses "recovery-<key>.qob" and its temporary files "recovery-<key>.qob.XXXXXX": the recovery
+// file's name, or "" when name is neither.
+std::string Recovery_Name_Of(const std::string& name) {
+    if (Is_Recovery_File_Name(name)) return name;
+    const size_t at = name.rfind(std::string(SUFFIX) + ".");
+    if (at == std::string::npos) return {};
+    const std::string base = name.substr(0, at + std::strlen(SUFFIX));
+    const std::string tail = name.substr(base.size() + 1);
+    if (!Is_Recovery_File_Name(base) || tail.size() != 6) return {};
+    return base;
+}
+
+// Looks at the state folder: stray temporary files of editors no longer running go, the newest
+// five recovery files stay (older ones go) and the newest is offered.
+void Scan_Folder() {
+    std::vector<Recovery_Candidate> found;
+    std::vector<std::string> strays;
+    std::error_code ec;
+    const std::string own = Path_File_Name(sOwnPath);
+    for (fs::directory_iterator it(sFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string base = Recovery_Name_Of(name);
+        if (base.empty() || base == own || !it->is_regular_file(ec)) continue;
+        if (base != name) {
+            strays.push_back(name);
+            continue;
+        }
+        found.push_back({name, Modified_Ns(it->path()), 0});
+    }
+    // A temporary file whose writer holds no lock any more is what a kill in mid-write left.
+    for (const std::string& stray : strays) {
+        const std::string lockPath = sFolder + "/" + Recovery_Name_Of(stray) + LOCK_SUFFIX;
+        const int lock = TryLockFile(lockPath.c_str());
+        if (lock < 0) continue;
+        fs::remove(sFolder + "/" + stray, ec);
+        UnlockFile(lock);
+    }
+    // A file whose lock a running editor holds is that editor's; the others are left by editors
+    // that ended, and are locked here while they are looked at.
+    std::vector<Recovery_Candidate> orphans;
+    for (Recovery_Candidate& c : found) {
+        c.lock = TryLockFile((sFolder + "/" + c.name + LOCK_SUFFIX).c_str());
+        if (c.lock > 0) orphans.push_back(c);
+    }
+    Recovery_Newest_First(orphans);
+    std::vector<unsigned char> image;
+    int kept = 0;
+    for (Recovery_Candidate& c : orphans) {
+        const fs::path path = fs::path(sFolder) / c.name;
+        if (!Read_Image(path, image)) { // not a file this editor wrote: left alone
+            UnlockFile(c.lock);
+            continue;
+        }
+        if (kept++ >= RECOVERY_KEEP) {
+            fs::remove(path, ec);
+            UnlockFile(c.lock);
+        } else if (sOfferedPath.empty()) {
+            sOfferedPath = path.string();
+            iOfferedLock = c.lock;
+            const int frames = Image_Frames_In_Use(image.data(), static_cast<long>(image.size()));
+            const std::string text = Recovery_Offer_Text(static_cast<std::time_t>(c.modifiedNs / 1000000000LL), frames);
+            SetCtrlVal(iPanelWelcome, WELCOME_RECOVER_INFO, text.c_str());
+        } else {
+            UnlockFile(c.lock);
+        }
+    }
+    Show_Offer(!sOfferedPath.empty());
+}
+
+} // namespace
+
+// ---- Pure functions ------------------------------------------------------------------------------
+
+std::string Window_Title(const std::string& name, bool unsaved) {
+    return name + (unsaved ? "*" : "") + " \u2013 QOBrista";
+}
+
+std::string Path_File_Name(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Recovery_File_Name(long pid) { return PREFIX + std::to_string(pid) + SUFFIX; }
+
+bool Is_Recovery_File_Name(const std::string& name) {
+    const size_t prefix = std::strlen(PREFIX), suffix = std::strlen(SUFFIX);
+    if (name.size() <= prefix + suffix || name.compare(0, prefix, PREFIX) != 0 ||
+        name.compare(name.size() - suffix, suffix, SUFFIX) != 0)
+        return false;
+    const std::string key = name.substr(prefix, name.size() - prefix - suffix);
+    bool digit = false, dash = false;
+    for (char c : key) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '-' && digit && !dash) {
+            dash = true;
+            digit = false;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+bool Recovery_Step(long long& seenAt, bool differs, long long now) {
+    if (!differs) {
+        seenAt = -1;
+        return false;
+    }
+    if (seenAt < 0) seenAt = now;
+    if (now - seenAt < RECOVERY_HOLD_MS) return false;
+    seenAt = -1;
+    return true;
+}
+
+int Image_Frames_In_Use(const unsigned char* image, long length) {
+    if (!image || length < 11) return -1;
+    const int version = Project_Version(image);
+    const int m = image[PROJECT_MAGIC_BYTES];
+    if (version == 0 || m > PROJECT_MAX_MODULE || length != Project_File_Length(version, m)) return -1;
+    const int n = Project_Frames(version);
+    const long record = 24L * (m + 1);
+    const unsigned char* records = image + Project_Header_Length(version);
+    const unsigned char* transitions = records + record * n;
+    for (int f = 0; f < n; ++f)
+        if ((transitions[f] & HOLD_MASK) == END_MARKER) return f;
+    int used = 0;
+    for (int f = 0; f < n; ++f) {
+        const unsigned char* bytes = records + record * f;
+        if (std::any_of(bytes, bytes + record, [](unsigned char b) { return b != 0; })) used = f + 1;
+    }
+    return used;
+}
+
+void Recovery_Newest_First(std::vector<Recovery_Candidate>& candidates) {
+    std::sort(candidates.begin(), candidates.end(), [](const Recovery_Candidate& a, const Recovery_Candidate& b) {
+        return a.modifiedNs != b.modifiedNs ? a.modifiedNs > b.modifiedNs : a.name < b.name;
+    });
+}
+
+std::string Recovery_Offer_Text(std::time_t modified, int frames) {
+    std::tm local {};
+    localtime_r(&modified, &local);
+    char when[32] = {};
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    return std::string("Unsaved animation from ") + when + ", " + std::to_string(frames) +
+           (frames == 1 ? " frame" : " frames");
+}
+
+// ---- What is open --------------------------------------------------------------------------------
+
+void Document_Untitled() {
+    eOrigin = Origin::Untitled;
+    sFileName.clear();
+    Take_As_Open(Pack());
+    bReady = true;
+    bUnsaved = false;
+    Remove_Own_File();
+    Show_Title();
+}
+
+void Document_File(const char* path, bool matchesFile) {
+    eOrigin = Origin::File;
+    sFileName = Path_File_Name(path ? path : "");
+    const long length = Pack();
+    Take_As_Open(matchesFile ? length : -1);
+    bReady = true;
+    bUnsaved = Unsaved(length);
+    if (!bUnsaved) Remove_Own_File();
+    Show_Title();
+}
+
+void Document_Recovered() {
+    eOrigin = Origin::Recovered;
+    sFileName.clear();
+    lOpenLength = -1;
+    bReady = true;
+    bUnsaved = true;
+    Show_Title();
+}
+
+std::string Document_Name() {
+    switch (eOrigin) {
+    case Origin::File: return sFileName;
+    case Origin::Recovered: return "Recovered";
+    default: return "Untitled";
+    }
+}
+
+bool Document_Unsaved() { return bUnsaved; }
+
+void Show_Title() { SetPanelAttribute(iPanelMain, ATTR_TITLE, Window_Title(Document_Name(), bUnsaved).c_str()); }
+
+void Unsaved_Check() {
+    if (!bReady) return;
+    const long length = Pack();
+    const bool unsaved = Unsaved(length);
+    if (unsaved != bUnsaved) {
+        bUnsaved = unsaved;
+        Show_Title();
+    }
+    if (!bActive) return;
+    if (!unsaved) {
+        Remove_Own_File();
+        return;
+    }
+    if (Recovery_Step(lSeenAt, !Same(ucRecoveryImage, lRecoveryLength, length), Now_Ms()) && !Write_Own(length))
+        lSeenAt = Now_Ms(); // tried again once the hold has passed
+}
+
+// ---- The recovery file ---------------------------------------------------------------------------
+
+void Recovery_Start() {
+    if (bActive) return;
+    sFolder = UserStateFolder();
+    if (sFolder.empty() || !MakeUserStateFolder(nullptr)) {
+        Note("no recovery file: the state folder " + (sFolder.empty() ? std::string("is unknown") : sFolder + " cannot be made"));
+        return;
+    }
+    const long pid = static_cast<long>(::getpid());
+    sOwnPath = sFolder + "/" + Recovery_File_Name(pid);
+    iOwnLock = TryLockFile((sOwnPath + LOCK_SUFFIX).c_str());
+    if (iOwnLock < 0) {
+        iOwnLock = 0;
+        Note("no recovery file: " + sOwnPath + LOCK_SUFFIX + " cannot be locked");
+        return;
+    }
+    // A file under this name was left by an earlier editor that had the same process id: it is kept,
+    // under a name of its own.
+    std::error_code ec;
+    if (fs::exists(sOwnPath, ec))
+        for (int n = 1; n < 1000; ++n) {
+            const std::string aside = sFolder + "/" + PREFIX + std::to_string(pid) + "-" + std::to_string(n) + SUFFIX;
+            if (fs::exists(aside, ec) || fs::exists(aside + LOCK_SUFFIX, ec)) continue;
+            fs::rename(sOwnPath, aside, ec);
+            break;
+        }
+    lRecoveryLength = -1;
+    lSeenAt = -1;
+    bActive = true;
+    Scan_Folder();
+    iTimer = NewIntervalTimer(RECOVERY_POLL_MS, Unsaved_Check);
+    Unsaved_Check();
+}
+
+void Recovery_Stop() {
+    if (!bActive) return;
+    if (iTimer > 0) DiscardIntervalTimer(iTimer);
+    iTimer = 0;
+    const long length = Pack();
+    if (!Unsaved(length))
+        Remove_Own_File();
+    else if (!Same(ucRecoveryImage, lRecoveryLength, length))
+        Write_Own(length);
+    if (iOfferedLock > 0) UnlockFile(iOfferedLock);
+    iOfferedLock = 0;
+    sOfferedPath.clear();
+    UnlockFile(iOwnLock);
+    iOwnLock = 0;
+    bActive = false;
+}
+
+void Recover_Unsaved() {
+    if (sOfferedPath.empty()) return;
+    ucPlayFlag = 0;
+    Unsaved_Check();
+    if (bUnsaved && !ConfirmPopup("WARNING!", "The unsaved changes will be lost!\n\nRecover the unsaved animation?"))
+        return;
+    const std::string path = sOfferedPath;
+    if (!std::ifstream(path, std::ios::binary)) {
+        MessagePopup("ERROR LOADING FILE!", "The unsaved animation can no longer be read.");
+        Release_Offer();
+        return;
+    }
+    const bool whole = Load_Path(path.c_str()) == 1;
+    Document_Recovered();
+    HidePanel(iPanelWelcome);
+    // The recovered animation is kept in this editor's own file before the old one goes; a file that
+    // did not load whole stays for another try.
+    const long length = Pack();
+    if (whole && Write_Own(length)) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+    Release_Offer();
+}
+
+std::string Recovery_Path() { return bActive ? sOwnPath : std::string(); }
+
+std::string Recovery_Offered() { return sOfferedPath; }
