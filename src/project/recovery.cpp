@@ -86,7 +86,7 @@ void Remove_Own_File() {
 
 // Writes the current image (packed just before) as this editor's recovery file.
 bool Write_Own(long length) {
-    if (length <= 0) return false;
+    if (!bActive || length <= 0) return false;
     if (ReplaceFileQuickly(sOwnPath.c_str(), ucCurrentImage, length) != 0) {
         // The folder may have been removed while the editor runs; the next attempt finds it again.
         MakeUserStateFolder(nullptr);
@@ -130,42 +130,50 @@ void Release_Offer() {
     Show_Offer(false);
 }
 
-// Parses "recovery-<key>.qob" and its temporary files "recovery-<key>.qob.XXXXXX": the recovery
-// file's name, or "" when name is neither.
+// Parses "recovery-<key>.qob", its lock "recovery-<key>.qob.lock" and its temporary files
+// "recovery-<key>.qob.XXXXXX": the recovery file's name, or "" when name is none of them.
 std::string Recovery_Name_Of(const std::string& name) {
     if (Is_Recovery_File_Name(name)) return name;
     const size_t at = name.rfind(std::string(SUFFIX) + ".");
     if (at == std::string::npos) return {};
     const std::string base = name.substr(0, at + std::strlen(SUFFIX));
     const std::string tail = name.substr(base.size() + 1);
-    if (!Is_Recovery_File_Name(base) || tail.size() != 6) return {};
+    if (!Is_Recovery_File_Name(base) || (tail.size() != 6 && "." + tail != LOCK_SUFFIX)) return {};
     return base;
 }
 
-// Looks at the state folder: stray temporary files of editors no longer running go, the newest
-// five recovery files stay (older ones go) and the newest is offered.
+// Looks at the state folder: stray temporary files and locks of editors no longer running go, the
+// newest five recovery files stay (older ones go) and the newest is offered.
 void Scan_Folder() {
     std::vector<Recovery_Candidate> found;
-    std::vector<std::string> strays;
+    std::vector<std::string> strays, locks;
     std::error_code ec;
     const std::string own = Path_File_Name(sOwnPath);
     for (fs::directory_iterator it(sFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const std::string base = Recovery_Name_Of(name);
         if (base.empty() || base == own || !it->is_regular_file(ec)) continue;
-        if (base != name) {
+        if (name == base)
+            found.push_back({name, Modified_Ns(it->path()), 0});
+        else if (name == base + LOCK_SUFFIX)
+            locks.push_back(base);
+        else
             strays.push_back(name);
-            continue;
-        }
-        found.push_back({name, Modified_Ns(it->path()), 0});
     }
-    // A temporary file whose writer holds no lock any more is what a kill in mid-write left.
+    // A temporary file whose writer holds no lock any more is what a kill in mid-write left; a lock
+    // without a file, what a kill before any change left. Taking such a lock and letting it go
+    // removes it.
     for (const std::string& stray : strays) {
         const std::string lockPath = sFolder + "/" + Recovery_Name_Of(stray) + LOCK_SUFFIX;
         const int lock = TryLockFile(lockPath.c_str());
         if (lock < 0) continue;
         fs::remove(sFolder + "/" + stray, ec);
         UnlockFile(lock);
+    }
+    for (const std::string& base : locks) {
+        if (fs::exists(sFolder + "/" + base, ec)) continue;
+        const int lock = TryLockFile((sFolder + "/" + base + LOCK_SUFFIX).c_str());
+        if (lock > 0) UnlockFile(lock);
     }
     // A file whose lock a running editor holds is that editor's; the others are left by editors
     // that ended, and are locked here while they are looked at.
@@ -416,6 +424,8 @@ void Recover_Unsaved() {
     }
     Release_Offer();
 }
+
+bool Recovery_Write() { return Write_Own(Pack()); }
 
 std::string Recovery_Path() { return bActive ? sOwnPath : std::string(); }
 

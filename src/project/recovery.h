@@ -10,8 +10,8 @@
 // ---- Pure functions ------------------------------------------------------------------------------
 constexpr int RECOVERY_KEEP = 5;      // recovery files of editors no longer running that are kept
 constexpr int RECOVERY_POLL_MS = 200; // the animation is compared with the recovery file this often
-constexpr int RECOVERY_HOLD_MS = 400; // and written once a difference has been seen this long, so
-                                      // that no change waits longer than 200 + 400 ms (plus a write)
+constexpr int RECOVERY_HOLD_MS = 300; // and written once a difference has been seen this long, so
+                                      // that no change waits longer than 200 + 300 ms (plus a write)
 
 // "anim.qob – QOBrista", with "*" after the name while there are unsaved changes.
 std::string Window_Title(const std::string& name, bool unsaved);
@@ -68,6 +68,9 @@ void Recovery_Start();
 // At quit: writes what is not yet in the recovery file (or removes it when nothing is unsaved) and
 // releases every lock. Quick, and asks nothing.
 void Recovery_Stop();
+// Writes this editor's recovery file now with what a save would write. False when recovery is not
+// started or the write failed.
+bool Recovery_Write();
 // The Welcome panel's "Recover unsaved animation": loads the offered file, marks it unsaved with no
 // file name, and keeps it in this editor's own recovery file.
 void Recover_Unsaved();

@@ -1,0 +1,119 @@
+// The recovery file with the largest project (version 2, eight modules, 977968 bytes): one write of
+// it (pack, temporary file, rename) against writing the same bytes in one call to an open file, and
+// the check that runs after every user event (pack and compare, nothing to write) against one copy
+// of the same bytes. Save of the same animation is measured against the recovery write for scale.
+#include "editor_main.h"
+
+#include "app/panels.h"
+#include "document/store.h"
+#include "platform/ui/ui.h"
+#include "project/project_file.h"
+#include "project/recovery.h"
+#include "wiring/catalogue.h"
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Answer : PopupHandler {
+    std::string path;
+    int messages = 0;
+    void message(const std::string&, const std::string&) override { ++messages; }
+    bool confirm(const std::string&, const std::string&) override { return true; }
+    int fileSelect(const FileSelectRequest&, std::string& chosen) override {
+        chosen = path;
+        return FILE_SELECT_EXISTING;
+    }
+};
+
+Answer answer;
+std::string rawPath;
+const long LENGTH = Project_File_Length(2, 7);
+std::vector<unsigned char> image(static_cast<std::size_t>(LENGTH)), copy(static_cast<std::size_t>(LENGTH));
+
+void Prepare(const std::string& dir) {
+    SetCtrlVal(iPanelMain, MAIN_HARDWARE, 1);
+    Hardware_Select(0, 0, EV_COMMIT, nullptr, 0, 0);
+    SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, 7);
+    Module_Count(0, 0, EV_COMMIT, nullptr, 0, 0);
+    unsigned seed = 12345;
+    for (auto& b : ucWorkspace) b = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 16);
+    rawPath = dir + "/raw.qob";
+    answer.path = dir + "/saved.qob";
+    SetPopupHandler(&answer);
+    Project_Pack_Current(image.data());
+}
+
+void BM_RecoveryWrite(benchmark::State& state) {
+    for (auto _ : state) {
+        ++ucWorkspace[0]; // each write has something new
+        if (!Recovery_Write()) state.SkipWithError("recovery write failed");
+    }
+}
+BENCHMARK(BM_RecoveryWrite);
+
+void BM_WriteOneCall(benchmark::State& state) {
+    for (auto _ : state) {
+        const int fd = ::open(rawPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::write(fd, image.data(), static_cast<std::size_t>(LENGTH)) != LENGTH) state.SkipWithError("write failed");
+        ::close(fd);
+    }
+}
+BENCHMARK(BM_WriteOneCall);
+
+// After every user event: what a save would write, compared with what is open and with the file.
+void BM_UnsavedCheck(benchmark::State& state) {
+    Recovery_Write();
+    for (auto _ : state) Unsaved_Check();
+}
+BENCHMARK(BM_UnsavedCheck);
+
+void BM_CopyOnce(benchmark::State& state) {
+    for (auto _ : state) {
+        std::memcpy(copy.data(), image.data(), static_cast<std::size_t>(LENGTH));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyOnce);
+
+void BM_Save(benchmark::State& state) {
+    for (auto _ : state) {
+        Save();
+        state.PauseTiming();
+        ProcessSystemEvents();
+        state.ResumeTiming();
+    }
+    if (answer.messages) state.SkipWithError("save failed");
+}
+BENCHMARK(BM_Save);
+
+RATIO_PAIR(BM_RecoveryWrite, BM_WriteOneCall);
+RATIO_PAIR(BM_UnsavedCheck, BM_CopyOnce);
+RATIO_PAIR(BM_Save, BM_RecoveryWrite);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) return 1;
+    // The benchmark's recovery files go to a folder of its own, never the user's.
+    qputenv("XDG_STATE_HOME", dir.path().toUtf8());
+    const int code = Run_With_Editor(argc, argv, [&] {
+        Prepare(dir.path().toStdString());
+        Recovery_Start();
+        if (Recovery_Path().empty()) {
+            std::fprintf(stderr, "no recovery file in %s\n", dir.path().toUtf8().constData());
+            return false;
+        }
+        return true;
+    });
+    Recovery_Stop(); // its lock goes before its folder does
+    return code;
+}

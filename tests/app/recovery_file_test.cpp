@@ -1,0 +1,269 @@
+// The recovery file of the editor, through real widgets: written within a second of a change however
+// fast the editing goes, removed by Save and New, written at quit; recovery files of editors that
+// ended are offered on the Welcome panel, the newest five kept, and Recover brings one back exactly.
+#include "app_fixture.h"
+#include "recovery_fixture.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QProcess>
+#include <QSysInfo>
+
+#include <unistd.h>
+
+using namespace recovery_test;
+
+namespace {
+
+class RecoveryTest : public AppTest {
+  public:
+    void TearDown() override { Recovery_Stop(); }
+
+    static std::string Own() { return In_State(Recovery_File_Name(static_cast<long>(::getpid()))); }
+    static void ClickCell(Qt::MouseButton button, int column, int row) {
+        QTest::mouseClick(Widget(iModule[column / 8]), button, {},
+                          QPoint(GRID_CELL * (column % 8) + GRID_CELL / 2, GRID_CELL * row + GRID_CELL / 2));
+    }
+    static void Pen(int colour) { QTest::mouseClick(Widget(iColor[colour]), Qt::LeftButton, {}, QPoint(8, 8)); }
+    static std::string Title() { return GetPanelWidget(iPanelMain)->windowTitle().toStdString(); }
+    static bool Offered() { return Widget(WELCOME_RECOVER, iPanelWelcome)->isVisibleTo(GetPanelWidget(iPanelWelcome)); }
+    static std::string Offer_Text() {
+        auto* label = qobject_cast<QLabel*>(GetCtrlWidget(iPanelWelcome, WELCOME_RECOVER_INFO));
+        return label ? label->text().toStdString() : std::string();
+    }
+    // A recovery file left by an editor that ended, last written at the given time.
+    static void Orphan(const std::string& name, const QByteArray& image, const QDateTime& modified) {
+        QDir().mkpath(Q(State_Folder()));
+        Write(In_State(name), image, modified);
+    }
+    // The lock a process that has ended left behind.
+    static void Dead_Lock(const std::string& name) {
+        QProcess gone;
+        gone.start("/bin/true", {});
+        ASSERT_TRUE(gone.waitForStarted());
+        const qint64 pid = gone.processId();
+        ASSERT_TRUE(gone.waitForFinished());
+        QDir().mkpath(Q(State_Folder()));
+        Write(In_State(name), QByteArray::number(pid) + "\nqobrista\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+};
+
+TEST_F(RecoveryTest, NoFileUntilAChangeThenWithinASecondAsASaveWritesIt) {
+    Recovery_Start();
+    ASSERT_EQ(Recovery_Path(), Own());
+    EXPECT_TRUE(Exists(Own() + ".lock")) << "the editor holds its lock from the start";
+    QTest::qWait(RECOVERY_POLL_MS * 2);
+    EXPECT_FALSE(Exists(Own())) << "nothing unsaved, nothing to recover";
+
+    Pen(5);
+    ClickCell(Qt::LeftButton, 13, 2);
+    const qint64 took = Wait_Until([] { return Exists(Own()); }, 3000);
+    ASSERT_GE(took, 0) << "no recovery file 3 s after a change";
+    EXPECT_LT(took, 1000);
+    EXPECT_EQ(Read(Own()), Current_Image());
+    EXPECT_EQ(Read(Own()), Image_Of(1, 1, {{0, 13, 2, 5}})) << "a version 1 file of the two modules, as Save writes it";
+    EXPECT_EQ(QFileInfo(Q(Own())).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0) << "the user's alone";
+}
+
+// A click every 50 ms for three seconds: at every moment the file holds every click older than a
+// second. A wait that restarts with each change would write nothing until the clicks stop.
+TEST_F(RecoveryTest, ContinuousEditingNeverLeavesAChangeOutForASecond) {
+    Recovery_Start();
+    Pen(7);
+    std::vector<QByteArray> after;  // image after click i
+    std::vector<qint64> clickedAt; // when click i was done
+    QElapsedTimer clock;
+    clock.start();
+    int checked = 0, behind = 0;
+    for (int i = 0; i < 60; ++i) {
+        ClickCell(Qt::LeftButton, i % 16, (i / 16) % 8);
+        clickedAt.push_back(clock.elapsed());
+        after.push_back(Current_Image());
+        for (qint64 until = clickedAt.back() + 50; clock.elapsed() < until;) {
+            QTest::qWait(10);
+            const qint64 now = clock.elapsed();
+            const QByteArray file = Read(Own());
+            int holds = -1; // the last click the file holds
+            for (int k = static_cast<int>(after.size()) - 1; k >= 0 && holds < 0; --k)
+                if (file == after[k]) holds = k;
+            int due = -1; // the last click older than a second
+            for (int k = 0; k < static_cast<int>(clickedAt.size()); ++k)
+                if (clickedAt[k] <= now - 1000) due = k;
+            if (due < 0) continue;
+            ++checked;
+            if (holds < due) ++behind;
+            EXPECT_GE(holds, due) << "at " << now << " ms the file holds click " << holds << " of " << i;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_EQ(behind, 0);
+}
+
+TEST_F(RecoveryTest, SaveAndNewRemoveTheFileAndQuitWritesWhatIsNotYetInIt) {
+    Recovery_Start();
+    Pen(2);
+    ClickCell(Qt::LeftButton, 1, 1);
+    ASSERT_GE(Wait_Until([] { return Exists(Own()); }, 3000), 0);
+
+    const std::string user = TempDir() + "/anim.qob";
+    Popups().fileAnswers.push_back({FILE_SELECT_NEW, user});
+    Trigger(MENU_SAVE);
+    EXPECT_FALSE(Exists(Own())) << "a successful save leaves nothing to recover";
+    EXPECT_EQ(Read(user), Current_Image()) << "the user's file is what Save writes";
+
+    ClickCell(Qt::LeftButton, 2, 2);
+    ASSERT_GE(Wait_Until([] { return Exists(Own()); }, 3000), 0);
+    EXPECT_EQ(Read(user), Image_Of(1, 1, {{0, 1, 1, 2}})) << "the recovery file never touches the user's file";
+    Trigger(MENU_CLEAR_ALL);
+    EXPECT_FALSE(Exists(Own())) << "New leaves nothing to recover";
+
+    // A change made just before quitting is written at quit, not a second later.
+    ClickCell(Qt::LeftButton, 3, 3);
+    const QByteArray last = Current_Image();
+    Recovery_Stop();
+    EXPECT_EQ(Read(Own()), last);
+    EXPECT_FALSE(Exists(Own() + ".lock")) << "the lock is released at quit";
+}
+
+TEST_F(RecoveryTest, AQuitWithNothingUnsavedLeavesNoFile) {
+    Recovery_Start();
+    Pen(2);
+    ClickCell(Qt::LeftButton, 4, 4);
+    ASSERT_GE(Wait_Until([] { return Exists(Own()); }, 3000), 0);
+    ClickCell(Qt::RightButton, 4, 4); // undone by hand: back to the empty animation
+    Recovery_Stop();
+    EXPECT_FALSE(Exists(Own()));
+    EXPECT_EQ(Listing(State_Folder()), "");
+}
+
+TEST_F(RecoveryTest, OffersTheNewestOfEndedEditorsKeepsFiveAndLeavesOthersAlone) {
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<QByteArray> images;
+    for (int i = 0; i < 7; ++i) { // recovery-101 is the newest, recovery-107 the oldest
+        std::vector<Drawn> pixels;
+        for (int f = 0; f <= i; ++f) pixels.push_back({f * 3, i, 1});
+        images.push_back(Image_Of(1, 1, pixels));
+        Orphan("recovery-10" + std::to_string(i + 1) + ".qob", images.back(), now.addSecs(-3600 * (i + 1)));
+    }
+    Orphan("recovery-77.qob", QByteArray("QOBrista10\x01short", 16), now); // no whole project file
+    Orphan("recovery-88.qob", images[0], now.addSecs(60));               // a running editor's
+    const int running = TryLockFile(In_State("recovery-88.qob.lock").c_str());
+    ASSERT_GT(running, 0);
+    Orphan("recovery-55.qob.Xy12Ab", QByteArray(300, 'x'), now); // a write cut short by a kill
+    ASSERT_NO_FATAL_FAILURE(Dead_Lock("recovery-66.qob.lock"));   // an editor killed before any change
+    Orphan("notes.txt", "mine", now);
+
+    Recovery_Start();
+    EXPECT_EQ(Listing(State_Folder()),
+              Sorted({"notes.txt", "recovery-101.qob", "recovery-101.qob.lock", "recovery-102.qob", "recovery-103.qob",
+                      "recovery-104.qob", "recovery-105.qob", "recovery-77.qob", "recovery-88.qob",
+                      "recovery-88.qob.lock", QString::fromStdString(Path_File_Name(Own())) + ".lock"}));
+    EXPECT_EQ(Recovery_Offered(), In_State("recovery-101.qob"));
+    ASSERT_TRUE(PanelVisible(iPanelWelcome));
+    EXPECT_TRUE(Offered());
+    const std::string when = now.addSecs(-3600).toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    EXPECT_EQ(Offer_Text(), "Unsaved animation from " + when + ", 1 frame");
+    auto* recover = qobject_cast<QAbstractButton*>(Widget(WELCOME_RECOVER, iPanelWelcome));
+    ASSERT_NE(recover, nullptr);
+    EXPECT_EQ(recover->text(), "Recover unsaved animation");
+    // Beside Close, on the same row.
+    EXPECT_EQ(recover->geometry().top(), Widget(WELCOME_CLOSE, iPanelWelcome)->geometry().top());
+
+    PutPixel(0, 15, 7, 1); // changed in the meantime, not yet seen
+    Popups().confirmDefault = true;
+    Click(WELCOME_RECOVER, iPanelWelcome);
+    ASSERT_EQ(Popups().confirms.size(), 1u) << "unsaved work is not replaced without asking";
+    EXPECT_EQ(Current_Image(), images[0]) << "recovered byte for byte";
+    EXPECT_EQ(Title(), "Recovered* \u2013 QOBrista");
+    EXPECT_FALSE(PanelVisible(iPanelWelcome));
+    EXPECT_FALSE(Offered());
+    EXPECT_EQ(Read(Own()), images[0]) << "kept in this editor's own file at once";
+    EXPECT_FALSE(Exists(In_State("recovery-101.qob")));
+    EXPECT_FALSE(Exists(In_State("recovery-101.qob.lock")));
+    EXPECT_TRUE(Exists(In_State("recovery-88.qob.lock")));
+    UnlockFile(running);
+}
+
+TEST_F(RecoveryTest, RecoverLoadsTypeModulesSettingsPalettesAndFramesExactly) {
+    const unsigned char settings[3] = {17, 0, 255};
+    const QByteArray image = Image_Of(2, 7, {{0, 63, 7, 6}, {2620, 0, 0, 1}, {5040, 40, 3, 4}}, settings, 41);
+    Orphan("recovery-12.qob", image, QDateTime::currentDateTime().addSecs(-5));
+    Recovery_Start();
+    ASSERT_TRUE(Offered());
+    EXPECT_EQ(Offer_Text().substr(Offer_Text().size() - 13), ", 5041 frames");
+    Click(WELCOME_RECOVER, iPanelWelcome);
+    EXPECT_TRUE(Popups().confirms.empty()) << "nothing unsaved to lose";
+    EXPECT_EQ(iHardwareTyp, 1);
+    EXPECT_EQ(iModuleCount, 7);
+    EXPECT_EQ(Value(MAIN_SETTING_1), 17);
+    EXPECT_EQ(Value(MAIN_SETTING_3), 255);
+    EXPECT_EQ(ucPalette[0], 41);
+    EXPECT_EQ(PixelOf(5040, 40, 3), 4);
+    EXPECT_EQ(Current_Image(), image);
+    EXPECT_EQ(Document_Name(), "Recovered");
+    EXPECT_TRUE(Document_Unsaved()) << "a recovered animation has no file yet";
+    // Saving gives it its file: the title names it, and nothing is left to recover.
+    Popups().fileAnswers.push_back({FILE_SELECT_NEW, TempDir() + "/back.qob"});
+    Trigger(MENU_SAVE);
+    EXPECT_EQ(Title(), "back.qob \u2013 QOBrista");
+    EXPECT_FALSE(Exists(Own()));
+}
+
+TEST_F(RecoveryTest, ARefusedRecoveryKeepsTheWorkAndTheOffer) {
+    const QByteArray image = Image_Of(1, 0, {{0, 0, 0}});
+    Orphan("recovery-3.qob", image, QDateTime::currentDateTime());
+    Recovery_Start();
+    Pen(1);
+    ClickCell(Qt::LeftButton, 9, 4);
+    const QByteArray work = Current_Image();
+    Popups().confirmAnswers.push_back(false);
+    Click(WELCOME_RECOVER, iPanelWelcome);
+    EXPECT_EQ(Popups().confirms.size(), 1u);
+    EXPECT_EQ(Current_Image(), work);
+    EXPECT_TRUE(Offered());
+    EXPECT_EQ(Title(), "Untitled* \u2013 QOBrista");
+    EXPECT_TRUE(Exists(In_State("recovery-3.qob")));
+}
+
+TEST_F(RecoveryTest, CloseKeepsTheFileForALaterStart) {
+    const QByteArray image = Image_Of(1, 1, {{4, 4, 4}});
+    Orphan("recovery-31.qob", image, QDateTime::currentDateTime());
+    Recovery_Start();
+    ASSERT_TRUE(Offered());
+    Click(WELCOME_CLOSE, iPanelWelcome);
+    EXPECT_FALSE(PanelVisible(iPanelWelcome));
+    Recovery_Stop();
+    EXPECT_EQ(Read(In_State("recovery-31.qob")), image);
+    EXPECT_FALSE(Exists(In_State("recovery-31.qob.lock"))) << "free for the next editor";
+    EXPECT_FALSE(Exists(Own()));
+}
+
+// Process ids come round again (in a container an editor is often process 7 every time): a file
+// under this editor's own name is an earlier editor's and is kept and offered, not overwritten.
+TEST_F(RecoveryTest, AFileUnderTheEditorsOwnNameIsKeptAsideAndOffered) {
+    const QByteArray image = Image_Of(1, 1, {{0, 5, 5}});
+    const std::string mine = Path_File_Name(Own());
+    Orphan(mine, image, QDateTime::currentDateTime().addSecs(-30));
+    Recovery_Start();
+    const std::string aside = "recovery-" + std::to_string(::getpid()) + "-1.qob";
+    EXPECT_EQ(Read(In_State(aside)), image);
+    EXPECT_EQ(Recovery_Offered(), In_State(aside));
+    EXPECT_FALSE(Exists(Own()));
+    Click(WELCOME_RECOVER, iPanelWelcome);
+    EXPECT_EQ(Current_Image(), image);
+    EXPECT_EQ(Read(Own()), image);
+    EXPECT_FALSE(Exists(In_State(aside)));
+}
+
+TEST_F(RecoveryTest, WithoutAStateFolderTheEditorRunsWithoutRecovery) {
+    QTemporaryDir base;
+    Write(base.path().toStdString() + "/file", "a file where the folder would go");
+    qputenv("XDG_STATE_HOME", (base.path() + "/file").toUtf8());
+    Recovery_Start();
+    EXPECT_EQ(Recovery_Path(), "");
+    Pen(3);
+    ClickCell(Qt::LeftButton, 0, 0);
+    EXPECT_EQ(Title(), "Untitled* \u2013 QOBrista") << "the title works without it";
+}
+
+} // namespace

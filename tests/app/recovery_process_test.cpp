@@ -1,0 +1,248 @@
+// The recovery file through whole editor processes: qobrista_driven is the editor's own main with a
+// driver that makes real clicks on its widgets when told on standard input. Killed with SIGKILL, an
+// editor loses at most the last second; started again, the editor offers it, and Recover brings back
+// the frames byte for byte. Two editors keep two files; qobrista-cli never touches them.
+#include "app_fixture.h"
+#include "recovery_fixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <random>
+
+using namespace recovery_test;
+
+namespace {
+
+QString Bin(const char* name) { return QString::fromStdString(BinDir()) + "/" + name; }
+
+// One editor process with its own state home.
+class Editor {
+  public:
+    explicit Editor(const QString& stateHome, const QString& program = Bin("qobrista_driven")) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_STATE_HOME", stateHome);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start(program, {});
+        clock_.start();
+    }
+    ~Editor() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    bool Ready() { return Line(20000) == "ready"; }
+    // Sends a command and waits for its answer; the time (ms since start) it was done, or -1.
+    qint64 Send(const std::string& command) {
+        process_.write((command + "\n").c_str());
+        if (Line(10000) != "ok") return -1;
+        return clock_.elapsed();
+    }
+    void Kill() {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+        process_.waitForFinished(5000);
+    }
+    qint64 Pid() const { return process_.processId(); }
+    qint64 Elapsed() const { return clock_.elapsed(); }
+    QProcess& Process() { return process_; }
+
+  private:
+    std::string Line(int ms) {
+        QElapsedTimer wait;
+        wait.start();
+        while (!process_.canReadLine()) {
+            if (wait.elapsed() > ms || !process_.waitForReadyRead(ms)) return "(nothing)";
+        }
+        return process_.readLine().trimmed().toStdString();
+    }
+    QProcess process_;
+    QElapsedTimer clock_;
+};
+
+// Draw i lights chain column i mod 16, row i / 16 of frame 0 in pen colour 7 (two modules).
+Drawn Draw(int i) { return {0, i % 16, (i / 16) % 8, 7}; }
+std::string Draw_Command(int i) {
+    const Drawn d = Draw(i);
+    return "draw " + std::to_string(d.column) + " " + std::to_string(d.row);
+}
+QByteArray After_Draws(int count) {
+    std::vector<Drawn> pixels;
+    for (int i = 0; i < count; ++i) pixels.push_back(Draw(i));
+    return Image_Of(1, 1, pixels);
+}
+// How many of the draws the image holds, when it holds exactly the first ones; -1 otherwise.
+int Draws_In(const QByteArray& image, int sent) {
+    for (int k = sent; k >= 0; --k)
+        if (image == After_Draws(k)) return k;
+    return -1;
+}
+
+class RecoveryProcessTest : public AppTest {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(QFileInfo(Bin("qobrista_driven")).isExecutable()) << "build the qobrista_driven target";
+        ASSERT_TRUE(home_.isValid());
+        AppTest::SetUp();
+    }
+    void TearDown() override { Recovery_Stop(); }
+    QString Home() const { return home_.path(); }
+    std::string Folder() const { return home_.path().toStdString() + "/qobrista"; }
+    std::string File_Of(qint64 pid) const { return Folder() + "/" + Recovery_File_Name(static_cast<long>(pid)); }
+    // Starts this test process's editor on the same state home, as the next start of the editor.
+    void Start_Here() {
+        qputenv("XDG_STATE_HOME", home_.path().toUtf8());
+        Recovery_Start();
+    }
+
+  private:
+    QTemporaryDir home_;
+};
+
+TEST_F(RecoveryProcessTest, AKillAtAnyMomentLosesAtMostTheLastSecond) {
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    for (int round = 0; round < 3; ++round) {
+        Editor editor(Home());
+        ASSERT_TRUE(editor.Ready());
+        const qint64 pid = editor.Pid();
+        ASSERT_GE(editor.Send("pen 7"), 0);
+        const qint64 killAt = editor.Elapsed() + 1200 + static_cast<qint64>(random() % 2500);
+        std::vector<qint64> doneAt;
+        while (editor.Elapsed() < killAt && doneAt.size() < 128) {
+            const qint64 done = editor.Send(Draw_Command(static_cast<int>(doneAt.size())));
+            ASSERT_GE(done, 0) << "the editor stopped answering";
+            doneAt.push_back(done);
+            QTest::qWait(static_cast<int>(random() % 60));
+        }
+        const qint64 killed = editor.Elapsed();
+        editor.Kill();
+
+        int due = 0; // draws done more than a second before the kill
+        for (qint64 t : doneAt) due += t < killed - 1000 ? 1 : 0;
+        const QByteArray file = Read(File_Of(pid));
+        ASSERT_FALSE(file.isEmpty()) << "no recovery file after " << doneAt.size() << " draws";
+        const int held = Draws_In(file, static_cast<int>(doneAt.size()));
+        ASSERT_GE(held, 0) << "the file holds no prefix of the draws";
+        EXPECT_GE(held, due) << "killed at " << killed << " ms after " << doneAt.size() << " draws";
+        EXPECT_TRUE(Exists(File_Of(pid) + ".lock")) << "a kill leaves its lock, stale";
+    }
+}
+
+TEST_F(RecoveryProcessTest, TheNextStartOffersWhatAKilledEditorDrewAndRecoversItByteForByte) {
+    qint64 pid = 0;
+    {
+        Editor editor(Home());
+        ASSERT_TRUE(editor.Ready());
+        pid = editor.Pid();
+        ASSERT_GE(editor.Send("pen 7"), 0);
+        for (int i = 0; i < 5; ++i) ASSERT_GE(editor.Send(Draw_Command(i)), 0);
+        ASSERT_GE(Wait_Until([&] { return Read(File_Of(pid)) == After_Draws(5); }, 5000), 0);
+        editor.Kill();
+    }
+    Start_Here();
+    ASSERT_EQ(Recovery_Offered(), File_Of(pid));
+    EXPECT_TRUE(PanelVisible(iPanelWelcome));
+    Click(WELCOME_RECOVER, iPanelWelcome);
+    EXPECT_EQ(Current_Image(), After_Draws(5));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(PixelOf(0, Draw(i).column, Draw(i).row), 7);
+    EXPECT_EQ(GetPanelWidget(iPanelMain)->windowTitle().toStdString(), "Recovered* \u2013 QOBrista");
+    EXPECT_FALSE(Exists(File_Of(pid)));
+    EXPECT_FALSE(Exists(File_Of(pid) + ".lock")) << "the dead editor's lock went with its file";
+}
+
+TEST_F(RecoveryProcessTest, TwoEditorsAtOnceKeepTwoFilesAndQuitWithZero) {
+    Editor a(Home()), b(Home());
+    ASSERT_TRUE(a.Ready());
+    ASSERT_TRUE(b.Ready());
+    const qint64 pidA = a.Pid(), pidB = b.Pid(); // the process ids are gone once they end
+    ASSERT_NE(pidA, pidB);
+    ASSERT_GE(a.Send("pen 7"), 0);
+    ASSERT_GE(b.Send("pen 7"), 0);
+    ASSERT_GE(a.Send(Draw_Command(0)), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_GE(b.Send(Draw_Command(i)), 0);
+    ASSERT_GE(Wait_Until([&] { return Read(File_Of(pidA)) == After_Draws(1); }, 5000), 0);
+    ASSERT_GE(Wait_Until([&] { return Read(File_Of(pidB)) == After_Draws(3); }, 5000), 0);
+    EXPECT_TRUE(Exists(File_Of(pidA) + ".lock"));
+    EXPECT_TRUE(Exists(File_Of(pidB) + ".lock"));
+
+    // A change just before quitting is in the file, and quitting is at once, with status 0.
+    ASSERT_GE(a.Send(Draw_Command(1)), 0);
+    ASSERT_GE(a.Send("quit"), 0);
+    ASSERT_TRUE(a.Process().waitForFinished(5000));
+    EXPECT_EQ(a.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(a.Process().exitCode(), 0);
+    EXPECT_EQ(Read(File_Of(pidA)), After_Draws(2));
+    EXPECT_FALSE(Exists(File_Of(pidA) + ".lock"));
+    EXPECT_EQ(Read(File_Of(pidB)), After_Draws(3)) << "the other editor's file is its own";
+    ASSERT_GE(b.Send("quit"), 0);
+    ASSERT_TRUE(b.Process().waitForFinished(5000));
+    EXPECT_EQ(b.Process().exitCode(), 0);
+    EXPECT_EQ(Listing(Folder()), Sorted({QString::fromStdString(Path_File_Name(File_Of(pidA))),
+                                         QString::fromStdString(Path_File_Name(File_Of(pidB)))}));
+
+    // The next start offers the one written last; the other stays for the start after.
+    const bool aNewer = QFileInfo(Q(File_Of(pidA))).lastModified() > QFileInfo(Q(File_Of(pidB))).lastModified();
+    Start_Here();
+    EXPECT_EQ(Recovery_Offered(), File_Of(aNewer ? pidA : pidB));
+    EXPECT_TRUE(Exists(File_Of(aNewer ? pidB : pidA)));
+}
+
+// The shipped program itself: it takes its lock at start, keeps the newest five files of editors that
+// ended and holds the lock of the one it offers; a kill leaves the locks stale for the next start.
+TEST_F(RecoveryProcessTest, TheShippedEditorKeepsFiveAndHoldsTheOneItOffers) {
+    QDir().mkpath(QString::fromStdString(Folder()));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 1; i <= 7; ++i)
+        Write(Folder() + "/recovery-20" + std::to_string(i) + ".qob", After_Draws(i), now.addSecs(-60 * i));
+    Editor editor(Home(), Bin("qobrista"));
+    const std::string own = File_Of(editor.Pid()) + ".lock";
+    ASSERT_GE(Wait_Until([&] { return Exists(own) && Exists(Folder() + "/recovery-201.qob.lock"); }, 20000), 0);
+    ASSERT_GE(Wait_Until([&] { return !Exists(Folder() + "/recovery-207.qob"); }, 5000), 0);
+    EXPECT_FALSE(Exists(Folder() + "/recovery-206.qob"));
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(Exists(Folder() + "/recovery-20" + std::to_string(i) + ".qob"));
+    editor.Kill();
+
+    Start_Here();
+    EXPECT_EQ(Recovery_Offered(), Folder() + "/recovery-201.qob") << "the killed editor's locks are stale";
+    Click(WELCOME_RECOVER, iPanelWelcome);
+    EXPECT_EQ(Current_Image(), After_Draws(1));
+    EXPECT_FALSE(Exists(own)) << "the stale lock of an editor that left no file is cleared";
+}
+
+TEST_F(RecoveryProcessTest, TheCommandLineToolNeverWritesNorOffersRecoveryFiles) {
+    QDir().mkpath(QString::fromStdString(Folder()));
+    Write(Folder() + "/recovery-301.qob", After_Draws(4), QDateTime::currentDateTime().addSecs(-5));
+    for (int i = 2; i <= 7; ++i)
+        Write(Folder() + "/recovery-30" + std::to_string(i) + ".qob", After_Draws(i), QDateTime::currentDateTime().addSecs(-60 * i));
+    auto listing = [&] {
+        QStringList out;
+        for (const QFileInfo& info : QDir(QString::fromStdString(Folder())).entryInfoList(QDir::Files, QDir::Name))
+            out << info.fileName() + " " + QString::number(info.size()) + " " +
+                       QString::number(info.lastModified().toMSecsSinceEpoch());
+        return out;
+    };
+    const QStringList before = listing();
+    QTemporaryDir work;
+    const QString file = work.path() + "/hi.qob";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_STATE_HOME", Home());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const QStringList& args : {QStringList{"text", "HI", "--scroll", "-o", file}, QStringList{"info", file},
+                                    QStringList{"convert", file, "--type", "1", "-o", work.path() + "/one.qob"}}) {
+        QProcess cli;
+        cli.setProcessEnvironment(env);
+        cli.start(Bin("qobrista-cli"), args);
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        EXPECT_EQ(cli.exitCode(), 0) << args.join(' ').toStdString() << ": " << cli.readAllStandardError().toStdString();
+        EXPECT_FALSE(cli.readAllStandardOutput().contains("ecover"));
+    }
+    EXPECT_EQ(listing(), before);
+}
+
+} // namespace
