@@ -333,7 +333,7 @@ bool WindowTitled(const QString& title) {
 
 TEST_F(StartupTest, HiddenPanelsGetTheirWindowsWhenFirstNeeded) {
     // Only the Main and Welcome panels are on screen, so only they have windows yet.
-    EXPECT_TRUE(WindowTitled("QOBrista"));
+    EXPECT_TRUE(WindowTitled("Untitled – QOBrista"));
     EXPECT_TRUE(WindowTitled("Welcome to QOBrista"));
     EXPECT_FALSE(WindowTitled("QOBrista – Log"));
     EXPECT_FALSE(WindowTitled("QOBrista – Programming"));
