@@ -26,7 +26,7 @@ namespace recovery_test {
 
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-inline std::string State_Folder() { return GetStateFolder(); }
+inline std::string State_Folder() { return UserStateFolder(); }
 
 inline std::string In_State(const std::string& name) { return State_Folder() + "/" + name; }
 
