@@ -13,6 +13,7 @@
 #include "document/store.h"
 #include "document/undo.h"
 #include "exchange/gif_editor.h"
+#include "exchange/editor_exchange.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
 #include "project/recovery.h"
@@ -215,6 +216,14 @@ void Menu_Select(int, int menuItem, void*, int) {
     case MENU_EXPORT_GIF:
         ucPlayFlag = 0;
         Export_Gif_Menu();
+        break;
+    case MENU_IMPORT_PICTURE:
+        ucPlayFlag = 0;
+        Import_Picture();
+        break;
+    case MENU_EXPORT_MODULE_IMAGE:
+        ucPlayFlag = 0;
+        Export_Module_Image();
         break;
     case MENU_WELCOME:
         ucPlayFlag = 0;

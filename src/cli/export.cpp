@@ -58,7 +58,7 @@ int Export_C_Frames(const Cli_Args& args, int first, int count) {
                   " go beyond this file's " + std::to_string(iMaxFrames) + " frames");
         return EXIT_FAIL;
     }
-    return Cli_Write(args.value("--output", "-"), Export_C(args.positional[0], first, count)) ? 0 : EXIT_FAIL;
+    return Cli_Write(args.value("--output", "-"), Export_C(args.positional[0], "qob", first, count)) ? 0 : EXIT_FAIL;
 }
 
 } // namespace

@@ -70,6 +70,10 @@ int Scale_Color(int colour, int level) {
 int Palette_Sample_X(int p, int c) { return 128 * (p / 32) + 64 + 8 * c; }
 int Palette_Sample_Y(int p) { return 16 * (p % 32) + 8; }
 
+int Pen_Colour(int p, int c) {
+    return (p >= 0 && p < PALETTE_COUNT && c >= 0 && c < 8) ? g_colours[p][c] : 0x000000;
+}
+
 void Make_Palette() {
     for (int p = 0; p < PALETTE_COUNT; ++p) {
         g_colours[p][0] = 0x000000;

@@ -31,6 +31,10 @@ int Palette_Colour(int p, int c);
 int Palette_Sample_X(int p, int c);
 int Palette_Sample_Y(int p);
 
+// Colour (0xRRGGBB) of pen colour c (0..7) of palette p (0..63) at full brightness, as Make_Palette
+// read it for the sheets: pen colour 0 is black.
+int Pen_Colour(int p, int c);
+
 // Reads the colours of every palette from the palette picture (the only time it is read), forgets
 // the sheets made before and makes the sheet of palette 0.
 void Make_Palette();

@@ -150,6 +150,10 @@ constexpr int MENU_REMOVE = 23;
 constexpr int MENU_FAST_TRANSFER = 40; // checkable
 // File menu item of the GIF export, beyond the original range.
 constexpr int MENU_EXPORT_GIF = 113;
+// File menu items of the exchange (pictures in, module images out), beyond the original range.
+constexpr int MENU_SEPARATOR_EXCHANGE = 110;
+constexpr int MENU_IMPORT_PICTURE = 111;
+constexpr int MENU_EXPORT_MODULE_IMAGE = 112;
 
 // View menu of the Main panel.
 constexpr int MENU_VIEW_TITLE = 150;

@@ -217,6 +217,9 @@ TEST_F(CliExport, CArraysHoldEachModulesFrameBytesInStreamOrder) {
             ucPalette[f] = static_cast<unsigned char>(10 + f);
         }
         ucTransition[6] = END_MARKER;
+        SetCtrlVal(iPanelMain, MAIN_SETTING_1, 12);
+        SetCtrlVal(iPanelMain, MAIN_SETTING_2, 200);
+        SetCtrlVal(iPanelMain, MAIN_SETTING_3, 7);
         const std::string file = Path("c" + std::to_string(type) + ".qob");
         Save_Project(file);
 
@@ -224,7 +227,10 @@ TEST_F(CliExport, CArraysHoldEachModulesFrameBytesInStreamOrder) {
             Run_Cli({"export", QString::fromStdString(file), "--format", "c", "--first", "2"});
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
         const auto arrays = Arrays(run.out);
-        ASSERT_EQ(arrays.size(), 3u) << run.out.toStdString();
+        ASSERT_EQ(arrays.size(), type == 0 ? 3u : 4u) << run.out.toStdString();
+        if (type == 1) {
+            EXPECT_EQ(arrays.at("qob_settings"), (std::vector<int>{12, 200, 7}));
+        }
         const int perFrame = type == 0 ? 25 : 26;
         EXPECT_TRUE(run.out.contains("#define QOB_FRAMES 4\n"));
         EXPECT_TRUE(run.out.contains("#define QOB_FRAME_BYTES " + QByteArray::number(perFrame) + "\n"));

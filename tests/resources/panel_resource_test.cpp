@@ -431,8 +431,10 @@ TEST(PanelMenu, ItemIdsThreeToTwentyThreeOnce) {
     }
     for (int id = MENU_CLEAR_ALL; id <= MENU_REMOVE; ++id) EXPECT_EQ(ids.count(id), 1u) << "menu id " << id;
     // Beyond them only the items the editor added, once each.
-    const std::set<int> added = {MENU_FAST_TRANSFER, MENU_EXPORT_GIF, MENU_VIEW_TITLE, MENU_ZOOM_IN, MENU_ZOOM_OUT, MENU_ZOOM_100,
-                                 MENU_SEPARATOR_VIEW, MENU_ONION_SKIN};
+    const std::set<int> added = {MENU_FAST_TRANSFER,   MENU_EXPORT_GIF,     MENU_SEPARATOR_EXCHANGE,
+                                 MENU_IMPORT_PICTURE,  MENU_EXPORT_MODULE_IMAGE, MENU_VIEW_TITLE,
+                                 MENU_ZOOM_IN,         MENU_ZOOM_OUT,       MENU_ZOOM_100,
+                                 MENU_SEPARATOR_VIEW,  MENU_ONION_SKIN};
     for (int id : ids)
         if (id < MENU_CLEAR_ALL || id > MENU_REMOVE) EXPECT_TRUE(added.count(id)) << "menu id " << id;
     EXPECT_EQ(ids.size(), size_t(MENU_REMOVE - MENU_CLEAR_ALL + 1) + added.size());

@@ -39,6 +39,14 @@ bool RecordingPopups::progress(int done) {
 
 void RecordingPopups::progressEnd() { progressOpen = false; }
 
+int RecordingPopups::choose(const std::string& title, const std::string&, const std::vector<std::string>& list) {
+    choices.emplace_back(title, list);
+    if (choiceAnswers.empty()) return -1;
+    const int answer = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return answer;
+}
+
 void RecordingPopups::clear() {
     messages.clear();
     confirms.clear();
@@ -50,6 +58,8 @@ void RecordingPopups::clear() {
     progressSteps.clear();
     cancelProgressAt = -1;
     progressOpen = false;
+    choices.clear();
+    choiceAnswers.clear();
 }
 
 RecordingPopups& Popups() {

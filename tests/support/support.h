@@ -19,6 +19,8 @@ struct RecordingPopups : PopupHandler {
     std::vector<int> progressSteps;                          // every step told, in order
     int cancelProgressAt = -1; // the user cancels once this many steps are done; -1: never
     bool progressOpen = false;
+    std::vector<std::pair<std::string, std::vector<std::string>>> choices; // (title, choices) of ChoicePopup
+    std::deque<int> choiceAnswers;                                         // next answers; empty: cancelled
 
     void message(const std::string& title, const std::string& text) override;
     bool confirm(const std::string& title, const std::string& text) override;
@@ -26,6 +28,7 @@ struct RecordingPopups : PopupHandler {
     void progressStart(const std::string& title, const std::string& text, int total) override;
     bool progress(int done) override;
     void progressEnd() override;
+    int choose(const std::string& title, const std::string& text, const std::vector<std::string>& list) override;
     void clear();
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // ---- Events handed to callbacks --------------------------------------------------------------
 enum UiEvent : int {
@@ -191,6 +192,11 @@ class PopupHandler {
         return true;
     }
     virtual void progressEnd() {}
+    // One of choices picked (its index), or -1 when cancelled. Handlers that never choose cancel.
+    virtual int choose(const std::string& title, const std::string& text, const std::vector<std::string>& choices) {
+        (void)title, (void)text, (void)choices;
+        return -1;
+    }
 };
 // nullptr puts the Qt dialogs back. The handler is not owned.
 void SetPopupHandler(PopupHandler* handler);
@@ -206,6 +212,8 @@ int CreateProgressDialog(const char* title, const char* text, int total);
 // Tells the steps done and lets pending events run; 1 once the user has cancelled, else 0.
 int UpdateProgressDialog(int handle, int done);
 int DiscardProgressDialog(int handle);
+// Index of the choice picked from a list, -1 when cancelled (or when there is nothing to pick).
+int ChoicePopup(const char* title, const char* text, const std::vector<std::string>& choices);
 // path must hold UI_MAX_PATH bytes. Returns a UiFileSelectResult; path is empty unless a file was chosen.
 int FileSelectPopup(const char* directory, const char* defaultName, const char* filter, const char* title,
                     int buttonKind, int restrictDirectory, int restrictExtension, int allowCancel,

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -30,6 +31,15 @@ class QtPopups : public PopupHandler {
         return QMessageBox::question(QApplication::activeWindow(), QString::fromStdString(title),
                                      QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::Yes) == QMessageBox::Yes;
+    }
+    int choose(const std::string& title, const std::string& text, const std::vector<std::string>& choices) override {
+        QStringList items;
+        for (const std::string& choice : choices)
+            items << QString::fromStdString(choice);
+        bool ok = false;
+        const QString picked = QInputDialog::getItem(QApplication::activeWindow(), QString::fromStdString(title),
+                                                     QString::fromStdString(text), items, 0, false, &ok);
+        return ok ? static_cast<int>(items.indexOf(picked)) : -1;
     }
     int fileSelect(const FileSelectRequest& request, std::string& path) override {
         QString filter = QString::fromStdString(request.filter);
@@ -156,6 +166,12 @@ int DiscardProgressDialog(int handle) {
     if (handle != 1) return UI_ERR_PANEL;
     GetPopupHandler()->progressEnd();
     return UI_OK;
+}
+
+int ChoicePopup(const char* title, const char* text, const std::vector<std::string>& choices) {
+    if (choices.empty()) return -1;
+    const int picked = GetPopupHandler()->choose(Str(title), Str(text), choices);
+    return picked >= 0 && picked < static_cast<int>(choices.size()) ? picked : -1;
 }
 
 int FileSelectPopup(const char* directory, const char* defaultName, const char* filter, const char* title,

@@ -1,0 +1,238 @@
+// Picture import: the layout of a picture over frames, LED colours read at the LED centres (or
+// from the picture scaled to one pixel per LED), the nearest pen colour, GIF delays as holds.
+#include "exchange/picture_import.h"
+
+#include "document/store.h"
+#include "display/palette_sheet.h"
+#include "display/renderer.h"
+#include "exchange/import_gif.h"
+#include "platform/ui/ui.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+std::string Size_Text(int w, int h) {
+    return std::to_string(w) + " x " + std::to_string(h);
+}
+
+// "16 x 8, 32 x 16, 48 x 24, ..." for a frame (or strip unit) of unitWidth x 8 pixels.
+std::string Multiples(int unitWidth) {
+    return Size_Text(unitWidth, 8) + ", " + Size_Text(2 * unitWidth, 16) + ", " + Size_Text(3 * unitWidth, 24) +
+           ", ...";
+}
+
+bool Is_Gif(const QByteArray& bytes) {
+    return bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a");
+}
+
+} // namespace
+
+bool Import_Plan(int width, int height, int modules, bool strip, bool fit, Import_Layout& layout,
+                 std::string& error) {
+    const int scale = (height > 0 && height % 8 == 0) ? height / 8 : 0;
+    if (strip) {
+        const int n = modules > 0 ? modules : 1;
+        if (scale > 0 && width % (8 * scale * n) == 0 && width > 0) {
+            layout = {n, scale, width / (8 * scale * n)};
+            return true;
+        }
+        if (fit) {
+            // Height to 8 pixels, the width to the nearest whole number of frames.
+            const double frames = double(width) * 8.0 / height / (8.0 * n);
+            layout = {n, 0, std::max(1, int(std::lround(frames)))};
+            return true;
+        }
+        error = "the picture is " + Size_Text(width, height) + " pixels; a strip is frames of " + std::to_string(n) +
+                " module(s) side by side, each " + Multiples(8 * n);
+        return false;
+    }
+    if (modules > 0) {
+        if (scale > 0 && width == 8 * scale * modules) {
+            layout = {modules, scale, 1};
+            return true;
+        }
+        if (fit) {
+            layout = {modules, 0, 1};
+            return true;
+        }
+        error = "the picture is " + Size_Text(width, height) + " pixels; a frame of " + std::to_string(modules) +
+                " module(s) is " + Multiples(8 * modules);
+        return false;
+    }
+    if (scale > 0 && width % (8 * scale) == 0 && width / (8 * scale) >= 1 && width / (8 * scale) <= 8) {
+        layout = {width / (8 * scale), scale, 1};
+        return true;
+    }
+    if (fit) {
+        const int n = std::clamp(int(std::lround(double(width) / height)), 1, 8);
+        layout = {n, 0, 1};
+        return true;
+    }
+    error = "the picture is " + Size_Text(width, height) + " pixels; a frame of N modules (1 to 8) is " +
+            Size_Text(8, 8) + " to " + Size_Text(64, 8) + " (8N x 8), or k times that on both sides (the " +
+            "editor's renders are 128N x 128)";
+    return false;
+}
+
+unsigned char Nearest_Pen(QRgb colour, const int colours[8]) {
+    long best = std::numeric_limits<long>::max();
+    unsigned char pen = 0;
+    for (int c = 0; c < 8; ++c) {
+        const long dr = qRed(colour) - ((colours[c] >> 16) & 0xFF);
+        const long dg = qGreen(colour) - ((colours[c] >> 8) & 0xFF);
+        const long db = qBlue(colour) - (colours[c] & 0xFF);
+        const long d = dr * dr + dg * dg + db * db;
+        if (d < best) {
+            best = d;
+            pen = static_cast<unsigned char>(c);
+        }
+    }
+    return pen;
+}
+
+int Hold_For_Delay(int delayMs, int tickMs) {
+    int best = 0;
+    long bestGap = std::numeric_limits<long>::max();
+    for (int h = 0; h < END_MARKER; ++h) {
+        const long gap = std::labs(long(3 * h + 1) * tickMs - delayMs);
+        if (gap < bestGap) {
+            bestGap = gap;
+            best = h;
+        }
+    }
+    return best;
+}
+
+std::vector<Import_Frame> Import_Frames_Of(const QImage& picture, const Import_Layout& layout,
+                                           const int colours[8]) {
+    const int frameWidth = 8 * layout.modules;
+    // Premultiplied pixels are the colours over black: a transparent pixel is an LED that is off.
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int scale = layout.scale;
+    if (scale == 0) {
+        image = image.scaled(frameWidth * layout.frames, 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scale = 1;
+    }
+    std::vector<Import_Frame> frames(static_cast<std::size_t>(layout.frames));
+    for (int f = 0; f < layout.frames; ++f) {
+        Import_Frame& frame = frames[static_cast<std::size_t>(f)];
+        frame.pens.resize(static_cast<std::size_t>(frameWidth * 8));
+        for (int y = 0; y < 8; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(scale * y + scale / 2));
+            for (int x = 0; x < frameWidth; ++x)
+                frame.pens[static_cast<std::size_t>(y * frameWidth + x)] =
+                    Nearest_Pen(row[scale * (f * frameWidth + x) + scale / 2], colours);
+        }
+    }
+    return frames;
+}
+
+bool Import_Decode(const QByteArray& bytes, const Import_Request& request, Import_Animation& out,
+                   std::string& error, bool* wrongSize) {
+    out = Import_Animation();
+    Import_Layout layout;
+    if (wrongSize) *wrongSize = false;
+    auto plan = [&](int w, int h) {
+        const bool ok = Import_Plan(w, h, request.modules, request.strip, request.fit, layout, error);
+        if (!ok && wrongSize) *wrongSize = true;
+        return ok;
+    };
+    auto add = [&](const QImage& picture, int hold) {
+        std::vector<Import_Frame> frames = Import_Frames_Of(picture, layout, request.colours);
+        if (out.frames.size() + frames.size() > static_cast<std::size_t>(request.capacity)) {
+            error = "more frames than the " + std::to_string(request.capacity) + " the animation holds";
+            return false;
+        }
+        for (Import_Frame& frame : frames) {
+            frame.hold = hold;
+            out.frames.push_back(std::move(frame));
+        }
+        return true;
+    };
+
+    if (Is_Gif(bytes)) {
+        auto sink = [&](const QImage& frame, int delayCs) {
+            return add(frame, Hold_For_Delay(10 * delayCs, request.tickMs));
+        };
+        const int frames = Gif_Read_Frames(bytes, IMPORT_MAX_SIDE, plan, sink, error);
+        if (frames < 0) return false;
+        if (frames == 0) {
+            error = "the GIF holds no frames";
+            return false;
+        }
+        out.modules = layout.modules;
+        return true;
+    }
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead()) {
+        error = "not a picture (PNG or GIF)";
+        return false;
+    }
+    const QSize size = reader.size(); // from the header: nothing is decoded yet
+    if (!size.isValid()) {
+        error = "not a readable picture (" + reader.errorString().toStdString() + ")";
+        return false;
+    }
+    if (size.width() > IMPORT_MAX_SIDE || size.height() > IMPORT_MAX_SIDE) {
+        error = "the picture is " + Size_Text(size.width(), size.height()) + " pixels, larger than " +
+                Size_Text(IMPORT_MAX_SIDE, IMPORT_MAX_SIDE);
+        return false;
+    }
+    if (!plan(size.width(), size.height())) return false;
+    const QImage picture = reader.read();
+    if (picture.isNull() || picture.size() != size) {
+        error = "the picture cannot be read (" + reader.errorString().toStdString() + ")";
+        return false;
+    }
+    out.modules = layout.modules;
+    return add(picture, 0);
+}
+
+void Import_Store(const Import_Animation& animation, int paletteNumber, int capacity,
+                  unsigned char* workspace, unsigned char* transition, unsigned char* palette) {
+    std::memset(workspace, 0, static_cast<std::size_t>(capacity) * FRAME_BYTES);
+    std::memset(transition, 0, static_cast<std::size_t>(capacity));
+    std::memset(palette, static_cast<unsigned char>(paletteNumber), static_cast<std::size_t>(capacity));
+    const int width = 8 * animation.modules;
+    const int count = std::min<int>(capacity, static_cast<int>(animation.frames.size()));
+    for (int f = 0; f < count; ++f) {
+        const Import_Frame& frame = animation.frames[static_cast<std::size_t>(f)];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < width; ++x)
+                Frame_Set_Pixel(workspace + f * FRAME_BYTES, x, y, frame.pens[static_cast<std::size_t>(y * width + x)]);
+        transition[f] = static_cast<unsigned char>(frame.hold & HOLD_MASK);
+    }
+    if (count < capacity) transition[count] = END_MARKER;
+}
+
+Import_Request Import_Request_Now(int modules, bool strip, bool fit, int palette) {
+    Import_Request request;
+    request.modules = modules;
+    request.strip = strip;
+    request.fit = fit;
+    request.capacity = iMaxFrames;
+    int interval = 0;
+    if (GetCtrlAttribute(iPanelMain, MAIN_TIMER, ATTR_INTERVAL, &interval) == UI_OK && interval > 0)
+        request.tickMs = interval;
+    for (int c = 0; c < 8; ++c)
+        request.colours[c] = Pen_Colour(iHardwareTyp == 1 ? Sheet_Index(palette) : 0, c);
+    return request;
+}
+
+void Import_Replace(const Import_Animation& animation, int palette) {
+    Import_Store(animation, iHardwareTyp == 1 ? palette : 0, iMaxFrames, ucWorkspace, ucTransition, ucPalette);
+    iFrame = 0;
+}
