@@ -1,0 +1,182 @@
+// File ▸ Import picture… and File ▸ Export module image… in the editor, through the real menu
+// actions and the recorded dialogs: what is asked, what changes, and what Undo brings back.
+#include "app/app_fixture.h"
+#include "display/palette_sheet.h"
+#include "exchange/module_image.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+
+namespace {
+
+struct EditorExchangeTest : AppTest {
+    std::string dir = TempDir();
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+    // A PNG of one pixel per LED in the colours of palette p: LED (x, y) of frame 0 gets pen(x, y).
+    std::string Picture(const std::string& name, int modules, int p, int (*pen)(int, int)) {
+        QImage image(8 * modules, 8, QImage::Format_RGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8 * modules; ++x) image.setPixel(x, y, 0xFF000000u | unsigned(Pen_Colour(p, pen(x, y))));
+        const std::string path = Path(name);
+        EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+        return path;
+    }
+    static int Diagonal(int x, int y) { return (x + 2 * y) % 8; }
+
+    void SetUp() override {
+        AppTest::SetUp();
+        // The resource starts with two modules; these tests start from one.
+        ASSERT_NO_FATAL_FAILURE(Choose(MAIN_MODULE_COUNT, 0));
+    }
+
+    void Import(const std::string& path) {
+        Popups().fileAnswers.push_back({FILE_SELECT_EXISTING, path});
+        Trigger(MENU_IMPORT_PICTURE);
+    }
+};
+
+TEST_F(EditorExchangeTest, ImportAsksAsNewDoesThenReplacesTheAnimationAndUndoBringsItBack) {
+    ASSERT_NO_FATAL_FAILURE(Choose(MAIN_MODULE_COUNT, 1));
+    frames::Stamp_Store(5);
+    GoTo(40);
+    const frames::State before = frames::Take();
+    const std::string path = Picture("two.png", 2, 0, Diagonal);
+
+    Popups().confirmAnswers.push_back(true);
+    Import(path);
+    ASSERT_EQ(Popups().fileRequests.size(), 1u);
+    EXPECT_EQ(Popups().fileRequests[0].title, "Import picture");
+    ASSERT_EQ(Popups().confirms.size(), 1u);
+    EXPECT_EQ(Popups().confirms[0].first, "WARNING!");
+    EXPECT_EQ(Popups().confirms[0].second.rfind("All data will be lost!", 0), 0u) << Popups().confirms[0].second;
+    EXPECT_TRUE(Popups().messages.empty());
+
+    EXPECT_EQ(iFrame, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(PixelOf(0, x, y), Diagonal(x, y)) << x << ", " << y;
+    EXPECT_EQ(ucTransition[0], 0);
+    EXPECT_EQ(ucTransition[1], END_MARKER);
+    for (int f = 1; f < iMaxFrames; ++f) {
+        frames::Content empty = frames::Empty(0);
+        if (f == 1) empty.tr = END_MARKER;
+        ASSERT_TRUE(frames::Same(frames::Store(f), empty)) << f;
+    }
+    EXPECT_TRUE(ShowsFrame(0));
+
+    Click(MAIN_UNDO);
+    EXPECT_EQ(iFrame, 40);
+    for (int f = 0; f < iMaxFrames; ++f)
+        ASSERT_TRUE(frames::Same(frames::Store(f), frames::Read(before.ws.data(), before.tr.data(), before.pal.data(), f)))
+            << f;
+}
+
+TEST_F(EditorExchangeTest, AnsweringNoLeavesEverythingAsItWas) {
+    frames::Stamp_Store(9);
+    const frames::State before = frames::Take();
+    Popups().confirmAnswers.push_back(false);
+    Import(Picture("one.png", 1, 0, Diagonal));
+    EXPECT_EQ(Popups().confirms.size(), 1u);
+    EXPECT_TRUE(frames::Unchanged(before));
+}
+
+TEST_F(EditorExchangeTest, APictureOfAnotherSizeIsScaledOnlyWhenTheUserSaysSo) {
+    // 3 modules wide while one module is in use.
+    const std::string path = Picture("three.png", 3, 0, Diagonal);
+    frames::Stamp_Store(2);
+    const frames::State before = frames::Take();
+    Popups().confirmAnswers.push_back(false);
+    Import(path);
+    ASSERT_EQ(Popups().confirms.size(), 1u);
+    EXPECT_NE(Popups().confirms[0].second.find("24 x 8 pixels"), std::string::npos) << Popups().confirms[0].second;
+    EXPECT_NE(Popups().confirms[0].second.find("Scale it to fit 1 module(s)?"), std::string::npos);
+    EXPECT_TRUE(frames::Unchanged(before));
+
+    Popups().confirmAnswers = {true, true};
+    Import(path);
+    ASSERT_EQ(Popups().confirms.size(), 3u);
+    EXPECT_EQ(Popups().confirms[2].first, "WARNING!");
+    EXPECT_EQ(ucTransition[1], END_MARKER);
+    EXPECT_FALSE(frames::Same(frames::Store(0), frames::Read(before.ws.data(), before.tr.data(), before.pal.data(), 0)));
+}
+
+TEST_F(EditorExchangeTest, WhatIsNoPictureIsReportedAndNothingIsAsked) {
+    QFile text(QString::fromStdString(Path("notes.png")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("shopping list\n");
+    text.close();
+    frames::Stamp_Store(3);
+    const frames::State before = frames::Take();
+    Import(Path("notes.png"));
+    ASSERT_EQ(Popups().messages.size(), 1u);
+    EXPECT_EQ(Popups().messages[0].first, "ERROR IMPORTING PICTURE!");
+    EXPECT_NE(Popups().messages[0].second.find("Not a picture"), std::string::npos) << Popups().messages[0].second;
+    EXPECT_TRUE(Popups().confirms.empty());
+    EXPECT_TRUE(frames::Unchanged(before));
+}
+
+TEST_F(EditorExchangeTest, OnTypeOneTheCurrentPalettesColoursAreMatchedAndKept) {
+    ASSERT_NO_FATAL_FAILURE(UseType(1));
+    Type(MAIN_PALETTE_ENTRY, 37);
+    Click(MAIN_SET_PALETTE);
+    ASSERT_EQ(iPaletteNum, 37);
+    Popups().confirmAnswers.push_back(true);
+    Import(Picture("p37.png", 1, 37, Diagonal));
+    ASSERT_TRUE(Popups().messages.empty()) << Popups().messages[0].second;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(PixelOf(0, x, y), Diagonal(x, y)) << x << ", " << y;
+    for (int f = 0; f < iMaxFrames; ++f) ASSERT_EQ(ucPalette[f], 37) << f;
+}
+
+TEST_F(EditorExchangeTest, ImportStopsPlayback) {
+    Play();
+    Popups().confirmAnswers.push_back(false);
+    Import(Picture("one.png", 1, 0, Diagonal));
+    EXPECT_EQ(ucPlayFlag, 0);
+}
+
+TEST_F(EditorExchangeTest, ExportAsksForTheModuleAndWritesItsImage) {
+    ASSERT_NO_FATAL_FAILURE(Choose(MAIN_MODULE_COUNT, 2));
+    frames::Stamp_Store(4);
+    for (int f = 0; f < iMaxFrames; ++f) ucTransition[f] &= 0x3E; // no end marker but one
+    ucTransition[300] = END_MARKER;
+    Popups().choiceAnswers.push_back(2);
+    Popups().fileAnswers.push_back({FILE_SELECT_NEW, Path("m3.bin")});
+    Trigger(MENU_EXPORT_MODULE_IMAGE);
+    ASSERT_EQ(Popups().choices.size(), 1u);
+    EXPECT_EQ(Popups().choices[0].second, (std::vector<std::string>{"Module 1", "Module 2", "Module 3"}));
+    ASSERT_EQ(Popups().fileRequests.size(), 1u);
+    EXPECT_EQ(Popups().fileRequests[0].buttonKind, FILE_SELECT_SAVE);
+    EXPECT_TRUE(Popups().messages.empty());
+    QFile file(QString::fromStdString(Path("m3.bin")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes, Module_Image(2, false));
+    EXPECT_EQ(bytes.size(), (300 * 25 + 24) / 128 * 128 + 128);
+    EXPECT_NE(bytes, Module_Image(1, false));
+}
+
+TEST_F(EditorExchangeTest, ExportOfOneModuleAsksNoModuleAndCancelsQuietly) {
+    Trigger(MENU_EXPORT_MODULE_IMAGE); // the file dialog is cancelled
+    EXPECT_TRUE(Popups().choices.empty());
+    EXPECT_EQ(Popups().fileRequests.size(), 1u);
+    EXPECT_TRUE(Popups().messages.empty());
+
+    ASSERT_NO_FATAL_FAILURE(Choose(MAIN_MODULE_COUNT, 1));
+    Trigger(MENU_EXPORT_MODULE_IMAGE); // the module question is cancelled: no file is asked for
+    EXPECT_EQ(Popups().choices.size(), 1u);
+    EXPECT_EQ(Popups().fileRequests.size(), 1u);
+}
+
+TEST_F(EditorExchangeTest, AnUnwritableImageIsReportedAndLeavesNoFile) {
+    const std::string path = Path("missing/folder/m.bin");
+    Popups().fileAnswers.push_back({FILE_SELECT_NEW, path});
+    Trigger(MENU_EXPORT_MODULE_IMAGE);
+    ASSERT_EQ(Popups().messages.size(), 1u);
+    EXPECT_EQ(Popups().messages[0].first, "ERROR WRITING FILE!");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+}
+
+} // namespace
