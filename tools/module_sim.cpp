@@ -1,11 +1,12 @@
 // qobrista-module-sim: a module on a pseudo-terminal, for trying the editor without hardware. Prints
 // the terminal's path, then answers identification and page packets like a module until it is
-// killed or its standard input closes.
+// killed or its standard input closes; on request it writes the module's memory to a file at exit.
 #include "platform/options/options.h"
 #include "platform/usb/usb_sim.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,10 +35,14 @@ const Options_Spec SIM_OPTIONS = {
                 {"--no-id", 0, "", "answer page packets but never the identification"},
                 {"--miss", 0, "PAGE", "leave the first packet of page PAGE unanswered, as if it was missed"},
                 {"--silent-after", 0, "N", "acknowledge the first N page packets, then answer nothing"},
-                {"--verbose", 0, "", "log every command on standard error"}},
+                {"--verbose", 0, "", "log every command on standard error"},
+                {"--memory-out", 0, "FILE",
+                 "at exit, write the module's memory to FILE: 512 or 1024 pages of 128 bytes,\n"
+                 "0xFF where no page was written (replaced whole, never left half-written)"}},
     .notes = "\n"
              "--silent, --late and --garbage exclude each other.\n"
-             "Runs until killed, or until its standard input closes when that is a pipe.\n",
+             "Runs until killed (SIGTERM, SIGINT or SIGHUP end it cleanly), or until its standard input\n"
+             "closes when that is a pipe.\n",
 };
 
 struct Options {
@@ -48,6 +53,7 @@ struct Options {
     int missPage = -1;
     int silentAfter = -1; // -1: never
     bool verbose = false;
+    std::string memoryOut; // argv bytes; empty: the memory is not kept
 };
 
 // Returns -1 to go on, otherwise the exit code.
@@ -71,6 +77,8 @@ int Parse(int argc, char** argv, Options& o) {
     if (args.has("--garbage")) o.fault = SimModule::Fault::Garbage;
     o.noId = args.has("--no-id");
     o.verbose = args.has("--verbose");
+    o.memoryOut = args.value("--memory-out");
+    if (args.has("--memory-out") && o.memoryOut.empty()) return usage("--memory-out needs a file name");
     return -1;
 }
 
@@ -91,11 +99,88 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+volatile sig_atomic_t stopSignal = 0;
+
+void On_Stop_Signal(int signal) {
+    stopSignal = signal;
+}
+
+// The folder of path, for the temporary file beside it.
+std::string Folder(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes bytes into a new file beside path and renames it over path, so path holds either the
+// whole memory or what it held before. false with errno's text in error.
+bool Write_Whole(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::string temp = Folder(path) + "/.qobrista-module-sim-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) error = std::strerror(errno);
+    // mkstemp makes the file for its owner only; the memory is no secret.
+    ::fchmod(fd, 0644);
+    if (::close(fd) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+// Whether a file can be made beside path: asked before the simulator starts, so a bad name fails
+// at once instead of after a whole transfer.
+bool Can_Write_Beside(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = "is a folder";
+        return false;
+    }
+    std::string temp = Folder(path) + "/.qobrista-module-sim-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options o;
     if (const int code = Parse(argc, argv, o); code >= 0) return code;
+    if (!o.memoryOut.empty()) {
+        std::string error;
+        if (!Can_Write_Beside(o.memoryOut, error)) {
+            std::fprintf(stderr, "qobrista-module-sim: %s: cannot write the memory there: %s\n", o.memoryOut.c_str(),
+                         error.c_str());
+            return 1;
+        }
+    }
+    // The stop signals are held back except while the loop waits in ppoll, so one that comes
+    // between two waits is not lost: ppoll returns at once with EINTR.
+    sigset_t stopSignals, waitMask;
+    sigemptyset(&stopSignals);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stopSignals, signal);
+    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction action {};
+        action.sa_handler = On_Stop_Signal;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
 
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -138,7 +223,8 @@ int main(int argc, char** argv) {
     struct stat in {};
     const bool watchStdin = ::fstat(STDIN_FILENO, &in) == 0 && S_ISFIFO(in.st_mode);
 
-    for (;;) {
+    int status = 0;
+    while (stopSignal == 0) {
         timespec timeout {};
         const timespec* wait = nullptr;
         if (!pending.empty()) {
@@ -148,10 +234,12 @@ int main(int argc, char** argv) {
             wait = &timeout;
         }
         pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const int ready = ::ppoll(fds, watchStdin ? 2 : 1, wait, nullptr);
-        if (ready < 0 && errno != EINTR) {
+        const int ready = ::ppoll(fds, watchStdin ? 2 : 1, wait, &waitMask);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) {
             std::perror("qobrista-module-sim: poll");
-            return 1;
+            status = 1;
+            break;
         }
         if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
             char junk[256];
@@ -193,12 +281,22 @@ int main(int argc, char** argv) {
         while (!pending.empty() && pending.front().at <= NowUs()) {
             if (!WriteAll(master, pending.front().bytes)) {
                 std::perror("qobrista-module-sim: write");
-                return 1;
+                status = 1;
+                break;
             }
             pending.pop_front();
         }
+        if (status != 0) break;
     }
     ::close(slave);
     ::close(master);
-    return 0;
+    if (!o.memoryOut.empty()) {
+        std::string error;
+        if (!Write_Whole(o.memoryOut, memory, error)) {
+            std::fprintf(stderr, "qobrista-module-sim: %s: cannot write the memory: %s\n", o.memoryOut.c_str(),
+                         error.c_str());
+            status = 1;
+        }
+    }
+    return status;
 }

@@ -136,14 +136,19 @@ int Cli_Confirm_Count() {
 }
 
 bool Cli_Load(const std::string& path) {
+    if (path == "-") return Cli_Load_Stdin();
+    return Cli_Load_As(path, path);
+}
+
+bool Cli_Load_As(const std::string& path, const std::string& shown) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), R_OK) != 0) {
-        Cli_Error(path + ": cannot read the file");
+        Cli_Error(shown + ": cannot read the file");
         return false;
     }
     // The editor ignores, without a word, a file whose name lacks ".qob"; say so instead.
     if (FindPattern(path.c_str(), 0, -1, ".qob", 0, 0) < 0) {
-        Cli_Error(path + ": not a project file name (the editor opens only names containing .qob)");
+        Cli_Error(shown + ": not a project file name (the editor opens only names containing .qob)");
         return false;
     }
     const int before = Popups().messages;
@@ -151,7 +156,7 @@ bool Cli_Load(const std::string& path) {
     Load();
     Popups().nextPath.clear();
     if (Popups().messages != before) {
-        Cli_Error(path + ": the editor refused the file");
+        Cli_Error(shown + ": the editor refused the file");
         return false;
     }
     return true;

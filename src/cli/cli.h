@@ -32,9 +32,13 @@ void Cli_Set_Confirm_Answer(bool (*answer)(const std::string& title, const std::
 
 // File names here are the command line's bytes (not necessarily UTF-8), opened with POSIX calls.
 
-// Loads a project file through Load. false when the file cannot be read or the editor reported
-// an error (its own message is on standard error by then).
+// Loads a project file through Load; "-" reads it from standard input. false when the file cannot
+// be read or the editor reported an error (its own message is on standard error by then).
 bool Cli_Load(const std::string& path);
+// Cli_Load of path, its messages naming the file as shown.
+bool Cli_Load_As(const std::string& path, const std::string& shown);
+// Reads a whole project from standard input (a pipe or a file, never a terminal) and loads it.
+bool Cli_Load_Stdin();
 // Saves the animation through Save into path, or to standard output for "-".
 bool Cli_Save(const std::string& path);
 
@@ -42,6 +46,9 @@ bool Cli_Save(const std::string& path);
 bool Cli_Write(const std::string& path, const QByteArray& bytes);
 // Reads the whole file at path; false when it cannot be read.
 bool Cli_Read(const std::string& path, QByteArray& bytes);
+// Reads a whole file, or standard input for "-", up to limit bytes; false after a message.
+bool Cli_Read_Input(const std::string& path, long long limit, QByteArray& bytes);
+bool Cli_Read_Stdin(long long limit, QByteArray& bytes);
 
 // A sub-command's command line: its options (by long name, "--output"), flags and the other
 // arguments in order, all as argv bytes.
@@ -55,6 +62,10 @@ int Cli_Parse(int argc, char** argv, const Options_Spec& spec, Cli_Args& args);
 // otherwise (a usage error).
 bool Cli_Int(const Cli_Args& args, const std::string& option, int low, int high, int fallback, int& value);
 
+// Whether binary output may go where args send it: not to a terminal by default, only with an
+// explicit "-o -". false after a message (a usage error).
+bool Cli_Binary_Output_Allowed(const Cli_Args& args);
+
 // The sub-commands: each returns the exit status.
 int Cmd_Info(int argc, char** argv);
 int Cmd_Render(int argc, char** argv);
@@ -62,3 +73,4 @@ int Cmd_Convert(int argc, char** argv);
 int Cmd_Text(int argc, char** argv);
 int Cmd_Program(int argc, char** argv);
 int Cmd_Export(int argc, char** argv);
+int Cmd_Import(int argc, char** argv);

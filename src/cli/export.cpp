@@ -1,5 +1,6 @@
-// The export sub-command: the animation as an animated GIF that plays like the preview, or as a C
-// header with each module's frame bytes in the order the module stream sends them.
+// The export sub-command: the animation as an animated GIF that plays like the preview, as a C
+// header with each module's frame bytes in the order the module stream sends them, or as the image
+// of one module's memory.
 #include "cli/cli.h"
 
 #include "document/store.h"
@@ -7,6 +8,7 @@
 #include "exchange/frame_picture.h"
 #include "exchange/gif_export.h"
 #include "exchange/gif_picture.h"
+#include "exchange/module_image.h"
 
 #include <string>
 
@@ -14,16 +16,20 @@ namespace {
 
 const Options_Spec EXPORT_OPTIONS = {
     .program = "qobrista-cli export",
-    .synopsis = "FILE --format gif|c [-o OUT|-] [--first N] [--count K] [--scale S] [--no-fades] [--loop N]",
+    .synopsis = "FILE|- --format gif|c|bin [-o OUT|-] [--first N] [--count K] [--scale S] [--no-fades]\n"
+                "       [--loop N] [--name PREFIX] [--module K [--full]]",
     .about = "gif: an animated GIF that plays like the preview: the loop that playback shows once it\n"
              "runs (frame 0 up to the end marker, or without one up to the last frame that holds\n"
              "pixels), every picture as the editor draws it, fade levels and palettes included, each\n"
              "lasting the ticks the preview shows it.\n"
-             "c: a C header with one array per module, qob_module_0 ..: per frame the 24 pixel bytes\n"
-             "(plane 0 rows 0-7, then planes 1 and 2; bit b is column b), the transition byte and, on\n"
-             "type 1, the palette number, as the module stream orders them (the stream's three\n"
-             "setting bytes are left out).\n",
-    .options = {{"--format", 0, "gif|c", "what to write"},
+             "c: a C header for module firmware: on type 1 the three setting bytes (PREFIX_settings),\n"
+             "then one array per module, PREFIX_module_0 ..: per frame the 24 pixel bytes (plane 0\n"
+             "rows 0-7, then planes 1 and 2; bit b is column b), the transition byte and, on type 1,\n"
+             "the palette number, as the module stream orders them.\n"
+             "bin: the module image, exactly the bytes programming module K sends: 128-byte pages,\n"
+             "setting bytes included, up to and with the page that holds the end marker.\n"
+             "FILE '-' reads the project from standard input.\n",
+    .options = {{"--format", 0, "gif|c|bin", "what to write"},
                 {"--first", 0, "N",
                  "gif: start as playback advances to frame N (default 0)\n"
                  "c: the first frame (default 0)"},
@@ -35,12 +41,21 @@ const Options_Spec EXPORT_OPTIONS = {
                  "each LED is a square of its colour"},
                 {"--no-fades", 0, "", "gif: every frame at full brightness for its hold alone (3h + 1 ticks)"},
                 {"--loop", 0, "N", "gif: times a viewer plays it, 0 for ever (the default)"},
-                {"--output", 'o', "OUT", "the file, '-' for standard output (the default)"}},
+                {"--name", 0, "PREFIX",
+                 "c: the prefix of the include guard, the macros (PREFIX in capitals) and the\n"
+                 "arrays; default: the output file's name made a C identifier, else qob"},
+                {"--module", 0, "K", "bin: the module, 0 to 7 (within the file's chain)"},
+                {"--full", 0, "",
+                 "bin: every page of the module (512 or 1024), the stream running on past the\n"
+                 "end marker"},
+                {"--output", 'o', "OUT",
+                 "the file, '-' for standard output (the default; gif and bin go to a terminal\n"
+                 "only with -o -)"}},
     .minArguments = 1,
     .maxArguments = 1,
 };
 
-int Export_C_Frames(const Cli_Args& args, int first, int count) {
+int Export_C_Frames(const Cli_Args& args, const std::string& name, int first, int count) {
     if (first >= iMaxFrames) {
         Cli_Error("frame " + std::to_string(first) + " is beyond this file's " + std::to_string(iMaxFrames) +
                   " frames");
@@ -58,7 +73,10 @@ int Export_C_Frames(const Cli_Args& args, int first, int count) {
                   " go beyond this file's " + std::to_string(iMaxFrames) + " frames");
         return EXIT_FAIL;
     }
-    return Cli_Write(args.value("--output", "-"), Export_C(args.positional[0], "qob", first, count)) ? 0 : EXIT_FAIL;
+    const std::string& input = args.positional[0];
+    return Cli_Write(args.value("--output", "-"), Export_C(input == "-" ? "standard input" : input, name, first, count))
+               ? 0
+               : EXIT_FAIL;
 }
 
 } // namespace
@@ -67,10 +85,21 @@ int Cmd_Export(int argc, char** argv) {
     Cli_Args args;
     if (const int code = Cli_Parse(argc, argv, EXPORT_OPTIONS, args); code >= 0) return code;
     const std::string format = args.value("--format");
-    if (format != "gif" && format != "c") {
-        Cli_Error("export: --format must be gif or c");
+    if (format != "gif" && format != "c" && format != "bin") {
+        Cli_Error("export: --format must be gif, c or bin");
         return EXIT_USAGE;
     }
+    // Options of another format would be silently dropped: a mistake worth saying.
+    auto only = [&](const char* option, const char* formats, bool fits) {
+        if (!args.has(option) || fits) return true;
+        Cli_Error(std::string("export: ") + option + " goes with --format " + formats);
+        return false;
+    };
+    if (!only("--scale", "gif", format == "gif") || !only("--loop", "gif", format == "gif") ||
+        !only("--no-fades", "gif", format == "gif") || !only("--name", "c", format == "c") ||
+        !only("--module", "bin", format == "bin") || !only("--full", "bin", format == "bin") ||
+        !only("--first", "gif or c", format != "bin") || !only("--count", "gif or c", format != "bin"))
+        return EXIT_USAGE;
     Gif_Options options;
     if (!Cli_Int(args, "--first", 0, STORE_FRAMES - 1, 0, options.first) ||
         !Cli_Int(args, "--count", 1, STORE_FRAMES, -1, options.count) ||
@@ -78,15 +107,33 @@ int Cmd_Export(int argc, char** argv) {
         !Cli_Int(args, "--loop", 0, 65535, 0, options.loops))
         return EXIT_USAGE;
     options.noFades = args.has("--no-fades");
-    if (format == "c" && (args.has("--scale") || args.has("--loop") || options.noFades)) {
-        Cli_Error("export: --scale, --no-fades and --loop are for --format gif");
+    const std::string output = args.value("--output", "-");
+    const std::string name = args.value("--name", C_Name_For_File(output));
+    if (!C_Name_Valid(name)) {
+        Cli_Error("export: --name must be a C identifier (letters, digits and '_', not a digit first), not '" +
+                  name + "'");
         return EXIT_USAGE;
     }
+    int module = -1;
+    if (!Cli_Int(args, "--module", 0, 7, -1, module)) return EXIT_USAGE;
+    if (format == "bin" && module < 0) {
+        Cli_Error("export: --format bin needs --module K");
+        return EXIT_USAGE;
+    }
+    if (format != "c" && !Cli_Binary_Output_Allowed(args)) return EXIT_USAGE;
     if (!Cli_Start() || !Cli_Load(args.positional[0])) return EXIT_FAIL;
-    if (format == "c") return Export_C_Frames(args, options.first, options.count);
+    if (format == "c") return Export_C_Frames(args, name, options.first, options.count);
+    if (format == "bin") {
+        if (module > iModuleCount) {
+            Cli_Error("module " + std::to_string(module) + " is not in this file's chain of " +
+                      std::to_string(iModuleCount + 1));
+            return EXIT_FAIL;
+        }
+        return Cli_Write(output, Module_Image(module, args.has("--full"))) ? 0 : EXIT_FAIL;
+    }
 
     std::string error;
-    if (Export_Gif_File(args.value("--output", "-"), options, error) != GIF_DONE) {
+    if (Export_Gif_File(output, options, error) != GIF_DONE) {
         Cli_Error("cannot make the GIF: " + error);
         return EXIT_FAIL;
     }

@@ -17,13 +17,16 @@ const Options_Spec CLI_OPTIONS = {
              "  convert FILE -o OUT           the file in the other version (hardware type)\n"
              "  text TEXT -o OUT              a new animation with the text written or scrolled in\n"
              "  program FILE --module M       program one module over the cable\n"
-             "  export FILE --format gif|c    an animated GIF, or C arrays of the module data\n"
+             "  export FILE --format gif|c|bin  an animated GIF, C arrays of the module data, or the\n"
+             "                                bytes one module's memory receives\n"
+             "  import PICTURE -o OUT         a new animation of a picture or an animated GIF\n"
              "\n"
              "options:\n",
     .minArguments = 1,
     .maxArguments = -1,
     .notes = "\n"
-             "'qobrista-cli COMMAND --help' describes each command. '-' as a file name is standard output.\n"
+             "'qobrista-cli COMMAND --help' describes each command. '-' as a file name is\n"
+             "standard input (a project or a picture read from a pipe) or standard output.\n"
              "Exit status: 0 done, 1 failed (the reason on standard error), 2 bad command line.\n",
     .stopAtArgument = true,
 };
@@ -33,7 +36,8 @@ struct Command {
     int (*run)(int, char**);
 };
 constexpr Command COMMANDS[] = {{"info", Cmd_Info}, {"render", Cmd_Render},   {"convert", Cmd_Convert},
-                                {"text", Cmd_Text}, {"program", Cmd_Program}, {"export", Cmd_Export}};
+                                {"text", Cmd_Text}, {"program", Cmd_Program}, {"export", Cmd_Export},
+                                {"import", Cmd_Import}};
 
 } // namespace
 

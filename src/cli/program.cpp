@@ -18,9 +18,9 @@ namespace {
 
 const Options_Spec PROGRAM_OPTIONS = {
     .program = "qobrista-cli program",
-    .synopsis = "FILE --module M [--port PATH]... [--fast] [--retries N]",
+    .synopsis = "FILE|- --module M [--port PATH]... [--fast] [--retries N]",
     .about = "Loads FILE and sends module M's share of it over the USB-serial cable, showing a progress bar\n"
-             "on standard error.\n",
+             "on standard error. FILE '-' reads the project from standard input.\n",
     .options = {{"--module", 0, "M", "module number in the chain, 0 to 7"},
                 {"--port", 0, "PATH",
                  "offer the serial port PATH as the cable, ahead of the ones the system lists\n"

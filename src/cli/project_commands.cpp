@@ -21,19 +21,20 @@ namespace {
 
 const Options_Spec INFO_OPTIONS = {
     .program = "qobrista-cli info",
-    .synopsis = "FILE",
+    .synopsis = "FILE|-",
     .about = "Prints what a project file holds: version and hardware type, modules, frame capacity, the frames\n"
              "before the end marker, the frames that hold lit pixels, and on type 1 the setting bytes and the\n"
-             "palette numbers the animation uses (frames before the end marker, or all without one).\n",
+             "palette numbers the animation uses (frames before the end marker, or all without one).\n"
+             "FILE '-' reads the project from standard input.\n",
     .minArguments = 1,
     .maxArguments = 1,
 };
 
 const Options_Spec RENDER_OPTIONS = {
     .program = "qobrista-cli render",
-    .synopsis = "FILE [-f N] [--level L] -o OUT.png|-",
+    .synopsis = "FILE|- [-f N] [--level L] -o OUT.png|-",
     .about = "Draws frame N (default 0) as the editor shows it, every active module side by side:\n"
-             "a PNG of (modules x 128) x 128 pixels.\n",
+             "a PNG of (modules x 128) x 128 pixels. FILE '-' reads the project from standard input.\n",
     .options = {{"--frame", 'f', "N", "frame number, from 0"},
                 {"--level", 0, "L", "brightness level 0 (full) to 3"},
                 {"--output", 'o', "OUT", "the PNG file, '-' for standard output"}},
@@ -43,10 +44,11 @@ const Options_Spec RENDER_OPTIONS = {
 
 const Options_Spec CONVERT_OPTIONS = {
     .program = "qobrista-cli convert",
-    .synopsis = "FILE -o OUT [--type 0|1]",
+    .synopsis = "FILE|- -o OUT [--type 0|1]",
     .about = "Writes the animation as a file of the other hardware type (or of the one given).\n"
              "Type 1 to 0 keeps frames 0..2620 and the pixels (no palettes); frames beyond that are lost and a\n"
-             "warning names them if they hold pixels. Type 0 to 1 adds empty frames with palette 0.\n",
+             "warning names them if they hold pixels. Type 0 to 1 adds empty frames with palette 0.\n"
+             "FILE '-' reads the project from standard input.\n",
     .options = {{"--type", 0, "T", "hardware type of the new file: 0 (version 1) or 1 (version 2)"},
                 {"--output", 'o', "OUT", "the new file, '-' for standard output"}},
     .minArguments = 1,

@@ -18,6 +18,7 @@ TEST_F(CliCommon, HelpOfTheToolAndOfEachCommandGoesToStandardOutput) {
         {{"text", "--help"}, "usage: qobrista-cli text TEXT"},
         {{"program", "--help"}, "usage: qobrista-cli program FILE"},
         {{"export", "--help"}, "usage: qobrista-cli export FILE"},
+        {{"import", "--help"}, "usage: qobrista-cli import PICTURE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -50,7 +51,7 @@ TEST_F(CliCommon, BadCommandLinesPrintUsageOnStandardErrorWithStatusTwo) {
         {{"text", "Hi", "--scroll=yes", "-o", "x.qob"}, "unexpected value after '--scroll'"},
         {{"program", file}, "--module M is needed"},
         {{"program", file, "--module", "8"}, "--module must be"},
-        {{"export", file, "--format", "bmp"}, "--format must be gif or c"},
+        {{"export", file, "--format", "bmp"}, "--format must be gif, c or bin"},
         {{"export", file, "--format", "c", "--count", "0"}, "--count must be"},
     };
     for (const auto& c : cases) {

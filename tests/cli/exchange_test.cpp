@@ -1,0 +1,512 @@
+// qobrista-cli's exchange end to end: module images against the simulator's memory after a real
+// transfer over a pseudo-terminal, C headers compiled and linked, pictures imported back from what
+// render and GIF export wrote, standard input for every command that reads a project, binary
+// output kept off terminals, and every bad input refused without leaving a file behind.
+#include "cli/cli_fixture.h"
+
+#include "display/palette_sheet.h"
+#include "exchange/gif_maker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <ostream>
+
+namespace {
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct CliExchange : CliTest {
+    // An animation of pens that differ from LED to LED and frame to frame.
+    static void Fill(int frames, int modules, unsigned seed) {
+        QRandomGenerator random(seed);
+        for (int f = 0; f < frames; ++f)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8 * modules; ++x)
+                    Frame_Set_Pixel(ucWorkspace + f * FRAME_BYTES, x, y, static_cast<unsigned char>(random.bounded(8)));
+    }
+    static void Settings(int a, int b, int c) {
+        SetCtrlVal(iPanelMain, MAIN_SETTING_1, a);
+        SetCtrlVal(iPanelMain, MAIN_SETTING_2, b);
+        SetCtrlVal(iPanelMain, MAIN_SETTING_3, c);
+    }
+    // Frame f's pens of the first modules x 8 columns, as the store holds them.
+    static std::vector<int> Pens(int f, int modules) {
+        std::vector<int> pens;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8 * modules; ++x) pens.push_back(Frame_Get_Pixel(ucWorkspace + f * FRAME_BYTES, x, y));
+        return pens;
+    }
+    // Runs with standard input read from a file.
+    static Cli_Run Run_With_Input(const QStringList& args, const QString& input) {
+        Cli_Run run;
+        QProcess process;
+        process.setStandardInputFile(input);
+        process.start(Cli_Path(), args);
+        EXPECT_TRUE(process.waitForFinished(120000)) << args.join(' ').toStdString();
+        run.code = process.exitCode();
+        run.out = process.readAllStandardOutput();
+        run.err = process.readAllStandardError();
+        return run;
+    }
+};
+
+// ---- Module images --------------------------------------------------------------------------------
+
+TEST_F(CliExchange, FullImageRunsOnPastTheEndMarker) {
+    Set_Type(1);
+    Set_Modules(2);
+    Fill(20, 2, 5);
+    ucTransition[10] = END_MARKER;
+    Save_Project(Path("a.qob"));
+    const Cli_Run cut = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "1", "-o", "-"});
+    const Cli_Run full = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "1", "--full", "-o", "-"});
+    ASSERT_EQ(cut.code, 0) << cut.err.toStdString();
+    ASSERT_EQ(full.code, 0) << full.err.toStdString();
+    EXPECT_EQ(cut.out.size(), 384); // the marker's byte is stream byte 3 + 26 * 10 + 24 = 287, page 2
+    EXPECT_EQ(full.out.size(), 131072);
+    EXPECT_TRUE(full.out.startsWith(cut.out));
+    // Frame 11's pixels follow the marker, as a whole transfer of the pages would hold them.
+    const int frame11 = 3 + 26 * 11;
+    for (int p = 0; p < 3; ++p)
+        for (int r = 0; r < 8; ++r)
+            ASSERT_EQ(static_cast<unsigned char>(full.out[frame11 + 8 * p + r]),
+                      ucWorkspace[11 * FRAME_BYTES + r * ROW_BYTES + 3 * 1 + p]);
+}
+
+// ---- C headers --------------------------------------------------------------------------------------
+
+TEST_F(CliExchange, TwoHeadersCompileWithoutWarningsAndLinkIntoOneProgram) {
+    if (std::system("gcc --version >/dev/null 2>&1") != 0 || std::system("g++ --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no gcc here";
+    // One animation of type 1 (setting bytes), one of type 0; the second header takes its prefix
+    // from its file name.
+    Set_Type(1);
+    Set_Modules(2);
+    Fill(3, 2, 9);
+    ucTransition[0] = 5;
+    ucTransition[1] = 6 | (1 << FADE_SHIFT);
+    ucTransition[2] = 7;
+    ucTransition[3] = END_MARKER;
+    ucPalette[1] = 44;
+    Settings(1, 2, 250);
+    Save_Project(Path("one.qob"));
+    ASSERT_EQ(Run_Cli({"export", QPath("one.qob"), "--format", "c", "--name", "anim_one", "-o", QPath("one.h")}).code, 0);
+    Set_Type(0);
+    Set_Modules(1);
+    Workspace_Clear();
+    Fill(2, 1, 10);
+    ucTransition[2] = END_MARKER;
+    Save_Project(Path("two.qob"));
+    const Cli_Run two = Run_Cli({"export", QPath("two.qob"), "--format", "c", "-o", QPath("second-anim.h")});
+    ASSERT_EQ(two.code, 0) << two.err.toStdString();
+    const QByteArray header = Read(QPath("second-anim.h"));
+    EXPECT_TRUE(header.contains("#ifndef SECOND_ANIM_MODULE_DATA_H")) << header.left(600).toStdString();
+    EXPECT_TRUE(header.contains("second_anim_module_0[50]"));
+    EXPECT_FALSE(header.contains("second_anim_settings")) << "type 0 has no setting bytes";
+
+    // Each header in a translation unit of its own, and both together in a third: the arrays and
+    // macros of one never meet those of the other.
+    QFile main(QPath("main.c"));
+    ASSERT_TRUE(main.open(QIODevice::WriteOnly));
+    main.write("#include <stdio.h>\n#include \"one.h\"\n#include \"second-anim.h\"\n#include \"one.h\"\n"
+               "int other(void);\n"
+               "int main(void) {\n"
+               "    unsigned i;\n"
+               "    printf(\"%d %d %d %d %d\\n\", ANIM_ONE_HARDWARE_TYPE, ANIM_ONE_MODULES, ANIM_ONE_FRAMES,\n"
+               "           ANIM_ONE_FRAME_BYTES, ANIM_ONE_SETTING_BYTES);\n"
+               "    printf(\"%d %d %d %d\\n\", SECOND_ANIM_HARDWARE_TYPE, SECOND_ANIM_MODULES, SECOND_ANIM_FRAMES,\n"
+               "           SECOND_ANIM_FRAME_BYTES);\n"
+               "    for (i = 0; i < 3; ++i) printf(\"%d \", anim_one_settings[i]);\n"
+               "    for (i = 0; i < sizeof anim_one_module_1; ++i) printf(\"%d \", anim_one_module_1[i]);\n"
+               "    printf(\"\\n%d\\n\", (int)sizeof second_anim_module_0 + other());\n"
+               "    return 0;\n"
+               "}\n");
+    main.close();
+    QFile other(QPath("other.c"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("#include \"second-anim.h\"\nint other(void) { return second_anim_module_0[0] * 0; }\n");
+    other.close();
+    for (const char* compiler : {"gcc -std=c99 -x c", "g++ -std=c++17 -x c++"}) {
+        SCOPED_TRACE(compiler);
+        const std::string command = "cd '" + dir + "' && " + compiler +
+                                    " -Wall -Wextra -pedantic -Werror main.c other.c -o both 2>compile.log";
+        EXPECT_EQ(std::system(command.c_str()), 0) << Read(QPath("compile.log")).toStdString();
+        EXPECT_TRUE(Read(QPath("compile.log")).isEmpty()) << Read(QPath("compile.log")).toStdString();
+        QProcess run;
+        run.start(QPath("both"), {});
+        ASSERT_TRUE(run.waitForFinished(10000));
+        const QList<QByteArray> lines = run.readAllStandardOutput().split('\n');
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_EQ(lines[0], "1 2 3 26 3");
+        EXPECT_EQ(lines[1], "0 1 2 25");
+        // The settings, then module 1's three frames as the stream sends them.
+        const QList<QByteArray> bytes = lines[2].trimmed().split(' ');
+        ASSERT_EQ(bytes.size(), 3 + 3 * 26);
+        EXPECT_EQ(bytes.mid(0, 3), (QList<QByteArray>{"1", "2", "250"}));
+        EXPECT_EQ(bytes[3 + 26 + 24], "70"); // frame 1: hold 6, fade 1
+        EXPECT_EQ(bytes[3 + 26 + 25], "44");
+        EXPECT_EQ(lines[3], "50");
+        QFile::remove(QPath("both"));
+    }
+}
+
+TEST_F(CliExchange, AWholeTypeOneHeaderOfEightModulesCompilesCleanly) {
+    if (std::system("gcc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gcc here";
+    Set_Type(1);
+    Set_Modules(8);
+    Fill(5041, 8, 3);
+    Save_Project(Path("big.qob"));
+    ASSERT_EQ(Run_Cli({"export", QPath("big.qob"), "--format", "c", "--count", "5041", "-o", QPath("big.h")}).code, 0);
+    QFile use(QPath("use.c"));
+    ASSERT_TRUE(use.open(QIODevice::WriteOnly));
+    use.write("#include \"big.h\"\nint main(void) { return big_module_7[BIG_FRAMES * BIG_FRAME_BYTES - 1] * 0 + "
+              "big_settings[0] * 0; }\n");
+    use.close();
+    const std::string command = "cd '" + dir + "' && gcc -std=c99 -Wall -Wextra -pedantic -Werror -c use.c 2>compile.log";
+    EXPECT_EQ(std::system(command.c_str()), 0) << Read(QPath("compile.log")).toStdString();
+}
+
+// ---- Pictures in ------------------------------------------------------------------------------------
+
+TEST_F(CliExchange, ImportingWhatRenderWroteGivesTheFrameBack) {
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        Set_Type(type);
+        Set_Modules(3);
+        Workspace_Clear();
+        Fill(2, 3, 60 + type);
+        const int palette = type == 1 ? 21 : 0;
+        ucPalette[1] = static_cast<unsigned char>(palette);
+        Save_Project(Path("a.qob"));
+        const std::vector<int> expected = Pens(1, 3);
+        ASSERT_EQ(Run_Cli({"render", QPath("a.qob"), "-f", "1", "-o", QPath("a.png")}).code, 0);
+        const Cli_Run run = Run_Cli({"import", QPath("a.png"), "--type", QString::number(type), "--palette",
+                                     QString::number(palette), "-o", QPath("b.qob")});
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        ASSERT_TRUE(Load_Project(Path("b.qob")));
+        EXPECT_EQ(iHardwareTyp, type);
+        EXPECT_EQ(iModuleCount, 2);
+        EXPECT_EQ(Pens(0, 3), expected);
+        EXPECT_EQ(ucTransition[0], 0);
+        EXPECT_EQ(ucTransition[1], END_MARKER);
+        EXPECT_EQ(ucPalette[0], palette);
+    }
+}
+
+TEST_F(CliExchange, AStripOfRendersGivesEveryFrameBack) {
+    Set_Modules(2);
+    Fill(4, 2, 70);
+    Save_Project(Path("a.qob"));
+    std::vector<std::vector<int>> expected;
+    QImage strip(4 * 256, 128, QImage::Format_RGB32);
+    QPainter painter(&strip);
+    for (int f = 0; f < 4; ++f) {
+        expected.push_back(Pens(f, 2));
+        const Cli_Run render = Run_Cli({"render", QPath("a.qob"), "-f", QString::number(f), "-o", "-"});
+        ASSERT_EQ(render.code, 0) << render.err.toStdString();
+        painter.drawImage(256 * f, 0, QImage::fromData(render.out, "PNG"));
+    }
+    painter.end();
+    ASSERT_TRUE(strip.save(QPath("strip.png"), "PNG"));
+    const Cli_Run run = Run_Cli({"import", QPath("strip.png"), "--strip", "--modules", "2", "-o", QPath("b.qob")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    ASSERT_TRUE(Load_Project(Path("b.qob")));
+    EXPECT_EQ(iModuleCount, 1);
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(Pens(f, 2), expected[f]) << f;
+    EXPECT_EQ(ucTransition[4], END_MARKER);
+}
+
+TEST_F(CliExchange, AnAnimatedGifGivesItsFramesAndHoldsBack) {
+    // The GIF the preview's export makes at one pixel per LED without fades: each frame's LEDs in
+    // the palette's colours, each delay (3h + 1) ticks of 20 ms.
+    Set_Type(1);
+    Set_Modules(2);
+    Fill(5, 2, 80);
+    const int holds[5] = {0, 1, 17, 40, 62};
+    const int palette = 9;
+    std::vector<GifColorType> colours;
+    for (int c = 0; c < 8; ++c) {
+        const int rgb = Pen_Colour(palette, c);
+        colours.push_back(GifColorType{GifByteType(rgb >> 16), GifByteType(rgb >> 8), GifByteType(rgb)});
+    }
+    std::vector<Gif_Test_Frame> frames;
+    for (int f = 0; f < 5; ++f) {
+        Gif_Test_Frame frame;
+        frame.width = 16;
+        frame.height = 8;
+        frame.delayCs = 2 * (3 * holds[f] + 1);
+        for (int pen : Pens(f, 2)) frame.indexes.push_back(static_cast<unsigned char>(pen));
+        frames.push_back(frame);
+    }
+    const std::vector<std::vector<int>> expected = {Pens(0, 2), Pens(1, 2), Pens(2, 2), Pens(3, 2), Pens(4, 2)};
+    QFile gif(QPath("a.gif"));
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(Make_Gif(16, 8, colours, frames));
+    gif.close();
+
+    const Cli_Run run = Run_Cli({"import", QPath("a.gif"), "--type", "1", "--palette", "9", "-o", QPath("b.qob")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    ASSERT_TRUE(Load_Project(Path("b.qob")));
+    EXPECT_EQ(iModuleCount, 1);
+    for (int f = 0; f < 5; ++f) {
+        EXPECT_EQ(Pens(f, 2), expected[f]) << f;
+        EXPECT_EQ(ucTransition[f], holds[f]) << f;
+        EXPECT_EQ(ucPalette[f], palette) << f;
+    }
+    EXPECT_EQ(ucTransition[5], END_MARKER);
+}
+
+TEST_F(CliExchange, BadImportsFailClearlyAndLeaveNoFile) {
+    QFile text(QPath("notes.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture at all\n");
+    text.close();
+    ASSERT_TRUE(QImage(10, 8, QImage::Format_RGB32).save(QPath("odd.png"), "PNG"));
+    ASSERT_TRUE(QImage(16, 8, QImage::Format_RGB32).save(QPath("two.png"), "PNG"));
+    QFile empty(QPath("empty.gif"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write(Make_Gif(8, 8, {{0, 0, 0}, {255, 255, 255}}, {}));
+    empty.close();
+    QFile huge(QPath("huge.gif"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    // A screen of 5000 x 8 and a frame that claims the same: refused on the screen's size.
+    Gif_Test_Frame wide;
+    wide.width = 8;
+    wide.height = 8;
+    wide.indexes.assign(64, 1);
+    QByteArray hugeGif = Make_Gif(8, 8, {{0, 0, 0}, {255, 255, 255}}, {wide});
+    hugeGif[6] = char(5000 & 0xFF);
+    hugeGif[7] = char(5000 >> 8);
+    huge.write(hugeGif);
+    huge.close();
+    const QString out = QPath("out.qob");
+    const struct {
+        const char* name;
+        QStringList args;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"NotAPicture", {"import", QPath("notes.png"), "-o", out}, 1, "not a picture"},
+        {"NoSuchFile", {"import", QPath("missing.png"), "-o", out}, 1, "cannot read the file"},
+        {"AFolder", {"import", QString::fromStdString(dir), "-o", out}, 1, "cannot read the file"},
+        {"GifWithoutFrames", {"import", QPath("empty.gif"), "-o", out}, 1, "the GIF holds no frames"},
+        {"TooLarge", {"import", QPath("huge.gif"), "-o", out}, 1, "5000 x 8 pixels, larger than 4096 x 4096"},
+        {"WrongSize", {"import", QPath("odd.png"), "-o", out}, 1, "the picture is 10 x 8 pixels"},
+        {"WrongSizeForTheModules", {"import", QPath("two.png"), "--modules", "3", "-o", out}, 1,
+         "a frame of 3 module(s) is 24 x 8, 48 x 16"},
+        {"UnwritableOutput", {"import", QPath("two.png"), "-o", QPath("no/such/folder/out.qob")}, 1, "cannot write"},
+        {"ModulesOutOfRange", {"import", QPath("two.png"), "--modules", "9", "-o", out}, 2, "--modules must be"},
+        {"PaletteOutOfRange", {"import", QPath("two.png"), "--type", "1", "--palette", "64", "-o", out}, 2,
+         "--palette must be"},
+        {"TypeOutOfRange", {"import", QPath("two.png"), "--type", "2", "-o", out}, 2, "--type must be"},
+        {"NoPicture", {"import", "-o", out}, 2, "missing argument"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Cli_Run run = Run_Cli(c.args);
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(out)) << "a file was left behind";
+        EXPECT_FALSE(QFileInfo::exists(QPath("no/such/folder/out.qob")));
+    }
+    // The size a refused picture should have had is named.
+    const Cli_Run odd = Run_Cli({"import", QPath("odd.png"), "-o", out});
+    EXPECT_TRUE(odd.err.contains("8 x 8 to 64 x 8")) << odd.err.toStdString();
+    EXPECT_TRUE(odd.err.contains("--fit")) << odd.err.toStdString();
+    const Cli_Run fit = Run_Cli({"import", QPath("odd.png"), "--fit", "-o", out});
+    EXPECT_EQ(fit.code, 0) << fit.err.toStdString();
+}
+
+TEST_F(CliExchange, BadModuleImagesFailClearlyAndLeaveNoFile) {
+    Set_Modules(2);
+    Save_Project(Path("a.qob"));
+    const QString out = QPath("m.bin");
+    const struct {
+        const char* name;
+        QStringList args;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"ModuleBeyondTheChain", {"export", QPath("a.qob"), "--format", "bin", "--module", "2", "-o", out}, 1,
+         "module 2 is not in this file's chain of 2"},
+        {"NoModule", {"export", QPath("a.qob"), "--format", "bin", "-o", out}, 2, "--format bin needs --module K"},
+        {"ModuleOutOfRange", {"export", QPath("a.qob"), "--format", "bin", "--module", "8", "-o", out}, 2,
+         "--module must be"},
+        {"FullWithoutBin", {"export", QPath("a.qob"), "--format", "c", "--full", "-o", out}, 2,
+         "--full goes with --format bin"},
+        {"FramesWithBin", {"export", QPath("a.qob"), "--format", "bin", "--module", "0", "--first", "3", "-o", out},
+         2, "--first goes with --format gif or c"},
+        {"NameNoIdentifier", {"export", QPath("a.qob"), "--format", "c", "--name", "9lives", "-o", out}, 2,
+         "--name must be a C identifier"},
+        {"NameOfAnotherFormat", {"export", QPath("a.qob"), "--format", "gif", "--name", "x", "-o", out}, 2,
+         "--name goes with --format c"},
+        {"UnwritableOutput",
+         {"export", QPath("a.qob"), "--format", "bin", "--module", "0", "-o", QPath("nowhere/m.bin")}, 1,
+         "cannot write"},
+        {"NoProject", {"export", QPath("none.qob"), "--format", "bin", "--module", "0", "-o", out}, 1,
+         "cannot read the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Cli_Run run = Run_Cli(c.args);
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out)) << "a file was left behind";
+    }
+}
+
+// ---- Standard input and output ----------------------------------------------------------------------
+
+TEST_F(CliExchange, DashReadsTheProjectFromStandardInput) {
+    Set_Type(1);
+    Set_Modules(2);
+    Fill(3, 2, 90);
+    ucTransition[3] = END_MARKER;
+    Save_Project(Path("a.qob"));
+    const QString file = QPath("a.qob");
+    const QList<QStringList> commands = {
+        {"info", "@"},
+        {"render", "@", "-f", "2", "-o", "-"},
+        {"convert", "@", "-o", "-"},
+        {"export", "@", "--format", "c"},
+        {"export", "@", "--format", "gif", "-o", "-"},
+        {"export", "@", "--format", "bin", "--module", "1", "-o", "-"},
+    };
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        QStringList named = command, piped = command;
+        named.replaceInStrings("@", file);
+        piped.replaceInStrings("@", "-");
+        const Cli_Run byName = Run_Cli(named);
+        const Cli_Run byPipe = Run_With_Input(piped, file);
+        ASSERT_EQ(byName.code, 0) << byName.err.toStdString();
+        EXPECT_EQ(byPipe.code, 0) << byPipe.err.toStdString();
+        QByteArray expected = byName.out;
+        // The C header names its source: the file, or standard input.
+        if (command[0] == "export" && command[3] == "c") expected.replace("a.qob", "standard input");
+        EXPECT_EQ(byPipe.out, expected);
+        EXPECT_FALSE(byPipe.out.isEmpty());
+    }
+    // What is not a project file is refused from a pipe as from a file.
+    QFile junk(QPath("junk"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("QOBrista99 and so on");
+    junk.close();
+    const Cli_Run bad = Run_With_Input({"info", "-"}, QPath("junk"));
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_TRUE(bad.err.contains("Wrong format!")) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains("standard input")) << bad.err.toStdString();
+}
+
+TEST_F(CliExchange, AProjectPipedInIsProgrammed) {
+    Fill(10, 1, 91);
+    ucTransition[0] = END_MARKER; // one page
+    Save_Project(Path("a.qob"));
+    QProcess sim;
+    sim.start(QString::fromStdString(BinDir()) + "/qobrista-module-sim", {"--memory-out", QPath("mem.bin")});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    while (!sim.canReadLine()) ASSERT_TRUE(sim.waitForReadyRead(10000));
+    const QString port = QString::fromUtf8(sim.readLine().trimmed());
+    const Cli_Run run = Run_With_Input({"program", "-", "--module", "0", "--port", port}, QPath("a.qob"));
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    sim.closeWriteChannel();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    const Cli_Run image = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "0", "-o", "-"});
+    ASSERT_EQ(image.out.size(), 128);
+    EXPECT_EQ(Read(QPath("mem.bin")).left(128), image.out);
+}
+
+TEST_F(CliExchange, PicturesCanBePipedIn) {
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(QPath("one.png"), "PNG"));
+    const Cli_Run run = Run_With_Input({"import", "-", "-o", QPath("b.qob")}, QPath("one.png"));
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QPath("b.qob")));
+}
+
+// A pseudo-terminal to stand in for the user's terminal on standard output; what reaches it is
+// read away, as a terminal shows it, so a writer never blocks.
+struct Terminal {
+    int master = -1;
+    QString slave;
+    std::atomic<bool> stop{false};
+    std::atomic<long> received{0};
+    std::thread reader;
+    Terminal() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+        slave = QString::fromLatin1(::ptsname(master));
+        reader = std::thread([this] {
+            char buffer[4096];
+            while (!stop) {
+                pollfd fd{master, POLLIN, 0};
+                if (::poll(&fd, 1, 20) > 0 && (fd.revents & POLLIN)) {
+                    const ssize_t n = ::read(master, buffer, sizeof buffer);
+                    if (n > 0) received += n;
+                }
+            }
+        });
+    }
+    ~Terminal() {
+        stop = true;
+        if (reader.joinable()) reader.join();
+        if (master >= 0) ::close(master);
+    }
+};
+
+TEST_F(CliExchange, BinaryOutputGoesToATerminalOnlyWithDashO) {
+    Terminal terminal;
+    ASSERT_FALSE(terminal.slave.isEmpty());
+    Fill(2, 1, 1);
+    ucTransition[2] = END_MARKER;
+    Save_Project(Path("a.qob"));
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(QPath("one.png"), "PNG"));
+    auto run = [&](const QStringList& args) {
+        QProcess process;
+        process.setStandardOutputFile(terminal.slave);
+        process.start(Cli_Path(), args);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return std::make_pair(process.exitCode(), process.readAllStandardError());
+    };
+    const struct {
+        QStringList args;
+        int code;
+    } cases[] = {
+        {{"export", QPath("a.qob"), "--format", "bin", "--module", "0"}, 2},
+        {{"export", QPath("a.qob"), "--format", "gif"}, 2},
+        {{"import", QPath("one.png")}, 2},
+        {{"export", QPath("a.qob"), "--format", "bin", "--module", "0", "-o", "-"}, 0},
+        {{"import", QPath("one.png"), "-o", "-"}, 0},
+        {{"export", QPath("a.qob"), "--format", "c"}, 0}, // text is fine on a terminal
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const long before = terminal.received;
+        const auto [code, err] = run(c.args);
+        EXPECT_EQ(code, c.code) << err.toStdString();
+        if (c.code == 2) {
+            EXPECT_TRUE(err.contains("does not go to a terminal")) << err.toStdString();
+            QThread::msleep(50);
+            EXPECT_EQ(terminal.received, before) << "nothing reaches the terminal";
+        }
+    }
+}
+
+} // namespace
