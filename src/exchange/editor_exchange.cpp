@@ -12,13 +12,18 @@
 
 #include <QByteArray>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 namespace {
 
-// The whole file, or false when it cannot be opened or read.
+// The whole file, or false when it cannot be opened or read. Only regular files: a pipe or a
+// device would hold the editor up for as long as it gives bytes.
 bool Read_Whole(const char* path, QByteArray& bytes) {
+    struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     DisableBreakOnLibraryErrors();
     const int file = CVI_OpenFile(path, FILE_READ, FILE_OPEN_AS_IS, 0);
     EnableBreakOnLibraryErrors();

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace {
@@ -115,6 +117,16 @@ TEST_F(EditorExchangeTest, WhatIsNoPictureIsReportedAndNothingIsAsked) {
     EXPECT_NE(Popups().messages[0].second.find("Not a picture"), std::string::npos) << Popups().messages[0].second;
     EXPECT_TRUE(Popups().confirms.empty());
     EXPECT_TRUE(frames::Unchanged(before));
+}
+
+TEST_F(EditorExchangeTest, APipeIsNeverOpened) {
+    // Opening a pipe for reading would wait for a writer for ever.
+    const std::string fifo = Path("pipe.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Import(fifo);
+    ASSERT_EQ(Popups().messages.size(), 1u);
+    EXPECT_EQ(Popups().messages[0], (std::pair<std::string, std::string>{"ERROR IMPORTING PICTURE!", "Can't read file!"}));
+    EXPECT_TRUE(Popups().confirms.empty());
 }
 
 TEST_F(EditorExchangeTest, OnTypeOneTheCurrentPalettesColoursAreMatchedAndKept) {
