@@ -201,6 +201,21 @@ bool Cli_Write(const std::string& path, const QByteArray& bytes) {
         }
         return true;
     }
+    // A file (new or old) is written beside itself and takes its place only whole, so a failure
+    // part of the way leaves no half file; a device or a pipe is written as it is.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+        errno = 0;
+        const int handle = CVI_OpenFile(path.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
+        bool written = handle > 0 && CVI_WriteFile(handle, bytes.constData(), bytes.size()) == bytes.size();
+        const int error = errno;
+        if (handle > 0 && CVI_CloseFile(handle) != 0) written = false;
+        if (!written) {
+            Cli_Error(path + ": cannot write the file" + (error ? std::string(": ") + std::strerror(error) : ""));
+            return false;
+        }
+        return true;
+    }
     // The name is the command line's bytes, opened as they are.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {

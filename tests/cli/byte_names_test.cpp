@@ -201,7 +201,8 @@ TEST_F(CliByteNames, PicturesAndExportsGoToTheNameGiven) {
     EXPECT_EQ(Names(work), (std::set<std::string>{LATIN, "p\xe9.png", "g\xe9.gif", "h\xe9.h"}));
     EXPECT_EQ(Read_Bytes(png).rfind("\x89PNG", 0), 0u);
     EXPECT_EQ(Read_Bytes(gif).rfind("GIF89a", 0), 0u);
-    EXPECT_NE(Read_Bytes(header).find("qob_module_1"), std::string::npos);
+    // The arrays take their prefix from the file's name, its byte 0xE9 left out.
+    EXPECT_NE(Read_Bytes(header).find("h_module_1"), std::string::npos);
 }
 
 TEST_F(CliByteNames, AMissingFileIsNotMistakenForAnother) {
