@@ -17,8 +17,7 @@ const Options_Spec CLI_OPTIONS = {
              "  convert FILE -o OUT           the file in the other version (hardware type)\n"
              "  text TEXT -o OUT              a new animation with the text written or scrolled in\n"
              "  program FILE --module M       program one module over the cable\n"
-             "  export FILE --format gif|c|bin  an animated GIF, C arrays of the module data, or the\n"
-             "                                bytes one module's memory receives\n"
+             "  export FILE --format F        a GIF (gif), C arrays (c) or a module's memory image (bin)\n"
              "  import PICTURE -o OUT         a new animation of a picture or an animated GIF\n"
              "\n"
              "options:\n",
