@@ -5,9 +5,8 @@
 #include "document/store.h"
 #include "display/palette_sheet.h"
 #include "display/renderer.h"
+#include "exchange/gif_export.h"
 #include "exchange/import_gif.h"
-#include "platform/ui/ui.h"
-#include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
 #include <QBuffer>
@@ -224,9 +223,7 @@ Import_Request Import_Request_Now(int modules, bool strip, bool fit, int palette
     request.strip = strip;
     request.fit = fit;
     request.capacity = iMaxFrames;
-    int interval = 0;
-    if (GetCtrlAttribute(iPanelMain, MAIN_TIMER, ATTR_INTERVAL, &interval) == UI_OK && interval > 0)
-        request.tickMs = interval;
+    request.tickMs = Gif_Tick_Ms(); // the tick the GIF export times its delays by
     for (int c = 0; c < 8; ++c)
         request.colours[c] = Pen_Colour(iHardwareTyp == 1 ? Sheet_Index(palette) : 0, c);
     return request;

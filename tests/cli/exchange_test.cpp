@@ -273,6 +273,60 @@ TEST_F(CliExchange, AnAnimatedGifGivesItsFramesAndHoldsBack) {
     EXPECT_EQ(ucTransition[5], END_MARKER);
 }
 
+struct GifTrip {
+    const char* name;
+    int type;
+    int modules;
+    int scale;
+    int palette;
+};
+void PrintTo(const GifTrip& c, std::ostream* os) { *os << c.name; }
+struct CliGifRoundTrip : CliExchange, ::testing::WithParamInterface<GifTrip> {};
+
+TEST_P(CliGifRoundTrip, WhatTheGifExportWroteComesBackFrameForFrameAndHoldForHold) {
+    const GifTrip& c = GetParam();
+    Set_Type(c.type);
+    Set_Modules(c.modules);
+    const int frames = 7;
+    Fill(frames, c.modules, 100 + c.scale);
+    const int holds[frames] = {0, 62, 1, 30, 2, 9, 0};
+    for (int f = 0; f < frames; ++f) {
+        // Fades are left out of this GIF, so they must not matter.
+        ucTransition[f] = static_cast<unsigned char>(holds[f] | (f % 4) << FADE_SHIFT);
+        ucPalette[f] = static_cast<unsigned char>(c.palette);
+    }
+    ucTransition[frames] = END_MARKER;
+    // One palette throughout, the end marker's frame included: at the wrap the preview draws frame
+    // 0 with the sheet it chose there.
+    ucPalette[frames] = static_cast<unsigned char>(c.palette);
+    Save_Project(Path("a.qob"));
+    std::vector<std::vector<int>> expected;
+    for (int f = 0; f < frames; ++f) expected.push_back(Pens(f, c.modules));
+
+    const Cli_Run gif = Run_Cli({"export", QPath("a.qob"), "--format", "gif", "--scale", QString::number(c.scale),
+                                 "--no-fades", "-o", QPath("a.gif")});
+    ASSERT_EQ(gif.code, 0) << gif.err.toStdString();
+    const Cli_Run run = Run_Cli({"import", QPath("a.gif"), "--type", QString::number(c.type), "--palette",
+                                 QString::number(c.palette), "-o", QPath("b.qob")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    ASSERT_TRUE(Load_Project(Path("b.qob")));
+    EXPECT_EQ(iHardwareTyp, c.type);
+    EXPECT_EQ(iModuleCount + 1, c.modules);
+    for (int f = 0; f < frames; ++f) {
+        EXPECT_EQ(Pens(f, c.modules), expected[f]) << "frame " << f;
+        EXPECT_EQ(ucTransition[f], holds[f]) << "frame " << f;
+        EXPECT_EQ(ucPalette[f], c.type == 1 ? c.palette : 0) << "frame " << f;
+    }
+    EXPECT_EQ(ucTransition[frames], END_MARKER);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, CliGifRoundTrip,
+                         ::testing::Values(GifTrip{"OnePixelPerLed", 0, 2, 1, 0},
+                                           GifTrip{"TypeOnePalette", 1, 3, 1, 45},
+                                           GifTrip{"SquaresOfFive", 1, 1, 5, 12},
+                                           GifTrip{"TheEditorsCells", 0, 8, 16, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CliExchange, BadImportsFailClearlyAndLeaveNoFile) {
     QFile text(QPath("notes.png"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
