@@ -1,11 +1,13 @@
 // make_palette_picture: draws the palette picture (resources/palettes.png) from the palette table
-// (tools/palettes.txt). Usage: make_palette_picture tools/palettes.txt resources/palettes.png
+// (tools/palettes.txt), refusing a name too wide for its strip rather than cutting it.
+// Usage: make_palette_picture tools/palettes.txt resources/palettes.png
 //
 // The editor reads only one sample pixel per pen colour; everything else in a strip is drawn so
 // that a user sees which palette a click picks.
 #include <QColor>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -31,6 +33,16 @@ struct Palette {
     QString name;
     std::array<QColor, kPens> colours;
 };
+
+// The name sits between the number and the first colour block (x offset 69 of the strip).
+constexpr int kNameLeft = 23;
+constexpr int kNameWidth = 45;
+
+QFont NameFont() {
+    QFont font("DejaVu Sans Condensed");
+    font.setPixelSize(9);
+    return font;
+}
 
 void Fail(const QString& message) { std::fprintf(stderr, "make_palette_picture: %s\n", qPrintable(message)); }
 
@@ -69,6 +81,12 @@ std::optional<std::array<Palette, kPalettes>> ReadTable(const QString& path) {
         }
         palette.present = true;
         palette.name = fields[1];
+        // A name cut short would leave the user guessing; the table must hold names that fit.
+        const int width = QFontMetrics(NameFont()).horizontalAdvance(palette.name);
+        if (width > kNameWidth) {
+            Fail(where + QString("name '%1' is %2 px wide; at most %3 px fit").arg(palette.name).arg(width).arg(kNameWidth));
+            return std::nullopt;
+        }
         for (int c = 0; c < kPens; ++c) {
             const QString& text = fields[2 + c];
             if (!colourPattern.match(text).hasMatch()) {
@@ -108,13 +126,10 @@ void DrawStrip(QPainter& painter, int number, const Palette& palette) {
     painter.drawText(QRect(left + 2, top, 18, kStripHeight - 1), Qt::AlignRight | Qt::AlignVCenter,
                      QString::number(number));
 
-    QFont nameFont("DejaVu Sans Condensed");
-    nameFont.setPixelSize(9);
-    painter.setFont(nameFont);
+    painter.setFont(NameFont());
     painter.setPen(QColor(0xB0, 0xB0, 0xB0));
-    const QRect nameBox(left + 23, top, 42, kStripHeight - 1);
-    const QString name = painter.fontMetrics().elidedText(palette.name, Qt::ElideRight, nameBox.width());
-    painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter.drawText(QRect(left + kNameLeft, top, kNameWidth, kStripHeight - 1), Qt::AlignLeft | Qt::AlignVCenter,
+                     palette.name);
 
     // Pen colour c is sampled at x offset 64 + 8c, row 8: a 7-px block around it, 1-px gaps.
     for (int c = 1; c <= kPens; ++c) {

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 
 #include <set>
 
@@ -134,4 +135,35 @@ TEST(PalettePicture, TheBuildLeavesItsDecodedPixelsBesideIt) {
     ASSERT_FALSE(shipped.isEmpty()) << "no decoded picture beside the executable";
     EXPECT_TRUE(shipped == bytesOf(copy + ".pixels"));
     EXPECT_EQ(shipped.size(), 48 + 256 * 512 * 4);
+}
+
+// The shipped picture is the one the tool draws from the table now, and the tool draws no name
+// cut short: it refuses a table whose name does not fit its strip.
+TEST(PalettePicture, IsDrawnFromTheTableWithEveryNameWhole) {
+    const QString tool = QString::fromStdString(BinDir()) + "/make_palette_picture";
+    const QString drawn = QString::fromStdString(TempDir()) + "/palettes.png";
+    QProcess run;
+    run.start(tool, {QString::fromStdString(SourcePath("tools/palettes.txt")), drawn});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QImage fresh(drawn);
+    const QImage shipped = Picture();
+    ASSERT_EQ(fresh.size(), shipped.size());
+    EXPECT_TRUE(fresh.convertToFormat(QImage::Format_RGB32) == shipped.convertToFormat(QImage::Format_RGB32))
+        << "run: make_palette_picture tools/palettes.txt resources/palettes.png";
+
+    // A name wider than its room is refused, with the line it stands on.
+    QFile table(QString::fromStdString(SourcePath("tools/palettes.txt")));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    QByteArray text = table.readAll();
+    text.replace("63  candle      ", "63  warm-white  ");
+    const QString edited = QString::fromStdString(TempDir()) + "/palettes.txt";
+    QFile out(edited);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+    run.start(tool, {edited, drawn + ".2.png"});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_NE(run.exitCode(), 0);
+    EXPECT_TRUE(run.readAllStandardError().contains("name 'warm-white' is")) << "the tool let a cut name through";
 }

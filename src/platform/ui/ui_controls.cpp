@@ -284,6 +284,21 @@ int ResetTextBox(int panel, int control, const char* text) {
     return UI_OK;
 }
 
+namespace {
+
+// Qt hands the focus of a control that is hidden or dimmed to the next one in the tab order, which
+// may be a text field that would then take the user's keys (Ctrl+Z, typing) instead of the window's
+// shortcuts. The panel itself keeps the focus instead, so nothing is typed into by itself.
+void Release_Focus(int panel, Control& c) {
+    Panel* p = FindPanel(panel);
+    if (!p || !p->client || !c.box) return;
+    QWidget* focus = c.box->window()->focusWidget();
+    if (!focus || (focus != c.box && !c.box->isAncestorOf(focus))) return;
+    p->client->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
 int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     Control* c = nullptr;
     int status = Lookup(panel, control, c);
@@ -293,10 +308,12 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         return SetIntValue(*c, value);
     case ATTR_DIMMED:
         if (c->kind == Kind::Timer) return UI_ERR_ATTRIBUTE;
+        if (value) Release_Focus(panel, *c);
         c->box->setEnabled(!value);
         return UI_OK;
     case ATTR_VISIBLE:
         if (c->kind == Kind::Timer) return UI_ERR_ATTRIBUTE;
+        if (!value) Release_Focus(panel, *c);
         c->box->setVisible(value != 0);
         return UI_OK;
     case ATTR_MAX_VALUE:

@@ -1,5 +1,6 @@
 // Loading panels from the JSON panel resource and building their windows, menus, timers and
 // controls; the panel-level calls and the Qt accessors for panels.
+#include "platform/ui/ui_placement.h"
 #include "platform/ui/ui_private.h"
 #include "platform/ui/ui_qt.h"
 
@@ -197,6 +198,7 @@ bool DescribeControl(const QJsonObject& o, const QDir& resourceDir, std::unique_
     c->id = IntOf(o, "id", 0);
     c->callback = ResolveCtrlCallback(StrOf(o, "callback").toStdString());
     c->labelWidth = IntOf(o, "label_width", -1);
+    c->keepClear = BoolOf(o, "keep_clear", false);
     switch (kind) {
     case Kind::Canvas: {
         c->canvas = std::make_unique<CanvasSurface>(
@@ -784,27 +786,65 @@ int LoadPanel(int parentPanel, const char* fileName, int resourceNumber) {
 
 namespace {
 
-// A panel shown for the first time opens centred over the active panel window (a dialog-like panel
-// over the main window), or centred on the screen when no panel is active; a panel placed "beside"
-// opens next to the active window instead, where the screen has room.
-void PlaceFirstShow(Panel& p) {
+// What covering part of a window costs: the window itself a little, each control it shows much,
+// and the controls its resource keeps clear (the work the user does all the time) more than all.
+constexpr long long COVER_WINDOW = 1;
+constexpr long long COVER_CONTROL = 100;
+constexpr long long COVER_KEEP_CLEAR = 1000000;
+
+std::vector<Cover_Weight> Cover_Weights(const QWidget* window) {
+    std::vector<Cover_Weight> areas{{window->frameGeometry(), COVER_WINDOW}};
+    const Panel* served = nullptr;
+    for (const auto& q : Panels())
+        if (q && q->window == window) served = q.get();
+    if (!served) return areas;
+    auto add = [&](const std::unique_ptr<Control>& c) {
+        if (!c || !c->box || !c->box->isVisible()) return;
+        if (c->kind == Kind::Group && !c->keepClear) return; // its controls count, its empty room not
+        areas.push_back({QRect(c->box->mapToGlobal(QPoint(0, 0)), c->box->size()),
+                         c->keepClear ? COVER_KEEP_CLEAR : COVER_CONTROL});
+    };
+    for (const auto& c : served->controls) add(c);
+    for (const auto& c : served->anonymous) add(c);
+    return areas;
+}
+
+// The widest of the panels that open beside another, made or not.
+int Widest_Beside(const Panel& except) {
+    int widest = 0;
+    for (const auto& q : Panels())
+        if (q && q.get() != &except && q->besideOnFirstShow) widest = std::max(widest, IntOf(q->description, "width", 0));
+    return widest;
+}
+
+// A panel opens centred over the active panel window (a dialog-like panel over the main window).
+// A panel placed "beside" is a tool window: it opens next to the window it serves where the screen
+// has room, else where it covers the least of that window's controls, the ones kept clear above all.
+// The first panel, with nothing to open over, opens where the widest tool window fits beside it.
+void Place(Panel& p) {
     QWidget* over = QApplication::activeWindow();
     if (!over || over == p.window) {
+        over = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != p.window && w->isVisible() && dynamic_cast<PanelWindow*>(w)) over = w;
     }
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect area = over ? over->frameGeometry() : screen;
     p.window->adjustSize();
     QRect frame = p.window->frameGeometry();
-    frame.moveCenter(area.center());
-    // A tool window goes next to the window it serves when the screen has room, so it hides nothing.
     if (over && p.besideOnFirstShow) {
-        if (area.right() + frame.width() <= screen.right()) frame.moveTopLeft(QPoint(area.right() + 1, area.top()));
-        else if (area.left() - frame.width() >= screen.left()) frame.moveTopRight(QPoint(area.left() - 1, area.top()));
-        else frame.moveTopRight(QPoint(screen.right(), area.top())); // overlap only the window's edge
+        // A window never shown has no frame yet; it will get one like its neighbour's.
+        QSize size = frame.size();
+        if (!p.window->testAttribute(Qt::WA_WState_ExplicitShowHide)) size += over->frameGeometry().size() - over->size();
+        frame = Place_Beside(screen, over->frameGeometry(), size, Cover_Weights(over));
+    } else if (over) {
+        frame.moveCenter(over->frameGeometry().center());
+    } else {
+        frame.moveCenter(screen.center());
+        if (const int room = Widest_Beside(p); room > 0)
+            frame.moveLeft(screen.left() + std::max(0, (screen.width() - frame.width() - room) / 2));
     }
     p.window->move(frame.topLeft());
+    p.placedAt = p.window->pos();
 }
 
 } // namespace
@@ -812,7 +852,9 @@ void PlaceFirstShow(Panel& p) {
 int DisplayPanel(int panel) {
     Panel* p = BuiltPanel(panel);
     if (!p) return UI_ERR_PANEL;
-    if (!p->window->testAttribute(Qt::WA_WState_ExplicitShowHide)) PlaceFirstShow(*p);
+    // A tool panel follows its window until the user moves it; one the user moved stays put.
+    const bool first = !p->window->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (first || (p->besideOnFirstShow && !p->window->isVisible() && p->window->pos() == p->placedAt)) Place(*p);
     if (!p->window->isVisible()) p->awaitingExpose = true;
     p->window->show();
     p->window->raise();

@@ -169,6 +169,7 @@ struct Control {
     int min = 0;
     int max = 0;
     int labelWidth = -1;      // -1: measured from the label text
+    bool keepClear = false;   // "keep_clear": a tool panel opened beside must not cover it
     std::vector<int> itemValues; // ring
     QString text;             // text box: its text until the widget is made
 };
@@ -194,6 +195,7 @@ struct Panel {
     FileDropCallback fileDrop = nullptr; // a local file dropped on the window
     bool besideOnFirstShow = false; // "placement": "beside" - a tool window next to the active one
     bool awaitingExpose = false;    // shown, not yet put on the screen by the window system
+    QPoint placedAt;                // where the run-time last put the window (not the user)
     std::vector<std::unique_ptr<Control>> controls; // indexed by control id
     std::vector<std::unique_ptr<Control>> anonymous; // labels and groups without an id
     std::vector<MenuItem> menuItems;                 // indexed by item id

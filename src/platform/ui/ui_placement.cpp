@@ -1,0 +1,62 @@
+// Choosing where a tool panel opens: every position where its edges meet an edge of the screen,
+// of the window it serves or of a control is a candidate (the cost changes only there), and the
+// cheapest wins.
+#include "platform/ui/ui_placement.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+long long Covered(const QRect& a, const QRect& b) {
+    const QRect both = a & b;
+    return both.isEmpty() ? 0 : static_cast<long long>(both.width()) * both.height();
+}
+
+// Candidate starts along one axis: where the panel's near or far edge meets an edge of an area.
+std::vector<int> Starts(int lo, int hi, int length, int preferred, int other, const std::vector<Cover_Weight>& areas,
+                        bool horizontal) {
+    std::vector<int> starts{preferred, other, lo, hi - length + 1};
+    for (const Cover_Weight& a : areas) {
+        const int from = horizontal ? a.area.left() : a.area.top();
+        const int to = horizontal ? a.area.right() : a.area.bottom();
+        starts.insert(starts.end(), {from - length, from, to + 1, to - length + 1});
+    }
+    const int last = std::max(lo, hi - length + 1);
+    for (int& s : starts) s = std::clamp(s, lo, last);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return starts;
+}
+
+} // namespace
+
+long long Cover_Cost(const QRect& placed, const std::vector<Cover_Weight>& areas) {
+    long long cost = 0;
+    for (const Cover_Weight& a : areas) cost += Covered(placed, a.area) * a.weight;
+    return cost;
+}
+
+QRect Place_Beside(const QRect& screen, const QRect& nextTo, QSize size, const std::vector<Cover_Weight>& areas) {
+    const QPoint right(nextTo.right() + 1, nextTo.top());
+    const QPoint left(nextTo.left() - size.width(), nextTo.top());
+    const std::vector<int> xs = Starts(screen.left(), screen.right(), size.width(), right.x(), left.x(), areas, true);
+    const std::vector<int> ys = Starts(screen.top(), screen.bottom(), size.height(), right.y(), right.y(), areas, false);
+
+    QRect best;
+    long long bestCost = std::numeric_limits<long long>::max();
+    long long bestDistance = 0;
+    for (int x : xs)
+        for (int y : ys) {
+            const QRect placed(QPoint(x, y), size);
+            const long long cost = Cover_Cost(placed, areas);
+            const long long dx = x - right.x(), dy = y - right.y();
+            const long long distance = dx * dx + dy * dy;
+            if (cost < bestCost || (cost == bestCost && distance < bestDistance)) {
+                best = placed;
+                bestCost = cost;
+                bestDistance = distance;
+            }
+        }
+    return best;
+}
