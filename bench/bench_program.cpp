@@ -117,6 +117,8 @@ struct Page_Clock : UsbBackend {
     FtStatus getLatencyTimer(FtHandle h, unsigned char* ms) override { return serial.getLatencyTimer(h, ms); }
     std::string latencyProblem(FtHandle h) override { return serial.latencyProblem(h); }
     FtStatus queueStatus(FtHandle h, unsigned* n) override { return serial.queueStatus(h, n); }
+    // Fast pacing waits on the port's own notification, as it does without this wrapper.
+    FtStatus waitForReceive(FtHandle h, unsigned us) override { return serial.waitForReceive(h, us); }
     FtStatus read(FtHandle h, void* b, unsigned n, unsigned* got) override { return serial.read(h, b, n, got); }
     FtStatus write(FtHandle h, const void* b, unsigned n, unsigned* written) override {
         if (n == PACKET_BYTES && firstPageUs < 0) firstPageUs = Clock_Us();

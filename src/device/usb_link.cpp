@@ -51,6 +51,16 @@ std::string Call_Failure_Line(const std::string& text, const std::string& reason
     return reason.empty() ? text : text + ": " + reason;
 }
 
+std::string Latency_Note(unsigned askedMs, const std::string& problem, int keptMs) {
+    std::string note = "Fast transfer: the cable's latency timer could not be set to " + std::to_string(askedMs) +
+                       " ms (" + problem + "); ";
+    // A timer the port does not report is not named: guessing 16 ms would be wrong on most adapters
+    // other than FTDI's.
+    if (keptMs >= 0) note += "it stays at " + std::to_string(keptMs) + " ms, which each answer may wait";
+    else note += "each answer may wait as long as the timer the cable keeps";
+    return note;
+}
+
 void Get_Devices() {
     sLinkFailure.clear();
     sDeviceDescription.clear();
@@ -136,12 +146,9 @@ void Open_Device() {
     if (ucLatencyTimer < DEVICE_LATENCY_MS) {
         const std::string problem = Usb_Latency_Problem(FTDIHandle);
         if (!problem.empty()) {
-            unsigned char ms = DEVICE_LATENCY_MS;
-            FT_GetLatencyTimer(FTDIHandle, &ms);
-            const std::string note = "Fast transfer: the cable's latency timer could not be set to " +
-                                     std::to_string(ucLatencyTimer) + " ms (" + problem + "); it stays at " +
-                                     std::to_string(ms) + " ms, which each answer may wait";
-            Link_Note(note.c_str());
+            unsigned char ms = 0;
+            const int kept = FT_GetLatencyTimer(FTDIHandle, &ms) == FT_OK ? ms : -1;
+            Link_Note(Latency_Note(ucLatencyTimer, problem, kept).c_str());
         }
     }
 }

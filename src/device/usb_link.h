@@ -39,6 +39,10 @@ constexpr int LED_RED = 0xFF0000;
 std::string Open_Failure_Line(const std::string& device, const std::string& reason, const std::string& group);
 // The line that names another failed call: its pop-up text and the system's reason.
 std::string Call_Failure_Line(const std::string& text, const std::string& reason);
+// The note for a latency timer the cable would not take: what was asked for, why not, and the
+// timer in effect (keptMs; negative when the port does not tell, as adapters without the FTDI
+// attribute).
+std::string Latency_Note(unsigned askedMs, const std::string& problem, int keptMs);
 constexpr const char* NO_CABLE_LINE =
     "No cable found (no serial port whose description contains TTL232R; name one with --port PATH)";
 

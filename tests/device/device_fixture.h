@@ -41,6 +41,7 @@ class Tap : public UsbBackend {
     FtStatus getLatencyTimer(FtHandle h, unsigned char* ms) override { return inner_.getLatencyTimer(h, ms); }
     std::string latencyProblem(FtHandle h) override { return inner_.latencyProblem(h); }
     FtStatus queueStatus(FtHandle h, unsigned* waiting) override { return inner_.queueStatus(h, waiting); }
+    FtStatus waitForReceive(FtHandle h, unsigned us) override { return inner_.waitForReceive(h, us); }
     FtStatus read(FtHandle h, void* b, unsigned n, unsigned* got) override { return inner_.read(h, b, n, got); }
     FtStatus write(FtHandle h, const void* b, unsigned n, unsigned* written) override {
         const auto* p = static_cast<const std::uint8_t*>(b);

@@ -279,4 +279,17 @@ TEST_F(DeviceLinkTest, APortFromTheCommandLineIsTheCableFound) {
     EXPECT_EQ(iDeviceNum, 0);
 }
 
+TEST(LatencyNote, NamesTheTimerInEffectOnlyWhenThePortTellsIt) {
+    const std::string problem = "/sys/class/tty/ttyUSB0/device/latency_timer: Permission denied";
+    EXPECT_EQ(Latency_Note(1, problem, 16),
+              "Fast transfer: the cable's latency timer could not be set to 1 ms (" + problem +
+                  "); it stays at 16 ms, which each answer may wait");
+    EXPECT_EQ(Latency_Note(1, problem, 4),
+              "Fast transfer: the cable's latency timer could not be set to 1 ms (" + problem +
+                  "); it stays at 4 ms, which each answer may wait");
+    EXPECT_EQ(Latency_Note(1, "TIOCSSERIAL: Inappropriate ioctl for device", -1),
+              "Fast transfer: the cable's latency timer could not be set to 1 ms (TIOCSSERIAL: Inappropriate "
+              "ioctl for device); each answer may wait as long as the timer the cable keeps");
+}
+
 } // namespace
