@@ -18,6 +18,11 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 #include <string>
 
@@ -132,6 +137,67 @@ TEST_F(GifEditorTest, FailuresAreToldAndKeepTheOldFile) {
     EXPECT_EQ(Popups().messages[0].second,
               "Cannot export the GIF: no frames to export: there is no end marker and no frame holds pixels.");
     EXPECT_EQ(Read(old), "old");
+}
+
+TEST_F(GifEditorTest, TheProgressWindowShowsForALongExportAndItsCancelButtonStopsIt) {
+    // The real Qt window: a long export (eight modules of random pixels, many frames) shows it
+    // after a moment, and a click on its Cancel button ends the export without a file.
+    SetCtrlVal(iPanelMain, MAIN_HARDWARE, 1);
+    Hardware_Select(iPanelMain, MAIN_HARDWARE, EV_COMMIT, nullptr, 0, 0);
+    SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, 7);
+    Module_Count(iPanelMain, MAIN_MODULE_COUNT, EV_COMMIT, nullptr, 0, 0);
+    unsigned seed = 77;
+    for (int i = 0; i < STORE_FRAMES * FRAME_BYTES; ++i)
+        ucWorkspace[i] = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 16);
+    for (int f = 0; f < STORE_FRAMES; ++f) ucTransition[f] = static_cast<unsigned char>(f % 4 << FADE_SHIFT);
+
+    // The file dialog answered at once, the progress window Qt's own.
+    struct Answer_Then_Qt : RecordingPopups {
+        PopupHandler* qt = nullptr;
+        PopupHandler* Qt_Handler() {
+            if (!qt) {
+                SetPopupHandler(nullptr);
+                qt = GetPopupHandler();
+                SetPopupHandler(this);
+            }
+            return qt;
+        }
+        void progressStart(const std::string& title, const std::string& text, int total) override {
+            Qt_Handler()->progressStart(title, text, total);
+        }
+        bool progress(int done) override { return Qt_Handler()->progress(done); }
+        void progressEnd() override { Qt_Handler()->progressEnd(); }
+    } handler;
+    const std::string path = dir + "/long.gif";
+    handler.fileAnswers.push_back({FILE_SELECT_NEW, path});
+    bool shown = false;
+    QString title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(w);
+            if (!dialog || !dialog->isVisible()) continue;
+            shown = true;
+            title = dialog->windowTitle();
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text().remove('&') == "Cancel") QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    poll.start(50);
+    struct Restore {
+        ~Restore() { SetPopupHandler(&Popups()); }
+    } restore;
+    SetPopupHandler(&handler);
+    Choose_Export();
+    poll.stop();
+    SetPopupHandler(&Popups());
+    EXPECT_TRUE(shown) << "no progress window";
+    EXPECT_EQ(title, "Export GIF");
+    EXPECT_TRUE(handler.messages.empty());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+    EXPECT_TRUE(QDir(QString::fromStdString(dir)).isEmpty());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible()) << "the progress window stays open";
 }
 
 } // namespace
