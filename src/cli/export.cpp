@@ -40,7 +40,7 @@ const Options_Spec EXPORT_OPTIONS = {
                  "gif: pixels per LED, 1 to 64 (default 16, the editor's cells); below 8\n"
                  "each LED is a square of its colour"},
                 {"--no-fades", 0, "", "gif: every frame at full brightness for its hold alone (3h + 1 ticks)"},
-                {"--loop", 0, "N", "gif: times a viewer plays it, 0 for ever (the default)"},
+                {"--loop", 0, "N", "gif: the loop count the GIF carries, 0 for ever (the default)"},
                 {"--name", 0, "PREFIX",
                  "c: the prefix of the include guard, the macros (PREFIX in capitals) and the\n"
                  "arrays; default: the output file's name made a C identifier, else qob"},
