@@ -137,6 +137,10 @@ int Cli_Confirm_Count() {
 
 bool Cli_Load(const std::string& path) {
     if (path == "-") return Cli_Load_Stdin();
+    // A pipe or a device named as the file (a FIFO, "<(...)" of the shell) is read to its end like
+    // standard input; the editor's Load opens regular files only.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return Cli_Load_Stream(path);
     return Cli_Load_As(path, path);
 }
 

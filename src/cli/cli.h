@@ -32,13 +32,19 @@ void Cli_Set_Confirm_Answer(bool (*answer)(const std::string& title, const std::
 
 // File names here are the command line's bytes (not necessarily UTF-8), opened with POSIX calls.
 
-// Loads a project file through Load; "-" reads it from standard input. false when the file cannot
-// be read or the editor reported an error (its own message is on standard error by then).
+// Loads a project file through Load; "-" reads it from standard input, and a pipe or a device
+// named as the file is read the same way. false when the file cannot be read or the editor
+// reported an error (its own message is on standard error by then).
 bool Cli_Load(const std::string& path);
 // Cli_Load of path, its messages naming the file as shown.
 bool Cli_Load_As(const std::string& path, const std::string& shown);
 // Reads a whole project from standard input (a pipe or a file, never a terminal) and loads it.
 bool Cli_Load_Stdin();
+// Reads a whole project from the pipe or device at path and loads it.
+bool Cli_Load_Stream(const std::string& path);
+// Loads the bytes of a project through Load (by way of a temporary file), its messages naming
+// the input as shown.
+bool Cli_Load_Bytes(const QByteArray& bytes, const std::string& shown);
 // Saves the animation through Save into path, or to standard output for "-".
 bool Cli_Save(const std::string& path);
 
@@ -62,6 +68,9 @@ int Cli_Parse(int argc, char** argv, const Options_Spec& spec, Cli_Args& args);
 // otherwise (a usage error).
 bool Cli_Int(const Cli_Args& args, const std::string& option, int low, int high, int fallback, int& value);
 
+// Whether the input may be read: "-" not from a terminal (nobody means to type a project or a
+// picture). false after a message (a usage error).
+bool Cli_Input_Allowed(const std::string& path);
 // Whether binary output may go where args send it: not to a terminal by default, only with an
 // explicit "-o -". false after a message (a usage error).
 bool Cli_Binary_Output_Allowed(const Cli_Args& args);

@@ -121,6 +121,7 @@ int Cmd_Export(int argc, char** argv) {
         return EXIT_USAGE;
     }
     if (format != "c" && !Cli_Binary_Output_Allowed(args)) return EXIT_USAGE;
+    if (!Cli_Input_Allowed(args.positional[0])) return EXIT_USAGE;
     if (!Cli_Start() || !Cli_Load(args.positional[0])) return EXIT_FAIL;
     if (format == "c") return Export_C_Frames(args, name, options.first, options.count);
     if (format == "bin") {

@@ -50,7 +50,7 @@ int Cmd_Import(int argc, char** argv) {
     if (!Cli_Int(args, "--modules", 1, 8, 0, modules) || !Cli_Int(args, "--type", 0, 1, 0, type) ||
         !Cli_Int(args, "--palette", 0, 63, 0, palette))
         return EXIT_USAGE;
-    if (!Cli_Binary_Output_Allowed(args)) return EXIT_USAGE;
+    if (!Cli_Binary_Output_Allowed(args) || !Cli_Input_Allowed(args.positional[0])) return EXIT_USAGE;
     if (type == 0 && palette != 0) {
         // The palette changes nothing a type 0 module shows: worth a word even from a quiet tool.
         Cli_Error("warning: type 0 has no palettes; the colours of palette 0 are used");

@@ -87,6 +87,7 @@ int Cmd_Program(int argc, char** argv) {
         Cli_Error("program: --module M is needed");
         return EXIT_USAGE;
     }
+    if (!Cli_Input_Allowed(args.positional[0])) return EXIT_USAGE;
     if (!Cli_Start() || !Cli_Load(args.positional[0])) return EXIT_FAIL;
     if (module > iModuleCount) {
         Cli_Error("module " + std::to_string(module) + " is not in this file's chain of " +

@@ -81,6 +81,7 @@ void Apply_Type(int type) {
 int Cmd_Info(int argc, char** argv) {
     Cli_Args args;
     if (const int code = Cli_Parse(argc, argv, INFO_OPTIONS, args); code >= 0) return code;
+    if (!Cli_Input_Allowed(args.positional[0])) return EXIT_USAGE;
     if (!Cli_Start() || !Cli_Load(args.positional[0])) return EXIT_FAIL;
 
     const int end = Exchange_End_Marker();
@@ -124,6 +125,7 @@ int Cmd_Render(int argc, char** argv) {
         Cli_Error("render: -o OUT.png is needed ('-' for standard output)");
         return EXIT_USAGE;
     }
+    if (!Cli_Input_Allowed(args.positional[0])) return EXIT_USAGE;
     if (!Cli_Start() || !Cli_Load(args.positional[0])) return EXIT_FAIL;
     if (frame >= iMaxFrames) {
         Cli_Error("frame " + std::to_string(frame) + " is beyond this file's " + std::to_string(iMaxFrames) +
@@ -151,6 +153,7 @@ int Cmd_Convert(int argc, char** argv) {
         Cli_Error("convert: -o OUT is needed ('-' for standard output)");
         return EXIT_USAGE;
     }
+    if (!Cli_Input_Allowed(args.positional[0])) return EXIT_USAGE;
     if (!Cli_Start() || !Cli_Load(args.positional[0])) return EXIT_FAIL;
     if (type < 0) type = 1 - iHardwareTyp;
 

@@ -59,11 +59,23 @@ bool Cli_Read_Input(const std::string& path, long long limit, QByteArray& bytes)
         if (fd >= 0) ::close(fd);
         return false;
     }
+    // A terminal named as the file (/dev/tty) would wait for typing as standard input would.
+    if (::isatty(fd)) {
+        Cli_Error(path + ": is a terminal: name a file or pipe one in");
+        ::close(fd);
+        return false;
+    }
     std::string error;
     const bool ok = Read_All(fd, limit, bytes, error);
     ::close(fd);
     if (!ok) Cli_Error(path + ": cannot read the file: " + error);
     return ok;
+}
+
+bool Cli_Input_Allowed(const std::string& path) {
+    if (path != "-" || !::isatty(STDIN_FILENO)) return true;
+    Cli_Error("standard input is a terminal: pipe the file in, or name it instead of '-'");
+    return false;
 }
 
 bool Cli_Binary_Output_Allowed(const Cli_Args& args) {
@@ -76,13 +88,23 @@ bool Cli_Load_Stdin() {
     // Load reads no further than the longest project file, so neither does this.
     QByteArray bytes;
     if (!Cli_Read_Stdin(Project_File_Length(2, PROJECT_MAX_MODULE), bytes)) return false;
+    return Cli_Load_Bytes(bytes, "standard input");
+}
+
+bool Cli_Load_Stream(const std::string& path) {
+    QByteArray bytes;
+    if (!Cli_Read_Input(path, Project_File_Length(2, PROJECT_MAX_MODULE), bytes)) return false;
+    return Cli_Load_Bytes(bytes, path);
+}
+
+bool Cli_Load_Bytes(const QByteArray& bytes, const std::string& shown) {
     // The editor's own Load reads a named file: the bytes go into one for it.
     QTemporaryDir temp;
     if (!temp.isValid()) {
-        Cli_Error("cannot make a temporary folder for standard input");
+        Cli_Error("cannot make a temporary folder for " + shown);
         return false;
     }
     const std::string path = temp.filePath("stdin.qob").toStdString();
     if (!Cli_Write(path, bytes)) return false;
-    return Cli_Load_As(path, "standard input");
+    return Cli_Load_As(path, shown);
 }

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -561,6 +562,98 @@ TEST_F(CliExchange, BinaryOutputGoesToATerminalOnlyWithDashO) {
             EXPECT_EQ(terminal.received, before) << "nothing reaches the terminal";
         }
     }
+}
+
+TEST_F(CliExchange, StandardInputFromATerminalIsABadCommandLine) {
+    // Nobody types a project or a picture: a '-' read from a terminal would only look like a hang.
+    Terminal terminal;
+    ASSERT_FALSE(terminal.slave.isEmpty());
+    const QString out = QPath("out");
+    const QList<QStringList> commands = {
+        {"info", "-"},
+        {"render", "-", "-o", out},
+        {"convert", "-", "-o", out},
+        {"export", "-", "--format", "c", "-o", out},
+        {"export", "-", "--format", "bin", "--module", "0", "-o", out},
+        {"program", "-", "--module", "0", "--port", "/dev/null"},
+        {"import", "-", "-o", out},
+    };
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess process;
+        process.setStandardInputFile(terminal.slave);
+        process.start(Cli_Path(), args);
+        ASSERT_TRUE(process.waitForFinished(30000)) << "it waited for the terminal";
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(process.readAllStandardError().contains("standard input is a terminal"));
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+    // A terminal named as the file is refused the same way.
+    const Cli_Run named = Run_Cli({"info", terminal.slave});
+    EXPECT_EQ(named.code, 1);
+    EXPECT_TRUE(named.err.contains("is a terminal")) << named.err.toStdString();
+}
+
+// Writes bytes into the FIFO at path once a reader has opened it; gives up after a while, so a
+// reader that never comes cannot hold the test up.
+std::thread Feed_Fifo(const std::string& path, QByteArray bytes) {
+    return std::thread([path, bytes] {
+        int fd = -1;
+        for (int i = 0; i < 3000 && fd < 0; ++i) {
+            fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) QThread::msleep(10);
+        }
+        if (fd < 0) return;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const char* data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, data, static_cast<std::size_t>(left));
+            if (n <= 0) break;
+            data += n;
+            left -= n;
+        }
+        ::close(fd);
+    });
+}
+
+TEST_F(CliExchange, APipeNamedAsTheFileIsReadLikeStandardInput) {
+    // As the shell's "<(...)" hands one over: a FIFO without the .qob of a project file's name.
+    Set_Type(1);
+    Set_Modules(3);
+    Fill(4, 3, 92);
+    ucTransition[4] = END_MARKER;
+    Save_Project(Path("a.qob"));
+    const QByteArray project = Read(QPath("a.qob"));
+    const std::string fifo = Path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const QList<QStringList> commands = {
+        {"info", "@"},
+        {"export", "@", "--format", "bin", "--module", "2", "-o", "-"},
+        {"render", "@", "-f", "3", "-o", "-"},
+    };
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        QStringList named = command, piped = command;
+        named.replaceInStrings("@", QPath("a.qob"));
+        piped.replaceInStrings("@", QString::fromStdString(fifo));
+        const Cli_Run byName = Run_Cli(named);
+        std::thread feeder = Feed_Fifo(fifo, project);
+        const Cli_Run byPipe = Run_Cli(piped);
+        feeder.join();
+        ASSERT_EQ(byName.code, 0) << byName.err.toStdString();
+        EXPECT_EQ(byPipe.code, 0) << byPipe.err.toStdString();
+        EXPECT_FALSE(byPipe.out.isEmpty());
+        EXPECT_EQ(byPipe.out, byName.out);
+    }
+    // What comes down the pipe is checked as a file would be, and the pipe is named.
+    std::thread feeder = Feed_Fifo(fifo, "QOBrista99 and so on");
+    const Cli_Run bad = Run_Cli({"info", QString::fromStdString(fifo)});
+    feeder.join();
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_TRUE(bad.err.contains("Wrong format!")) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains(QString::fromStdString(fifo).toUtf8())) << bad.err.toStdString();
 }
 
 } // namespace
