@@ -4,8 +4,9 @@
 // Pseudo-terminals (a module simulator) take any speed or refuse it depending on the kernel; so do
 // some adapters. A baud rate or frame format that the port refuses is accepted as best effort when
 // the port is a pseudo-terminal or reports the setting as unsupported: the call still returns FT_OK
-// while the port is open. Latency timer and USB transfer sizes have no counterpart on a serial port
-// and are accepted while it is open. A read or write timeout of 0 means no waiting at all for a read
+// while the port is open. USB transfer sizes have no counterpart on a serial port and are accepted
+// while it is open; the latency timer goes to a USB serial port's flags and sysfs (usb_latency.h),
+// best effort, and is accepted on any other port. A read or write timeout of 0 means no waiting at all for a read
 // (it returns what has come) and no time limit for a write.
 #include "platform/usb/usb.h"
 #include "platform/usb/usb_internal.h"
