@@ -172,7 +172,7 @@ int Module_Count(int, int, int event, void*, int, int) {
         SetCtrlAttribute(iPanelMain, iModule[m], ATTR_VISIBLE, visible);
         SetCtrlAttribute(iPanelMain, iProgButton[m], ATTR_VISIBLE, visible);
     }
-    if (iZoom > 1) Apply_View_Zoom(); // the panel's width follows the modules shown
+    Apply_View_Zoom(); // the scroll region's width follows the modules shown
     Show_Display(0);
     return 0;
 }

@@ -9,16 +9,14 @@
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
-#include <algorithm>
 
 namespace {
 
 // The main panel's layout at zoom 1, as the resource gives it.
-constexpr int MODULE_PIXELS = 128;        // one module canvas
-constexpr int MODULES_BOTTOM = 206;       // below the canvases: the program buttons and the rest
+constexpr int MODULE_PIXELS = 128;     // one module canvas
+constexpr int PROGRAM_BUTTON_TOP = 210; // under the canvases, in the scroll region with them
 constexpr int PROGRAM_BUTTON_WIDTH = 96;
-constexpr int CLIENT_WIDTH = 1024;
-constexpr int CLIENT_HEIGHT = 654;
+constexpr int MODULE_AREA_HEIGHT = 160; // the scroll region: the canvases and their program buttons
 
 void Set_Onion(bool on) {
     ucOnionSkin = on ? 1 : 0;
@@ -69,16 +67,15 @@ void Set_View_Zoom(int zoom) {
 void Apply_View_Zoom() {
     const int z = iZoom;
     const int module = MODULE_PIXELS * z;
+    const int grown = MODULE_PIXELS * (z - 1);
     for (int m = 0; m < 8; ++m) {
         SetCtrlAttribute(iPanelMain, iModule[m], ATTR_ZOOM, z);
         SetCtrlAttribute(iPanelMain, iModule[m], ATTR_CTRL_LEFT, module * m);
-    }
-    // Everything from the program buttons down moves with the canvases' height.
-    ShiftPanelControlsBelow(iPanelMain, MODULES_BOTTOM, MODULE_PIXELS * (z - 1));
-    for (int m = 0; m < 8; ++m)
         SetCtrlAttribute(iPanelMain, iProgButton[m], ATTR_CTRL_LEFT, module * m + (module - PROGRAM_BUTTON_WIDTH) / 2);
-    SetPanelClientSize(iPanelMain, std::max(CLIENT_WIDTH, module * (iModuleCount + 1)),
-                       CLIENT_HEIGHT + MODULE_PIXELS * (z - 1));
+        SetCtrlAttribute(iPanelMain, iProgButton[m], ATTR_CTRL_TOP, PROGRAM_BUTTON_TOP + grown);
+    }
+    // The region scrolls what the window cannot show; the controls below it follow its bottom edge.
+    SetPanelScrollSize(iPanelMain, module * (iModuleCount + 1), MODULE_AREA_HEIGHT + grown);
 }
 
 bool View_Menu(int menuItem) {

@@ -8,8 +8,9 @@ int Go_To_Frame(int panel, int control, int event, void* callbackData, int event
 // The View menu's items; false for an item that is not one of them.
 bool View_Menu(int menuItem);
 
-// The zoom of the module canvases, 1 to 4: each LED cell 16 x zoom screen pixels, the window
-// grown to fit (scrolling within the screen), the controls below moved down with the canvases.
+// The zoom of the module canvases, 1 to 4: each LED cell 16 x zoom screen pixels. The canvases and
+// their program buttons lie in the main panel's scroll region, which the window grows to show
+// within the screen; what does not fit scrolls.
 int View_Zoom();
 void Set_View_Zoom(int zoom);
 // Lays the panel out for the zoom and module count in effect.

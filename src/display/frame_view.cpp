@@ -25,9 +25,9 @@ constexpr int SWATCH_HIGHLIGHT = 0xffd200;
 
 // Frame strip geometry.
 constexpr int STRIP_WIDTH = 872;
-constexpr int STRIP_HEIGHT = 52;
+constexpr int STRIP_HEIGHT = 48;
 constexpr int STRIP_GAP = 8;
-constexpr int STRIP_TOP = 10; // thumbnails' top row
+constexpr int STRIP_TOP = 7; // thumbnails' top row, below the fade marks and the current frame's frame
 constexpr int STRIP_BACKGROUND = 0x202020;
 constexpr int STRIP_CURRENT = 0xffd200;
 constexpr int STRIP_END_MARK = 0xe03030;

@@ -80,7 +80,11 @@ bool Pointer_Cell(int* column, int* row) {
     GetPanelAttribute(iPanelMain, ATTR_LEFT, &left);
     GetPanelAttribute(iPanelMain, ATTR_TOP, &top);
     GetGlobalMouseState(nullptr, &x, &y, nullptr, nullptr, nullptr);
-    return Grid_Cell_Zoomed(x - left, y - top, Active_Width(), iZoom, column, row);
+    // The canvases scroll with the panel's scroll region: the grid's origin moves with them.
+    int scrolledRight = 0, scrolledDown = 0;
+    GetPanelAttribute(iPanelMain, ATTR_SCROLL_LEFT, &scrolledRight);
+    GetPanelAttribute(iPanelMain, ATTR_SCROLL_TOP, &scrolledDown);
+    return Grid_Cell_Zoomed(x - left + scrolledRight, y - top + scrolledDown, Active_Width(), iZoom, column, row);
 }
 
 // Appends "column, row, " to the Edit panel's log while that panel is shown.

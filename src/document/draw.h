@@ -12,7 +12,8 @@ extern int iVisable;                     // the Edit panel's visibility as last 
 extern char sText[128];                  // where log lines are formatted
 
 // The drawing grid on the main panel: the module canvases sit side by side from this origin
-// (relative to the panel's client area), one 16 x 16 cell per LED, module m at GRID_LEFT + 128 m.
+// (relative to the panel's client area while its scroll region is not scrolled; scrolling moves the
+// origin with the canvases), one 16 x 16 cell per LED, module m at GRID_LEFT + 128 m.
 constexpr int GRID_LEFT = 0;
 constexpr int GRID_TOP = 78;
 constexpr int GRID_CELL = 16;

@@ -8,6 +8,8 @@
 #include "text/text_writer.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <set>
 #include <utility>
@@ -179,13 +181,14 @@ TEST_F(DrawingToolsTest, TheFrameStripShowsItsFramesAndAClickGoesThere) {
         if (Frame_Strip_Frame_At(x) == 5) xOf5 = x;
     ASSERT_GE(xOf5, 0);
     // Its top-left LED is lit white; the same LED of frame 4's thumbnail is dark.
-    const int s = 4; // one module: four screen pixels per LED
-    EXPECT_EQ(static_cast<int>(strip->pixel(xOf5 + 1, 10 + 1) & 0xFFFFFF), WHITE);
+    const int s = 4;   // one module: four screen pixels per LED
+    const int top = 7; // the thumbnails' top row
+    EXPECT_EQ(static_cast<int>(strip->pixel(xOf5 + 1, top + 1) & 0xFFFFFF), WHITE);
     int xOf4 = -1;
     for (int x = 0; x < strip->width() && xOf4 < 0; x += 2)
         if (Frame_Strip_Frame_At(x) == 4) xOf4 = x;
     ASSERT_GE(xOf4, 0);
-    EXPECT_EQ(static_cast<int>(strip->pixel(xOf4 + 1, 10 + 1) & 0xFFFFFF), BLACK);
+    EXPECT_EQ(static_cast<int>(strip->pixel(xOf4 + 1, top + 1) & 0xFFFFFF), BLACK);
     EXPECT_EQ(xOf5 - xOf4, 8 * s + 8);
     QTest::mouseClick(Widget(MAIN_FRAME_STRIP), Qt::LeftButton, {}, QPoint(xOf5 + 2, 20));
     EXPECT_EQ(iFrame, 5);
@@ -196,7 +199,7 @@ TEST_F(DrawingToolsTest, TheFrameStripShowsItsFramesAndAClickGoesThere) {
     for (int x = 0; x < strip->width() && xOf6 < 0; x += 2)
         if (Frame_Strip_Frame_At(x) == 6) xOf6 = x;
     ASSERT_GE(xOf6, 0);
-    EXPECT_NE(static_cast<int>(strip->pixel(xOf6 + 2, 10 + 8 * s + 5) & 0xFFFFFF), 0x202020);
+    EXPECT_NE(static_cast<int>(strip->pixel(xOf6 + 2, top + 8 * s + 5) & 0xFFFFFF), 0x202020);
 
     Type(MAIN_GO_FRAME, 1234); // the number box goes there too
     EXPECT_EQ(iFrame, 1234);
@@ -254,32 +257,80 @@ TEST_F(DrawingToolsTest, TheFramesTimeFadeNamesPaletteAndPenShowTheirState) {
     EXPECT_EQ(ucPenColor, 5) << "typing a digit into the text box leaves the pen";
 }
 
-TEST_F(DrawingToolsTest, EveryZoomKeepsEachClickOnItsLed) {
-    Choose(MAIN_MODULE_COUNT, 1);
+// The LED under a point of the module area's viewport, worked out from the content there: the
+// canvases side by side from the content's top-left corner, 16 x zoom screen pixels per LED.
+// False when the point shows no LED (the program buttons' row, or beyond the last module).
+bool LedUnder(QPoint inViewport, int* column, int* row) {
+    QScrollArea* area = GetPanelScrollArea(iPanelMain);
+    const QPoint content = area->widget()->mapFrom(area->viewport(), inViewport);
+    const int cell = GRID_CELL * View_Zoom();
+    *column = content.x() / cell;
+    *row = content.y() / cell;
+    return content.x() >= 0 && content.y() >= 0 && *column < Active_Width() && *row < 8;
+}
+
+// Where to press for the LED under that viewport point: the canvas there and the point on it,
+// which the user can see.
+std::pair<QWidget*, QPoint> PointOnCanvas(QPoint inViewport, int column) {
+    QScrollArea* area = GetPanelScrollArea(iPanelMain);
+    QWidget* canvas = GetCtrlWidget(iPanelMain, iModule[column / 8]);
+    const QPoint local = canvas->mapFrom(area->viewport(), inViewport);
+    EXPECT_TRUE(canvas->visibleRegion().contains(local)) << "the point is not in view";
+    return {canvas, local};
+}
+
+// Scrolls the module area with its scroll bars: 0 none, 1 halfway, 2 to the end.
+void ScrollModules(int how) {
+    QScrollArea* area = GetPanelScrollArea(iPanelMain);
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+        bar->setValue(how == 0 ? 0 : how == 1 ? bar->maximum() / 2 : bar->maximum());
+}
+
+TEST_F(DrawingToolsTest, EveryZoomAndScrollKeepsEachClickOnItsLed) {
+    Choose(MAIN_MODULE_COUNT, 7); // eight modules: wider than the window from zoom 2 on
+    QScrollArea* area = GetPanelScrollArea(iPanelMain);
+    ASSERT_NE(area, nullptr);
     const QImage before = *GetCanvasImage(iPanelMain, iModule[0]);
-    const struct {
-        int column, row;
-    } cells[] = {{0, 0}, {7, 7}, {8, 0}, {15, 7}, {3, 5}, {12, 2}};
     for (int zoom : {1, 2, 3, 4}) {
         Trigger(MENU_ZOOM_100);
         for (int i = 1; i < zoom; ++i) Trigger(MENU_ZOOM_IN);
         ASSERT_EQ(View_Zoom(), zoom);
-        EXPECT_EQ(Widget(iModule[1])->x(), 128 * zoom);
+        EXPECT_EQ(Attribute(iModule[1], ATTR_CTRL_LEFT), 128 * zoom);
         EXPECT_EQ(Widget(iModule[0])->width(), 128 * zoom);
         EXPECT_EQ(GetCanvasImage(iPanelMain, iModule[0])->size(), before.size()) << "the image keeps its size";
-        // The program buttons and the controls below follow the taller canvases.
-        EXPECT_GE(Widget(iProgButton[1])->y(), 78 + 128 * zoom);
-        EXPECT_GE(Widget(iProgButton[1])->x(), 128 * zoom);
-        for (const auto& cell : cells) {
-            ResetTextBox(iPanelEdit, EDIT_LOG, "");
-            Workspace_Clear();
-            Click(iColor[6]);
-            const int cellPixels = 16 * zoom;
-            QTest::mouseClick(Widget(iModule[cell.column / 8]), Qt::LeftButton, {},
-                              QPoint(cellPixels * (cell.column % 8) + cellPixels - 2, cellPixels * cell.row + 1));
-            EXPECT_EQ(Lit(0), (std::set<std::pair<int, int>>{{cell.column, cell.row}})) << "zoom " << zoom;
-            const std::string logged = std::to_string(cell.column) + ", " + std::to_string(cell.row) + ", ";
-            EXPECT_NE(Log().find(logged), std::string::npos) << "zoom " << zoom << ": " << Log();
+        // The program buttons follow the taller canvases, each under its module.
+        const QRect button(Widget(iProgButton[1])->mapTo(area->widget(), QPoint(0, 0)), Widget(iProgButton[1])->size());
+        EXPECT_GE(button.top(), 128 * zoom);
+        EXPECT_GE(button.left(), 128 * zoom);
+        EXPECT_LE(button.right(), 2 * 128 * zoom);
+        // The user makes the window as small as it goes, so that the modules scroll both ways.
+        area->window()->resize(area->window()->minimumSize());
+        for (int scroll : {0, 1, 2}) {
+            ScrollModules(scroll);
+            const QPoint shifted(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+            if (scroll > 0) {
+                EXPECT_NE(shifted, QPoint(0, 0)) << "zoom " << zoom << ": the window shows all, nothing scrolls";
+            }
+            const QSize view = area->viewport()->size();
+            const QPoint points[] = {{2, 2},
+                                     {view.width() - 3, 2},
+                                     {view.width() / 2, view.height() / 2},
+                                     {view.width() / 3 + 7, view.height() - 3},
+                                     {view.width() - 3, view.height() - 3}};
+            for (const QPoint& p : points) {
+                int column = 0, row = 0;
+                if (!LedUnder(p, &column, &row)) continue;
+                SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", scrolled " << shifted.x() << ","
+                                                << shifted.y() << ", LED " << column << "," << row);
+                ResetTextBox(iPanelEdit, EDIT_LOG, "");
+                Workspace_Clear();
+                Click(iColor[6]);
+                const auto [canvas, at] = PointOnCanvas(p, column);
+                QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+                EXPECT_EQ(Lit(0), (std::set<std::pair<int, int>>{{column, row}}));
+                const std::string logged = std::to_string(column) + ", " + std::to_string(row) + ", ";
+                EXPECT_NE(Log().find(logged), std::string::npos) << Log();
+            }
         }
     }
     // Zoom out never goes below 1, zoom in never above 4.
@@ -287,7 +338,32 @@ TEST_F(DrawingToolsTest, EveryZoomKeepsEachClickOnItsLed) {
     EXPECT_EQ(View_Zoom(), 4);
     for (int i = 0; i < 5; ++i) Trigger(MENU_ZOOM_OUT);
     EXPECT_EQ(View_Zoom(), 1);
-    EXPECT_EQ(Widget(iProgButton[1])->y(), 210);
+    EXPECT_EQ(Attribute(iProgButton[1], ATTR_CTRL_TOP), 210);
+}
+
+TEST_F(DrawingToolsTest, AStrokeInAScrolledViewDrawsTheLedsUnderThePointer) {
+    Choose(MAIN_MODULE_COUNT, 7);
+    Trigger(MENU_ZOOM_IN);
+    Trigger(MENU_ZOOM_IN);
+    ASSERT_EQ(View_Zoom(), 3);
+    ScrollModules(1);
+    QScrollArea* area = GetPanelScrollArea(iPanelMain);
+    const QSize view = area->viewport()->size();
+    // From near the view's left edge to near its right edge, across several modules.
+    const QPoint from(5, 5), to(view.width() - 5, view.height() - 5);
+    int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+    ASSERT_TRUE(LedUnder(from, &c0, &r0));
+    ASSERT_TRUE(LedUnder(to, &c1, &r1));
+    ASSERT_GT(c1 / 8, c0 / 8 + 1) << "the stroke crosses modules";
+    Click(iColor[3]);
+    const auto [pressed, at] = PointOnCanvas(from, c0);
+    QTest::mousePress(pressed, Qt::LeftButton, {}, at);
+    QTest::mouseMove(pressed, pressed->mapFrom(area->viewport(), to));
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFrom(area->viewport(), to));
+    std::set<std::pair<int, int>> expected;
+    Line_Cells(c0, r0, c1, r1, [&](int c, int r) { expected.emplace(c, r); });
+    EXPECT_EQ(Lit(0), expected);
+    EXPECT_TRUE(ShowsFrame(0));
 }
 
 TEST(GridZoomed, CellsScaleWithTheZoomAndRoundTowardsMinusInfinity) {

@@ -174,7 +174,9 @@ TEST_F(PlaybackTest, StoppedFadeOutFinishesOnTheFrameCurrentAtRestart) {
     return ::testing::AssertionSuccess();
 }
 
-// What the screen shows of the main panel equals what the canvases and swatches hold.
+// What the screen shows of the main panel equals what the canvases and swatches hold. Each control is
+// found on the window's picture through the widgets it lies in (the module canvases sit in the
+// scrolling module area), and must be wholly in view.
 ::testing::AssertionResult ScreenMatchesCanvases() {
     ProcessDrawEvents();
     QWidget* window = GetPanelWidget(iPanelMain);
@@ -183,6 +185,8 @@ TEST_F(PlaybackTest, StoppedFadeOutFinishesOnTheFrameCurrentAtRestart) {
     controls.insert(controls.end(), iColor, iColor + 8);
     for (int control : controls) {
         QWidget* w = GetCtrlWidget(iPanelMain, control);
+        if (w->visibleRegion() != QRegion(w->rect()))
+            return ::testing::AssertionFailure() << "control " << control << " is not wholly in view";
         const QPoint at = w->mapTo(window, QPoint(0, 0));
         if (screen.copy(QRect(at, w->size())) != *GetCanvasImage(iPanelMain, control))
             return ::testing::AssertionFailure() << "control " << control << " is not on screen as drawn";
@@ -194,7 +198,11 @@ TEST_F(PlaybackTest, EveryFadeStepShowsTheFrameAtItsLevel) {
     // Random eight-module frames in random palettes, each fading in and out without a hold.
     UseType(1);
     Choose(MAIN_MODULE_COUNT, 7);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(GetPanelWidget(iPanelMain)));
+    // The test screen is smaller than the window: make it large enough to show every module, as
+    // a user watching the whole chain would.
+    QWidget* window = GetPanelWidget(iPanelMain);
+    window->resize(window->maximumSize());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     unsigned seed = 99;
     for (int f = 0; f < 4; ++f) {
         for (int b = 0; b < FRAME_BYTES; ++b)

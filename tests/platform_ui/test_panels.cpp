@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 // Suites are named platform_* so that ctest -R platform selects them.
@@ -77,6 +79,9 @@ TEST_F(platform_panels, ResourceErrorsAreReported) {
         {"control without id",
          R"({"panels":[{"resource":1,"width":10,"height":10,"controls":[{"kind":"button"}]}]})", 1,
          UI_ERR_RESOURCE},
+        {"empty scroll region",
+         R"({"panels":[{"resource":1,"width":10,"height":10,"scroll_region":{"x":0,"y":0,"width":0,"height":5}}]})",
+         1, UI_ERR_RESOURCE},
     };
     for (const Case& c : cases) {
         std::string dir = TempDir();
@@ -362,6 +367,103 @@ TEST_F(platform_panels, CanvasClicksReportClientPositionsThroughTheGlobalMouseSt
     GetGlobalMouseState(nullptr, nullptr, nullptr, &held, &heldRight, nullptr);
     EXPECT_EQ(held, 0);
     EXPECT_EQ(heldRight, 0);
+}
+
+namespace {
+
+// A scroll region across the middle, a button above it, a canvas inside it and controls below it.
+const char* kScrolling = R"({"panels":[{"resource":1,"title":"Scrolling","width":300,"height":200,
+  "scroll_region": {"x": 0, "y": 40, "width": 300, "height": 100, "min_height": 30},
+  "controls": [
+    {"id": 2, "kind": "button", "label": "Top", "x": 10, "y": 5, "width": 80, "height": 24},
+    {"id": 3, "kind": "canvas", "x": 20, "y": 50, "width": 60, "height": 40, "callback": "Mouse_Record"},
+    {"id": 4, "kind": "button", "label": "Below", "x": 10, "y": 160, "width": 80, "height": 24},
+    {"kind": "label", "label": "under", "x": 100, "y": 165, "width": 60, "height": 20}
+  ]}]})";
+
+QPoint InClient(int panel, int control) {
+    return GetCtrlWidget(panel, control)->mapTo(GetPanelClientWidget(panel), QPoint(0, 0));
+}
+int Attr(int panel, int control, int attribute) {
+    int v = -1;
+    EXPECT_EQ(GetCtrlAttribute(panel, control, attribute, &v), UI_OK);
+    return v;
+}
+
+} // namespace
+
+TEST_F(platform_panels, AScrollRegionScrollsItsControlsAndThoseBelowFollowItsBottomEdge) {
+    MouseSeenList().clear();
+    RegisterCtrlCallback("Mouse_Record", RecordMouse);
+    const int panel = LoadJson(kScrolling);
+    ASSERT_GT(panel, 0);
+    ShowAndWait(panel);
+    QWidget* window = GetPanelWidget(panel);
+    QWidget* client = GetPanelClientWidget(panel);
+    QScrollArea* area = GetPanelScrollArea(panel);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(client->size(), QSize(300, 200)) << "at first the resource's size";
+    EXPECT_NE(GetCtrlWidget(panel, 3)->parentWidget(), client) << "the canvas lies on the region's content";
+    EXPECT_EQ(InClient(panel, 3), QPoint(20, 50));
+    EXPECT_EQ(InClient(panel, 4), QPoint(10, 160));
+
+    // A larger content: the window grows to show it, and what lies below moves down with the region.
+    ASSERT_EQ(SetPanelScrollSize(panel, 600, 300), UI_OK);
+    EXPECT_EQ(client->size(), QSize(600, 400));
+    EXPECT_EQ(area->geometry(), QRect(0, 40, 600, 300));
+    EXPECT_EQ(InClient(panel, 2), QPoint(10, 5));
+    EXPECT_EQ(InClient(panel, 4), QPoint(10, 360));
+    EXPECT_EQ(area->horizontalScrollBar()->maximum() + area->verticalScrollBar()->maximum(), 0);
+
+    // The user makes it as small as it goes: the resource's width, the region at its least height.
+    window->resize(10, 10);
+    EXPECT_EQ(client->size(), QSize(300, 130));
+    EXPECT_EQ(InClient(panel, 4), QPoint(10, 90));
+    EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    // Positions in the layout stay the resource's, wherever the boxes are now.
+    EXPECT_EQ(Attr(panel, 4, ATTR_CTRL_TOP), 160);
+    EXPECT_EQ(Attr(panel, 3, ATTR_CTRL_LEFT), 20);
+    ASSERT_EQ(SetCtrlAttribute(panel, 4, ATTR_CTRL_TOP, 170), UI_OK);
+    EXPECT_EQ(InClient(panel, 4), QPoint(10, 100));
+    ASSERT_EQ(SetCtrlAttribute(panel, 3, ATTR_CTRL_TOP, 60), UI_OK);
+    EXPECT_EQ(GetCtrlWidget(panel, 3)->pos(), QPoint(20, 20)) << "in the content, from the region's corner";
+
+    // Scrolled, a click reports the screen position; adding the scroll gives the layout's.
+    ASSERT_EQ(SetPanelAttribute(panel, ATTR_SCROLL_LEFT, 15), UI_OK);
+    ASSERT_EQ(SetPanelAttribute(panel, ATTR_SCROLL_TOP, 12), UI_OK);
+    int right = -1, down = -1;
+    ASSERT_EQ(GetPanelAttribute(panel, ATTR_SCROLL_LEFT, &right), UI_OK);
+    ASSERT_EQ(GetPanelAttribute(panel, ATTR_SCROLL_TOP, &down), UI_OK);
+    EXPECT_EQ(right, 15);
+    EXPECT_EQ(down, 12);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 15);
+    int left = 0, top = 0;
+    GetPanelAttribute(panel, ATTR_LEFT, &left);
+    GetPanelAttribute(panel, ATTR_TOP, &top);
+    QTest::mouseClick(GetCtrlWidget(panel, 3), Qt::LeftButton, {}, QPoint(25, 6));
+    ASSERT_FALSE(MouseSeenList().empty());
+    const MouseSeen& click = MouseSeenList().front();
+    EXPECT_EQ(click.x - left + right, 20 + 25);
+    EXPECT_EQ(click.y - top + down, 60 + 6);
+
+    // Back to the first content: the window keeps the size the user gave it unless it must change.
+    ASSERT_EQ(SetPanelScrollSize(panel, 600, 300), UI_OK);
+    EXPECT_EQ(client->size(), QSize(300, 130));
+    ASSERT_EQ(SetPanelScrollSize(panel, 300, 100), UI_OK);
+    EXPECT_EQ(client->size(), QSize(300, 200));
+    EXPECT_EQ(window->maximumSize(), window->size());
+}
+
+TEST_F(platform_panels, AFixedPanelHasNoScrollRegion) {
+    const int panel = LoadJson(kTwoPanels, 7);
+    ASSERT_GT(panel, 0);
+    int value = 0;
+    EXPECT_EQ(GetPanelAttribute(panel, ATTR_SCROLL_LEFT, &value), UI_ERR_ATTRIBUTE);
+    EXPECT_EQ(SetPanelAttribute(panel, ATTR_SCROLL_TOP, 3), UI_ERR_ATTRIBUTE);
+    EXPECT_EQ(SetPanelScrollSize(panel, 500, 500), UI_ERR_ATTRIBUTE);
+    EXPECT_EQ(GetPanelScrollArea(panel), nullptr);
+    EXPECT_EQ(GetPanelClientWidget(panel)->size(), QSize(200, 150));
 }
 
 namespace {

@@ -77,3 +77,73 @@ TEST(PlaceBeside, CoverCostAddsEachAreaTimesItsWeight) {
 }
 
 } // namespace
+
+namespace {
+
+// A client of 1024 x 630 whose scroll region is (0, 78) 1024 x 160, as the editor's main panel has.
+const QSize BASE(1024, 630);
+const QRect REGION(0, 78, 1024, 160);
+
+} // namespace
+
+TEST(ScrollRegion, TakesWhatTheClientGainsOrLosesAndMovesWhatLiesBelowAlong) {
+    const struct {
+        QSize client;
+        QRect viewport;
+        int growth;
+    } cases[] = {
+        {BASE, REGION, 0},
+        {QSize(1024, 710), QRect(0, 78, 1024, 240), 80},
+        {QSize(1400, 630), QRect(0, 78, 1400, 160), 0},
+        {QSize(1024, 550), QRect(0, 78, 1024, 80), -80},
+        {QSize(900, 400), QRect(0, 78, 900, 0), -160}, // never a negative size
+    };
+    for (const auto& c : cases) {
+        const Scroll_Region_Layout layout = Lay_Out_Scroll_Region(BASE, REGION, c.client);
+        EXPECT_EQ(layout.viewport, c.viewport) << c.client.width() << " x " << c.client.height();
+        EXPECT_EQ(layout.growth, c.growth) << c.client.width() << " x " << c.client.height();
+    }
+}
+
+TEST(ScrollRegion, WantsTheWholeContentAndNeverLessThanTheControlsNeed) {
+    const struct {
+        QSize content;
+        int minHeight;
+        QSize wanted, minimum;
+    } cases[] = {
+        {QSize(1024, 160), 80, QSize(1024, 630), QSize(1024, 550)},
+        {QSize(256, 160), 80, QSize(1024, 630), QSize(1024, 550)},  // narrower content: the controls' width
+        {QSize(4096, 544), 80, QSize(4096, 1014), QSize(1024, 550)}, // the least height stays
+        {QSize(512, 40), 80, QSize(1024, 510), QSize(1024, 510)},    // a lower content is its own least
+        {QSize(1024, 160), 500, QSize(1024, 630), QSize(1024, 630)}, // never more than the region's height
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Scroll_Client_Wanted(BASE, REGION, c.content), c.wanted) << c.content.width();
+        EXPECT_EQ(Scroll_Client_Minimum(BASE, REGION, c.content, c.minHeight), c.minimum) << c.content.width();
+    }
+}
+
+TEST(ScrollRegion, AFittedWindowTakesTheRoomItHasAndAScrollBarWhereItIsCut) {
+    const int bar = 14;
+    const QSize least(1024, 550);
+    const struct {
+        const char* name;
+        QSize wanted, room;
+        QSize client, maximum;
+    } cases[] = {
+        {"room for all", QSize(1024, 630), QSize(1580, 930), QSize(1024, 630), QSize(1024, 630)},
+        {"too wide: the height takes the bar", QSize(2048, 758), QSize(1580, 930), QSize(1580, 772),
+         QSize(2048, 772)},
+        {"too high: the width takes the bar", QSize(1024, 1014), QSize(1580, 700), QSize(1038, 700),
+         QSize(1038, 1014)},
+        {"too high, and the bar makes it too wide", QSize(1570, 1014), QSize(1580, 700), QSize(1580, 700),
+         QSize(1584, 1028)},
+        {"both", QSize(4096, 1014), QSize(1350, 690), QSize(1350, 690), QSize(4110, 1028)},
+        {"a screen below the least size", QSize(2048, 758), QSize(800, 500), QSize(1024, 550), QSize(2062, 772)},
+    };
+    for (const auto& c : cases) {
+        const Scroll_Client_Fit fit = Fit_Scroll_Client(c.wanted, least, c.room, bar);
+        EXPECT_EQ(fit.client, c.client) << c.name;
+        EXPECT_EQ(fit.maximum, c.maximum) << c.name;
+    }
+}

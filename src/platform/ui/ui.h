@@ -38,8 +38,12 @@ enum UiAttribute : int {
     ATTR_TITLE = 14,     // panel title (string attribute)
     ATTR_CHECKED = 15,   // menu item: 1 while a checkable item ("checkable" in the resource) is checked
     ATTR_ZOOM = 40,      // canvas: screen pixels per image pixel, 1 to 8; the image keeps its size
-    ATTR_CTRL_LEFT = 41, // control: x of its box in the panel's client coordinates
-    ATTR_CTRL_TOP = 42,  // control: y of the same
+    // control: x of its box in the panel's layout, the resource's coordinates: as if the panel had
+    // its resource size and its scroll region were not scrolled
+    ATTR_CTRL_LEFT = 41,
+    ATTR_CTRL_TOP = 42,    // control: y of the same
+    ATTR_SCROLL_LEFT = 43, // panel with a scroll region: how far its content is scrolled to the right
+    ATTR_SCROLL_TOP = 44,  // the same, downwards
 };
 
 // ---- Status results -----------------------------------------------------------------------------
@@ -85,12 +89,16 @@ int QuitUserInterface(int code);
 int SetPanelAttribute(int panel, int attribute, int value);
 // The panel's window takes dropped local files and hands each to fn (nullptr: no drops).
 int SetPanelFileDrop(int panel, FileDropCallback fn);
-// These change a panel's layout at run time: the client area's size (the window follows it; a panel
-// marked "resizable" in the resource keeps its client in a scroll area and its window within the
-// screen), and every control whose resource position lies at or below fromY moved down by offset
-// from that position (0 puts them back).
-int SetPanelClientSize(int panel, int width, int height);
-int ShiftPanelControlsBelow(int panel, int fromY, int offset);
+// A panel whose resource gives a "scroll_region" (x, y, width, height, and min_height, the least
+// height it may be given) has a window the user can resize. The controls lying inside the region
+// sit on its content, which scrolls (scroll bars as needed) when the window is too small to show it;
+// the region takes what the window gains or loses in width and height, the controls below it move
+// down or up with its bottom edge, and every other control stays where the resource puts it.
+// The window is never smaller than the controls with the region at its least height, nor larger
+// than what shows the whole content.
+// SetPanelScrollSize gives the content's size (at first the region's); the window is then fitted
+// to show it all, within the screen's available area, scrolling what does not fit.
+int SetPanelScrollSize(int panel, int width, int height);
 int SetPanelAttribute(int panel, int attribute, const char* text);
 int GetPanelAttribute(int panel, int attribute, int* value);
 

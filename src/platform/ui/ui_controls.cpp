@@ -350,8 +350,13 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     case ATTR_CTRL_LEFT:
     case ATTR_CTRL_TOP:
         if (c->kind == Kind::Timer || !c->box) return UI_ERR_ATTRIBUTE;
-        c->box->move(attribute == ATTR_CTRL_LEFT ? value : c->box->x(), attribute == ATTR_CTRL_TOP ? value : c->box->y());
+    {
+        // Given in the panel's layout; the box's parent may be the scroll region's content.
+        const QPoint now = c->box->pos() - c->offset;
+        c->box->move(QPoint(attribute == ATTR_CTRL_LEFT ? value : now.x(), attribute == ATTR_CTRL_TOP ? value : now.y()) +
+                     c->offset);
         return UI_OK;
+    }
     case ATTR_ENABLED:
         if (c->kind != Kind::Timer) return UI_ERR_ATTRIBUTE;
         if (value && !c->timer->isActive()) c->timer->start();
@@ -411,7 +416,7 @@ int GetCtrlAttribute(int panel, int control, int attribute, int* value) {
     case ATTR_CTRL_LEFT:
     case ATTR_CTRL_TOP:
         if (c->kind == Kind::Timer || !c->box) return UI_ERR_ATTRIBUTE;
-        v = attribute == ATTR_CTRL_LEFT ? c->box->x() : c->box->y();
+        v = attribute == ATTR_CTRL_LEFT ? c->box->x() - c->offset.x() : c->box->y() - c->offset.y();
         break;
     case ATTR_ENABLED:
         if (c->kind != Kind::Timer) return UI_ERR_ATTRIBUTE;

@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QSlider>
@@ -257,7 +258,20 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
     const QRect geometry(IntOf(o, "x", 0), IntOf(o, "y", 0), std::max(0, IntOf(o, "width", 0)),
                          std::max(0, IntOf(o, "height", 0)));
     const QString labelText = StrOf(o, "label");
+    // Inside the scroll region a control sits on the region's content; below it, it moves with the
+    // region's bottom edge.
     QWidget* client = panel.client;
+    c->offset = QPoint();
+    c->belowScroll = false;
+    if (panel.scrollContent) {
+        if (panel.scrollRegion.contains(geometry)) {
+            client = panel.scrollContent;
+            c->offset = -panel.scrollRegion.topLeft();
+        } else if (geometry.top() > panel.scrollRegion.bottom()) {
+            c->belowScroll = true;
+            c->offset = QPoint(0, panel.scrollGrowth);
+        }
+    }
 
     auto makeBox = [&]() {
         c->box = new QWidget(client);
@@ -422,7 +436,7 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
         return;
     }
 
-    c->box->setGeometry(geometry);
+    c->box->setGeometry(geometry.translated(c->offset));
     c->base = geometry;
     if (c->kind == Kind::Canvas && c->canvas->zoom > 1)
         c->box->resize(c->canvas->width * c->canvas->zoom, c->canvas->height * c->canvas->zoom);
@@ -533,6 +547,14 @@ int DescribePanel(Panel& panel, const QJsonObject& po, const QDir& resourceDir) 
     panel.description = po;
     panel.resourceDir = resourceDir.absolutePath();
     panel.besideOnFirstShow = StrOf(po, "placement") == "beside";
+    panel.baseClient = QSize(std::max(1, IntOf(po, "width", 100)), std::max(1, IntOf(po, "height", 100)));
+    if (po.contains(QLatin1String("scroll_region"))) {
+        const QJsonObject r = po.value(QLatin1String("scroll_region")).toObject();
+        panel.scrollRegion = QRect(IntOf(r, "x", 0), IntOf(r, "y", 0), IntOf(r, "width", 0), IntOf(r, "height", 0));
+        panel.scrollMinHeight = IntOf(r, "min_height", panel.scrollRegion.height());
+        if (panel.scrollRegion.width() <= 0 || panel.scrollRegion.height() <= 0 || panel.scrollMinHeight < 0)
+            return UI_ERR_RESOURCE;
+    }
     panel.callback = ResolvePanelCallback(StrOf(po, "callback").toStdString());
     if (!Menus(panel, po, false)) return UI_ERR_RESOURCE;
     std::vector<bool> used;
@@ -588,17 +610,67 @@ QValidator::State NamedSpinBox::validate(QString& text, int&) const {
     return QValidator::Invalid;
 }
 
-// A resizable panel's window: as large as its client needs, within the screen it is on; never
-// larger than the client, so the controls keep their places.
-void FitWindowToClient(Panel& panel, bool withinScreen) {
-    const int menu = panel.menuBar ? panel.menuBar->sizeHint().height() : 0;
-    const QSize content = panel.client->size() + QSize(0, menu);
-    QScreen* screen = panel.window->screen() ? panel.window->screen() : QGuiApplication::primaryScreen();
-    QSize room = content;
-    // The frame's share of the screen left free.
-    if (withinScreen && screen) room = room.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
-    panel.window->setMaximumSize(content);
-    panel.window->resize(room);
+// The window of a panel with a scroll region may be made no smaller than its controls need; the
+// most it may be given is set when it is fitted.
+void SetScrollMinimum(Panel& panel) {
+    panel.client->setMinimumSize(Scroll_Client_Minimum(panel.baseClient, panel.scrollRegion,
+                                                       panel.scrollContent->size(), panel.scrollMinHeight));
+    panel.window->layout()->activate();
+}
+
+// Gives the region what the client has gained or lost, and moves the controls below it along.
+void LayOutScrollRegion(Panel& panel) {
+    const Scroll_Region_Layout layout = Lay_Out_Scroll_Region(panel.baseClient, panel.scrollRegion, panel.client->size());
+    panel.scroll->setGeometry(layout.viewport);
+    const int delta = layout.growth - panel.scrollGrowth;
+    if (delta == 0) return;
+    panel.scrollGrowth = layout.growth;
+    auto follow = [delta](const std::unique_ptr<Control>& c) {
+        if (!c || !c->box || !c->belowScroll) return;
+        c->offset.ry() += delta;
+        c->box->move(c->box->pos() + QPoint(0, delta));
+    };
+    for (const auto& c : panel.controls) follow(c);
+    for (const auto& c : panel.anonymous) follow(c);
+}
+
+// Sizes the window to show the whole content of its scroll region, within the screen's available
+// area (less the window frame), and never below its least size; a shown window stays on the screen.
+void FitScrollWindow(Panel& panel) {
+    QWidget* window = panel.window;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // A window not shown yet has no frame; leave room for a usual one.
+    const QSize frame = window->isVisible() ? window->frameGeometry().size() - window->size() : QSize(16, 48);
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 100000, 100000);
+    const QSize content = panel.scrollContent->size();
+    const int bar = std::max(panel.scroll->horizontalScrollBar()->sizeHint().height(),
+                             panel.scroll->verticalScrollBar()->sizeHint().width());
+    const QSize minimum = Scroll_Client_Minimum(panel.baseClient, panel.scrollRegion, content, panel.scrollMinHeight);
+    const QSize wanted = Scroll_Client_Wanted(panel.baseClient, panel.scrollRegion, content);
+    // The menu bar's height as the window's layout gives it, at the width the window will have.
+    auto menuHeight = [&](int width) {
+        if (!panel.menuBar) return 0;
+        const int h = panel.menuBar->heightForWidth(width);
+        return h > 0 ? h : panel.menuBar->sizeHint().height();
+    };
+    const QSize screenRoom = available.size() - frame;
+    const int menu = menuHeight(std::min(wanted.width(), screenRoom.width()));
+    const Scroll_Client_Fit fit = Fit_Scroll_Client(wanted, minimum, screenRoom - QSize(0, menu), bar);
+    panel.client->setMinimumSize(minimum);
+    panel.client->setMaximumSize(fit.maximum);
+    window->layout()->activate();
+    window->resize(fit.client + QSize(0, menu));
+    // The layout gives the client its size only once the window is shown; the controls' places
+    // must be right before that.
+    panel.client->resize(fit.client);
+    LayOutScrollRegion(panel);
+    if (!window->isVisible()) return;
+    QRect placed = window->frameGeometry();
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+    if (placed.topLeft() != window->frameGeometry().topLeft()) window->move(placed.topLeft());
 }
 
 void BuildWidgets(Panel& panel) {
@@ -606,29 +678,35 @@ void BuildWidgets(Panel& panel) {
     // Set first: whatever the widgets' construction looks up finds the panel complete.
     panel.built = true;
     const QJsonObject& po = panel.description;
-    panel.window = new PanelWindow(panel.handle);
+    const bool scrolls = panel.scrollRegion.isValid();
+    panel.window = new PanelWindow(panel.handle, scrolls);
     panel.window->setWindowTitle(StrOf(po, "title"));
     auto* layout = new QVBoxLayout(panel.window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const bool resizable = BoolOf(po, "resizable", false);
-    // A fixed panel is exactly its menu bar plus the client: no resizing beyond the content.
-    if (!resizable) layout->setSizeConstraint(QLayout::SetFixedSize);
+    // A fixed panel is exactly its menu bar plus the client; one that scrolls keeps within the
+    // limits of its client.
+    layout->setSizeConstraint(scrolls ? QLayout::SetMinAndMaxSize : QLayout::SetFixedSize);
     Menus(panel, po, true);
     if (panel.menuBar) layout->setMenuBar(panel.menuBar);
-    if (resizable) {
-        // The client keeps its size and layout; a smaller window scrolls it.
-        panel.scroll = new QScrollArea(panel.window);
+    if (scrolls) {
+        panel.client = new ScrollPanelClient(panel.handle, panel.window);
+        panel.scroll = new QScrollArea(panel.client);
         panel.scroll->setFrameShape(QFrame::NoFrame);
         panel.scroll->setWidgetResizable(false);
-        panel.client = new QWidget();
-        panel.scroll->setWidget(panel.client);
-        layout->addWidget(panel.scroll);
+        // Keys go to the controls and the panel's shortcuts, never to scrolling.
+        panel.scroll->setFocusPolicy(Qt::NoFocus);
+        panel.scroll->viewport()->setBackgroundRole(QPalette::Window);
+        panel.scrollContent = new QWidget();
+        panel.scrollContent->resize(panel.scrollRegion.size());
+        panel.scroll->setWidget(panel.scrollContent);
+        panel.scroll->setGeometry(panel.scrollRegion);
+        panel.client->resize(panel.baseClient);
     } else {
         panel.client = new QWidget(panel.window);
-        layout->addWidget(panel.client);
+        panel.client->setFixedSize(panel.baseClient);
     }
-    panel.client->setFixedSize(std::max(1, IntOf(po, "width", 100)), std::max(1, IntOf(po, "height", 100)));
+    layout->addWidget(panel.client);
     std::size_t anonymous = 0;
     for (const QJsonValue& cv : po.value(QLatin1String("controls")).toArray()) {
         QJsonObject co = cv.toObject();
@@ -639,9 +717,7 @@ void BuildWidgets(Panel& panel) {
     }
     MakeTimers(panel, po);
     layout->activate();
-    // At first the window is its whole client, as a fixed panel's is; it is fitted to the screen
-    // only when the client grows.
-    if (panel.scroll) FitWindowToClient(panel, false);
+    if (scrolls) FitScrollWindow(panel);
     RememberWindow(panel.window, panel.handle);
 }
 
@@ -675,10 +751,10 @@ void LayoutControl(Control& c) {
     const int w = c.box->width();
     const int h = c.box->height();
     const QString text = c.label->text();
-    switch (c.kind) {
-    case Kind::Numeric:
-    case Kind::Ring:
-    case Kind::String: {
+    // A slider's label sits above it unless the resource gives it a width beside it.
+    const bool beside = c.kind == Kind::Numeric || c.kind == Kind::Ring || c.kind == Kind::String ||
+                        (c.kind == Kind::Slider && c.labelWidth >= 0);
+    if (beside) {
         int lw = c.labelWidth;
         if (lw < 0) lw = text.isEmpty() ? 0 : std::min(c.label->fontMetrics().horizontalAdvance(text) + 6, w / 2);
         lw = Clamp(lw, 0, w);
@@ -686,22 +762,24 @@ void LayoutControl(Control& c) {
         c.label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         c.label->setVisible(lw > 0);
         c.input->setGeometry(lw, 0, w - lw, h);
-        break;
+        return;
     }
-    default: {
-        int lh = text.isEmpty() ? 0 : std::min(c.label->fontMetrics().height() + 2, h / 2);
-        c.label->setGeometry(0, 0, w, lh);
-        c.label->setVisible(lh > 0);
-        c.input->setGeometry(0, lh, w, h - lh);
-        break;
-    }
-    }
+    const int lh = text.isEmpty() ? 0 : std::min(c.label->fontMetrics().height() + 2, h / 2);
+    c.label->setGeometry(0, 0, w, lh);
+    c.label->setVisible(lh > 0);
+    c.input->setGeometry(0, lh, w, h - lh);
 }
 
 } // namespace ui_private
 
-PanelWindow::PanelWindow(int panel) : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), panel_(panel) {
+PanelWindow::PanelWindow(int panel, bool resizable)
+    : QWidget(nullptr, resizable ? Qt::Window : Qt::Window | Qt::MSWindowsFixedSizeDialogHint), panel_(panel) {
     setAcceptDrops(true);
+}
+
+void ScrollPanelClient::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (Panel* p = FindPanel(panel_); p && p->client == this && p->scroll) LayOutScrollRegion(*p);
 }
 
 namespace {
@@ -801,8 +879,14 @@ std::vector<Cover_Weight> Cover_Weights(const QWidget* window) {
     auto add = [&](const std::unique_ptr<Control>& c) {
         if (!c || !c->box || !c->box->isVisible()) return;
         if (c->kind == Kind::Group && !c->keepClear) return; // its controls count, its empty room not
-        areas.push_back({QRect(c->box->mapToGlobal(QPoint(0, 0)), c->box->size()),
-                         c->keepClear ? COVER_KEEP_CLEAR : COVER_CONTROL});
+        QRect area(c->box->mapToGlobal(QPoint(0, 0)), c->box->size());
+        // Of what scrolls, only the part in view is there to be covered.
+        if (c->box->parentWidget() == served->scrollContent) {
+            const QWidget* view = served->scroll->viewport();
+            area &= QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+            if (area.isEmpty()) return;
+        }
+        areas.push_back({area, c->keepClear ? COVER_KEEP_CLEAR : COVER_CONTROL});
     };
     for (const auto& c : served->controls) add(c);
     for (const auto& c : served->anonymous) add(c);
@@ -829,7 +913,8 @@ void Place(Panel& p) {
             if (w != p.window && w->isVisible() && dynamic_cast<PanelWindow*>(w)) over = w;
     }
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    p.window->adjustSize();
+    // A window with a scroll region has been fitted to its content and the screen already.
+    if (!p.scroll) p.window->adjustSize();
     QRect frame = p.window->frameGeometry();
     if (over && p.besideOnFirstShow) {
         // A window never shown has no frame yet; it will get one like its neighbour's.
@@ -843,6 +928,9 @@ void Place(Panel& p) {
         if (const int room = Widest_Beside(p); room > 0)
             frame.moveLeft(screen.left() + std::max(0, (screen.width() - frame.width() - room) / 2));
     }
+    // A window larger than the screen shows its top-left part, where the menu bar is.
+    frame.moveLeft(std::max(frame.left(), screen.left()));
+    frame.moveTop(std::max(frame.top(), screen.top()));
     p.window->move(frame.topLeft());
     p.placedAt = p.window->pos();
 }
@@ -897,6 +985,11 @@ int SetPanelAttribute(int panel, int attribute, int value) {
         p->window->move(p->window->pos() + delta);
         return UI_OK;
     }
+    case ATTR_SCROLL_LEFT:
+    case ATTR_SCROLL_TOP:
+        if (!p->scroll) return UI_ERR_ATTRIBUTE;
+        (attribute == ATTR_SCROLL_LEFT ? p->scroll->horizontalScrollBar() : p->scroll->verticalScrollBar())->setValue(value);
+        return UI_OK;
     default:
         return UI_ERR_ATTRIBUTE;
     }
@@ -932,6 +1025,11 @@ int GetPanelAttribute(int panel, int attribute, int* value) {
         break;
     case ATTR_TOP:
         v = p->client->mapToGlobal(QPoint(0, 0)).y();
+        break;
+    case ATTR_SCROLL_LEFT:
+    case ATTR_SCROLL_TOP:
+        if (!p->scroll) return UI_ERR_ATTRIBUTE;
+        v = (attribute == ATTR_SCROLL_LEFT ? p->scroll->horizontalScrollBar() : p->scroll->verticalScrollBar())->value();
         break;
     default:
         return UI_ERR_ATTRIBUTE;
@@ -1006,24 +1104,25 @@ QWidget* GetCtrlWidget(int panel, int control) {
     return Lookup(panel, control, c) == UI_OK ? c->input : nullptr;
 }
 
-int SetPanelClientSize(int panel, int width, int height) {
+int SetPanelScrollSize(int panel, int width, int height) {
     Panel* p = BuiltPanel(panel);
     if (!p) return UI_ERR_PANEL;
-    p->client->setFixedSize(std::max(1, width), std::max(1, height));
-    // A fixed panel's layout makes its window the client's size; a resizable one is fitted here.
-    if (p->scroll) FitWindowToClient(*p, true);
+    if (!p->scroll) return UI_ERR_ATTRIBUTE;
+    const QSize content(std::max(1, width), std::max(1, height));
+    const QSize before = Scroll_Client_Wanted(p->baseClient, p->scrollRegion, p->scrollContent->size());
+    p->scrollContent->resize(content);
+    // A content that needs no other window keeps the size the user gave it.
+    if (Scroll_Client_Wanted(p->baseClient, p->scrollRegion, content) == before) {
+        SetScrollMinimum(*p);
+        return UI_OK;
+    }
+    FitScrollWindow(*p);
     return UI_OK;
 }
 
-int ShiftPanelControlsBelow(int panel, int fromY, int offset) {
+QScrollArea* GetPanelScrollArea(int panel) {
     Panel* p = BuiltPanel(panel);
-    if (!p) return UI_ERR_PANEL;
-    auto shift = [&](const std::unique_ptr<Control>& c) {
-        if (c && c->box && c->base.top() >= fromY) c->box->move(c->box->x(), c->base.top() + offset);
-    };
-    for (const auto& c : p->controls) shift(c);
-    for (const auto& c : p->anonymous) shift(c);
-    return UI_OK;
+    return p ? p->scroll : nullptr;
 }
 
 QMenuBar* GetPanelMenuBar(int panel) {

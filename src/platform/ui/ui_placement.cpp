@@ -60,3 +60,32 @@ QRect Place_Beside(const QRect& screen, const QRect& nextTo, QSize size, const s
         }
     return best;
 }
+
+Scroll_Region_Layout Lay_Out_Scroll_Region(QSize base, const QRect& region, QSize client) {
+    const QSize gained = client - base;
+    Scroll_Region_Layout layout;
+    layout.viewport = QRect(region.topLeft(), (region.size() + gained).expandedTo(QSize(0, 0)));
+    layout.growth = layout.viewport.height() - region.height();
+    return layout;
+}
+
+QSize Scroll_Client_Wanted(QSize base, const QRect& region, QSize content) {
+    const QSize outside = base - region.size();
+    return QSize(std::max(base.width(), outside.width() + content.width()), outside.height() + content.height());
+}
+
+QSize Scroll_Client_Minimum(QSize base, const QRect& region, QSize content, int minHeight) {
+    const int height = std::clamp(minHeight, 0, std::min(region.height(), content.height()));
+    return QSize(base.width(), base.height() - region.height() + height);
+}
+
+Scroll_Client_Fit Fit_Scroll_Client(QSize wanted, QSize minimum, QSize room, int bar) {
+    bool across = wanted.width() > room.width();
+    const bool down = wanted.height() + (across ? bar : 0) > room.height();
+    // A vertical bar takes width, which may leave too little across.
+    if (down && !across) across = wanted.width() + bar > room.width();
+    Scroll_Client_Fit fit;
+    fit.maximum = QSize(wanted.width() + (down ? bar : 0), wanted.height() + (across ? bar : 0)).expandedTo(minimum);
+    fit.client = fit.maximum.boundedTo(room).expandedTo(minimum);
+    return fit;
+}

@@ -140,10 +140,22 @@ class LedWidget : public QWidget {
     QPixmap backdrop_; // what lies beneath the lamp; null until first needed
 };
 
+// The client area of a panel with a scroll region: lays the region out whenever its size changes.
+class ScrollPanelClient : public QWidget {
+  public:
+    ScrollPanelClient(int panel, QWidget* parent) : QWidget(parent), panel_(panel) {}
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    int panel_;
+};
+
 // Top-level window of a panel; the close box asks the panel callback instead of closing.
 class PanelWindow : public QWidget {
   public:
-    explicit PanelWindow(int panel);
+    PanelWindow(int panel, bool resizable);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -159,6 +171,8 @@ struct Control {
     int id = 0;
     QWidget* box = nullptr;   // placed at the resource geometry; holds label and input
     QRect base;               // the resource geometry
+    QPoint offset;            // from the resource position to the box's position in its parent
+    bool belowScroll = false; // lies below the panel's scroll region, so moves with its bottom edge
     QWidget* input = nullptr; // what the user clicks or types into
     QLabel* label = nullptr;  // separate label, for kinds that have one
     std::unique_ptr<CanvasSurface> canvas; // canvases: the image, with or without its widget
@@ -190,7 +204,15 @@ struct Panel {
     PanelWindow* window = nullptr;
     QMenuBar* menuBar = nullptr;
     QWidget* client = nullptr;
-    QScrollArea* scroll = nullptr; // holds the client of a resizable panel
+    // A scroll region (see SetPanelScrollSize): its viewport within the client, the content that
+    // holds the controls inside it, its resource rectangle, the least height the window may leave it,
+    // the client's resource size, and how far the controls below it have been moved so far.
+    QScrollArea* scroll = nullptr;
+    QWidget* scrollContent = nullptr;
+    QRect scrollRegion;
+    int scrollMinHeight = 0;
+    QSize baseClient;
+    int scrollGrowth = 0;
     PanelCallback callback = nullptr;
     FileDropCallback fileDrop = nullptr; // a local file dropped on the window
     bool besideOnFirstShow = false; // "placement": "beside" - a tool window next to the active one

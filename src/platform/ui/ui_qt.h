@@ -8,13 +8,16 @@ class QAction;
 class QImage;
 class QString;
 class QMenuBar;
+class QScrollArea;
 class QTimer;
 class QWidget;
 
 QWidget* GetPanelWidget(int panel);         // the panel's top-level window
-QWidget* GetPanelClientWidget(int panel);   // the client area; control geometry is relative to it
+QWidget* GetPanelClientWidget(int panel);   // the client area; control geometry is relative to it,
+                                            // or to the scroll region's content for controls in it
 QWidget* GetCtrlWidget(int panel, int control); // the widget a user clicks or types into
 QMenuBar* GetPanelMenuBar(int panel);       // null when the panel has no menu bar
+QScrollArea* GetPanelScrollArea(int panel); // the scroll region's viewport; null when there is none
 QAction* GetMenuItemAction(int panel, int item); // null for unknown ids and for menu titles
 QTimer* GetPanelTimer(int panel, int control);
 const QImage* GetCanvasImage(int panel, int control);
