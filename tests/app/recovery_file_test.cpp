@@ -5,10 +5,16 @@
 #include "recovery_fixture.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSysInfo>
 
+#include <csignal>
+#include <functional>
+#include <ostream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace recovery_test;
@@ -17,6 +23,10 @@ namespace {
 
 class RecoveryTest : public AppTest {
   public:
+    void SetUp() override {
+        ASSERT_TRUE(home_.Valid());
+        AppTest::SetUp();
+    }
     void TearDown() override { Recovery_Stop(); }
 
     static std::string Own() { return In_State(Recovery_File_Name(static_cast<long>(::getpid()))); }
@@ -46,6 +56,8 @@ class RecoveryTest : public AppTest {
         QDir().mkpath(Q(State_Folder()));
         Write(In_State(name), QByteArray::number(pid) + "\nqobrista\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     }
+  private:
+    Own_State_Home home_;
 };
 
 TEST_F(RecoveryTest, NoFileUntilAChangeThenWithinASecondAsASaveWritesIt) {
@@ -265,5 +277,137 @@ TEST_F(RecoveryTest, WithoutAStateFolderTheEditorRunsWithoutRecovery) {
     ClickCell(Qt::LeftButton, 0, 0);
     EXPECT_EQ(Title(), "Untitled* \u2013 QOBrista") << "the title works without it";
 }
+
+// A save that fails, before writing or half way, keeps the mark, the name of what is open and the
+// recovery file: the work is no safer than before.
+TEST_F(RecoveryTest, AFailedSaveKeepsTheMarkAndTheRecoveryFile) {
+    Recovery_Start();
+    Pen(4);
+    ClickCell(Qt::LeftButton, 5, 5);
+    const std::string dir = TempDir();
+    Popups().fileAnswers.push_back({FILE_SELECT_NEW, dir + "/no such folder/anim.qob"});
+    Trigger(MENU_SAVE);
+    ASSERT_EQ(Popups().messages.size(), 1u);
+    EXPECT_EQ(Popups().messages[0].first, "ERROR WRITING FILE!");
+    EXPECT_EQ(Title(), "Untitled* \u2013 QOBrista");
+    ASSERT_GE(Wait_Until([] { return Read(Own()) == Current_Image(); }, 5000), 0);
+
+    Popups().fileAnswers.push_back({FILE_SELECT_NEW, dir + "/anim.qob"});
+    Trigger(MENU_SAVE);
+    ASSERT_EQ(Title(), "anim.qob \u2013 QOBrista");
+    ClickCell(Qt::LeftButton, 6, 6);
+    ASSERT_GE(Wait_Until([] { return Read(Own()) == Current_Image(); }, 5000), 0);
+    const QByteArray work = Current_Image();
+
+    // The disk fills up half way through a save under another name.
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Popups().fileAnswers.push_back({FILE_SELECT_NEW, dir + "/other.qob"});
+    Trigger(MENU_SAVE);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+
+    ASSERT_EQ(Popups().messages.size(), 2u);
+    EXPECT_EQ(Popups().messages[1].first, "ERROR WRITING FILE!");
+    EXPECT_EQ(Title(), "anim.qob* \u2013 QOBrista");
+    EXPECT_EQ(Read(Own()), work) << "the recovery file stays";
+    QTest::qWait(RECOVERY_POLL_MS * 2);
+    EXPECT_EQ(Read(Own()), work);
+}
+
+// Every way a user changes what a save stores, each through its own widget or menu item: the title
+// is marked at once, the recovery file follows with what a save would write (version 1 on type 0),
+// the user's file stays as saved, and where Undo takes the change back, both the mark and the file go.
+struct ChangeKind {
+    const char* name;
+    std::function<void()> act;
+    bool undone; // whether Undo brings back what was saved
+};
+std::ostream& operator<<(std::ostream& os, const ChangeKind& k) { return os << k.name; }
+
+class RecoveryKindTest : public RecoveryTest, public ::testing::WithParamInterface<ChangeKind> {
+  public:
+    static void Text(const char* text) {
+        auto* edit = qobject_cast<QLineEdit*>(Widget(MAIN_TEXT));
+        ASSERT_NE(edit, nullptr);
+        for (char c : std::string(text)) QTest::keyClick(edit, c);
+    }
+    static void Import_Picture() {
+        QImage image(16, 8, QImage::Format_RGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x) image.setPixel(x, y, 0xFF000000u | unsigned(Pen_Colour(0, (x + y) % 8)));
+        const std::string path = TempDir() + "/picture.png";
+        ASSERT_TRUE(image.save(Q(path), "PNG"));
+        Popups().fileAnswers.push_back({FILE_SELECT_EXISTING, path});
+        Trigger(MENU_IMPORT_PICTURE);
+    }
+    static void Stroke() {
+        QWidget* canvas = Widget(iModule[0]);
+        auto at = [](int column, int row) { return QPoint(GRID_CELL * column + GRID_CELL / 2, GRID_CELL * row + GRID_CELL / 2); };
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at(0, 4));
+        for (int column = 1; column < 6; ++column) QTest::mouseMove(canvas, at(column, 4));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(5, 4));
+    }
+};
+
+TEST_P(RecoveryKindTest, MarksTheTitleAndReachesTheFileAndUndoTakesBoth) {
+    ASSERT_NO_FATAL_FAILURE(UseType(1));
+    Recovery_Start();
+    Popups().confirmDefault = true;
+    Pen(3);
+    ClickCell(Qt::LeftButton, 2, 1); // content for shifts, copies and removals
+    ClickCell(Qt::LeftButton, 9, 6);
+    const std::string user = TempDir() + "/start.qob";
+    Popups().fileAnswers.push_back({FILE_SELECT_NEW, user});
+    Trigger(MENU_SAVE);
+    ASSERT_EQ(Title(), "start.qob \u2013 QOBrista");
+    ASSERT_FALSE(Exists(Own()));
+    const QByteArray saved = Current_Image();
+
+    GetParam().act();
+    ASSERT_NE(Current_Image(), saved) << "the change changed nothing a save stores";
+    EXPECT_EQ(Title(), "start.qob* \u2013 QOBrista");
+    ASSERT_GE(Wait_Until([] { return Read(Own()) == Current_Image(); }, 5000), 0) << "the file never followed";
+    EXPECT_EQ(Project_Version(reinterpret_cast<const unsigned char*>(Read(Own()).constData())), iHardwareTyp == 0 ? 1 : 2);
+    EXPECT_EQ(Read(user), saved) << "the user's file stays as saved";
+    EXPECT_TRUE(Popups().messages.empty());
+
+    if (!GetParam().undone) return;
+    Click(MAIN_UNDO);
+    EXPECT_EQ(Current_Image(), saved);
+    EXPECT_EQ(Title(), "start.qob \u2013 QOBrista");
+    EXPECT_FALSE(Exists(Own())) << "nothing unsaved is left to recover";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RecoveryKindTest,
+    ::testing::Values(
+        ChangeKind{"Stroke", [] { RecoveryKindTest::Stroke(); }, true},
+        ChangeKind{"Fill", [] { AppTest::Click(MAIN_FILL_MODE); RecoveryTest::ClickCell(Qt::LeftButton, 12, 3); }, true},
+        ChangeKind{"Paste", [] { AppTest::Click(MAIN_COPY); AppTest::Click(MAIN_NEXT); AppTest::Click(MAIN_PASTE); }, true},
+        ChangeKind{"PasteFromTheMenu", [] { AppTest::Trigger(MENU_COPY); AppTest::GoTo(7); AppTest::Trigger(MENU_PASTE); }, true},
+        ChangeKind{"Insert", [] { AppTest::Click(MAIN_INSERT); }, true},
+        ChangeKind{"Remove", [] { AppTest::Click(MAIN_REMOVE); }, true},
+        ChangeKind{"ClearFrame", [] { AppTest::Click(MAIN_CLEAR_FRAME); }, true},
+        ChangeKind{"DeleteFrame", [] { AppTest::Click(MAIN_DELETE_FRAME); }, true},
+        ChangeKind{"ShiftLeft", [] { AppTest::Click(MAIN_SHIFT_LEFT); }, true},
+        ChangeKind{"StepUp", [] { AppTest::Click(MAIN_STEP_UP); }, true},
+        ChangeKind{"WriteText", [] { RecoveryKindTest::Text("Hi"); AppTest::Click(MAIN_WRITE_TEXT); }, true},
+        ChangeKind{"ScrollText", [] { RecoveryKindTest::Text("Go"); AppTest::Click(MAIN_SCROLL_TEXT); }, true},
+        ChangeKind{"ImportPicture", [] { RecoveryKindTest::Import_Picture(); }, true},
+        ChangeKind{"UndoOfADrawBeforeTheSave", [] { AppTest::Click(MAIN_UNDO); }, false},
+        ChangeKind{"Hold", [] { AppTest::Type(MAIN_HOLD, 12); }, false},
+        ChangeKind{"Fade", [] { AppTest::Type(MAIN_FADE, 2); }, false},
+        ChangeKind{"Palette", [] { AppTest::Type(MAIN_PALETTE_ENTRY, 9); AppTest::Click(MAIN_SET_PALETTE); }, false},
+        ChangeKind{"ModuleCount", [] { AppTest::Choose(MAIN_MODULE_COUNT, 4); }, false},
+        ChangeKind{"HardwareType", [] { AppTest::Choose(MAIN_HARDWARE, 0); }, false},
+        ChangeKind{"Setting1", [] { AppTest::Type(MAIN_SETTING_1, 200); }, false},
+        ChangeKind{"Setting2", [] { AppTest::Type(MAIN_SETTING_2, 7); }, false},
+        ChangeKind{"Setting3", [] { AppTest::Type(MAIN_SETTING_3, 255); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

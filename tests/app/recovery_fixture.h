@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -27,6 +28,21 @@ namespace recovery_test {
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 inline std::string State_Folder() { return UserStateFolder(); }
+
+// A state home of one test alone, so that tests run in one process find no files of another;
+// the one before comes back at the end.
+class Own_State_Home {
+  public:
+    Own_State_Home() : before_(qgetenv("XDG_STATE_HOME")) { qputenv("XDG_STATE_HOME", home_.path().toUtf8()); }
+    ~Own_State_Home() { qputenv("XDG_STATE_HOME", before_); }
+    Own_State_Home(const Own_State_Home&) = delete;
+    Own_State_Home& operator=(const Own_State_Home&) = delete;
+    bool Valid() const { return home_.isValid(); }
+
+  private:
+    QByteArray before_;
+    QTemporaryDir home_;
+};
 
 inline std::string In_State(const std::string& name) { return State_Folder() + "/" + name; }
 

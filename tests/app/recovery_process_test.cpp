@@ -10,22 +10,33 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <random>
 
 using namespace recovery_test;
 
 namespace {
 
+// Waits that only guard against a hung editor: on a loaded machine a start or a quit may take seconds.
+constexpr int SLOW_MS = 30000;
+
 QString Bin(const char* name) { return QString::fromStdString(BinDir()) + "/" + name; }
 
-// One editor process with its own state home.
+QProcessEnvironment With_State_Home(const QString& stateHome) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_STATE_HOME", stateHome);
+    return env;
+}
+
+// One editor process, by default with its own state home.
 class Editor {
   public:
-    explicit Editor(const QString& stateHome, const QString& program = Bin("qobrista_driven")) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_STATE_HOME", stateHome);
+    explicit Editor(const QString& stateHome, const QString& program = Bin("qobrista_driven"))
+        : Editor(With_State_Home(stateHome), program) {}
+    Editor(QProcessEnvironment env, const QString& program, const QString& workingDirectory = {}) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process_.setProcessEnvironment(env);
+        if (!workingDirectory.isEmpty()) process_.setWorkingDirectory(workingDirectory);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start(program, {});
         clock_.start();
@@ -33,19 +44,19 @@ class Editor {
     ~Editor() {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
-            process_.waitForFinished(5000);
+            process_.waitForFinished(SLOW_MS);
         }
     }
-    bool Ready() { return Line(20000) == "ready"; }
+    bool Ready() { return Line(SLOW_MS) == "ready"; }
     // Sends a command and waits for its answer; the time (ms since start) it was done, or -1.
     qint64 Send(const std::string& command) {
         process_.write((command + "\n").c_str());
-        if (Line(10000) != "ok") return -1;
+        if (Line(SLOW_MS) != "ok") return -1;
         return clock_.elapsed();
     }
     void Kill() {
         ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
-        process_.waitForFinished(5000);
+        process_.waitForFinished(SLOW_MS);
     }
     qint64 Pid() const { return process_.processId(); }
     qint64 Elapsed() const { return clock_.elapsed(); }
@@ -82,6 +93,26 @@ int Draws_In(const QByteArray& image, int sent) {
     return -1;
 }
 
+long long Modified_Ns(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return -1;
+    return info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+// Waits until a file written now gets a later modification time than path has: from then on,
+// every write is newer than path's last.
+bool File_Clock_Passed(const std::string& path) {
+    const long long before = Modified_Ns(path);
+    QTemporaryDir probe;
+    const std::string touched = probe.path().toStdString() + "/probe";
+    for (int i = 0; i < 1000; ++i) {
+        Write(touched, "tick");
+        if (Modified_Ns(touched) > before) return before >= 0;
+        QTest::qWait(1);
+    }
+    return false;
+}
+
 class RecoveryProcessTest : public AppTest {
   public:
     void SetUp() override {
@@ -89,7 +120,10 @@ class RecoveryProcessTest : public AppTest {
         ASSERT_TRUE(home_.isValid());
         AppTest::SetUp();
     }
-    void TearDown() override { Recovery_Stop(); }
+    void TearDown() override {
+        Recovery_Stop();
+        qputenv("XDG_STATE_HOME", before_); // for the tests after this one in the same process
+    }
     QString Home() const { return home_.path(); }
     std::string Folder() const { return home_.path().toStdString() + "/qobrista"; }
     std::string File_Of(qint64 pid) const { return Folder() + "/" + Recovery_File_Name(static_cast<long>(pid)); }
@@ -101,6 +135,7 @@ class RecoveryProcessTest : public AppTest {
 
   private:
     QTemporaryDir home_;
+    QByteArray before_ = qgetenv("XDG_STATE_HOME");
 };
 
 TEST_F(RecoveryProcessTest, AKillAtAnyMomentLosesAtMostTheLastSecond) {
@@ -142,7 +177,7 @@ TEST_F(RecoveryProcessTest, TheNextStartOffersWhatAKilledEditorDrewAndRecoversIt
         pid = editor.Pid();
         ASSERT_GE(editor.Send("pen 7"), 0);
         for (int i = 0; i < 5; ++i) ASSERT_GE(editor.Send(Draw_Command(i)), 0);
-        ASSERT_GE(Wait_Until([&] { return Read(File_Of(pid)) == After_Draws(5); }, 5000), 0);
+        ASSERT_GE(Wait_Until([&] { return Read(File_Of(pid)) == After_Draws(5); }, SLOW_MS), 0);
         editor.Kill();
     }
     Start_Here();
@@ -166,31 +201,64 @@ TEST_F(RecoveryProcessTest, TwoEditorsAtOnceKeepTwoFilesAndQuitWithZero) {
     ASSERT_GE(b.Send("pen 7"), 0);
     ASSERT_GE(a.Send(Draw_Command(0)), 0);
     for (int i = 0; i < 3; ++i) ASSERT_GE(b.Send(Draw_Command(i)), 0);
-    ASSERT_GE(Wait_Until([&] { return Read(File_Of(pidA)) == After_Draws(1); }, 5000), 0);
-    ASSERT_GE(Wait_Until([&] { return Read(File_Of(pidB)) == After_Draws(3); }, 5000), 0);
+    ASSERT_GE(Wait_Until([&] { return Read(File_Of(pidA)) == After_Draws(1); }, SLOW_MS), 0);
+    ASSERT_GE(Wait_Until([&] { return Read(File_Of(pidB)) == After_Draws(3); }, SLOW_MS), 0);
     EXPECT_TRUE(Exists(File_Of(pidA) + ".lock"));
     EXPECT_TRUE(Exists(File_Of(pidB) + ".lock"));
+    // File times advance in ticks of the kernel's clock (4 ms here): without this wait, A's write at
+    // quit could carry B's time, and which is newest would be a tie.
+    ASSERT_TRUE(File_Clock_Passed(File_Of(pidB)));
 
     // A change just before quitting is in the file, and quitting is at once, with status 0.
     ASSERT_GE(a.Send(Draw_Command(1)), 0);
     ASSERT_GE(a.Send("quit"), 0);
-    ASSERT_TRUE(a.Process().waitForFinished(5000));
+    ASSERT_TRUE(a.Process().waitForFinished(SLOW_MS));
     EXPECT_EQ(a.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(a.Process().exitCode(), 0);
     EXPECT_EQ(Read(File_Of(pidA)), After_Draws(2));
     EXPECT_FALSE(Exists(File_Of(pidA) + ".lock"));
     EXPECT_EQ(Read(File_Of(pidB)), After_Draws(3)) << "the other editor's file is its own";
     ASSERT_GE(b.Send("quit"), 0);
-    ASSERT_TRUE(b.Process().waitForFinished(5000));
+    ASSERT_TRUE(b.Process().waitForFinished(SLOW_MS));
     EXPECT_EQ(b.Process().exitCode(), 0);
     EXPECT_EQ(Listing(Folder()), Sorted({QString::fromStdString(Path_File_Name(File_Of(pidA))),
                                          QString::fromStdString(Path_File_Name(File_Of(pidB)))}));
+    EXPECT_GT(Modified_Ns(File_Of(pidA)), Modified_Ns(File_Of(pidB))) << "B's quit rewrote nothing";
 
-    // The next start offers the one written last; the other stays for the start after.
-    const bool aNewer = QFileInfo(Q(File_Of(pidA))).lastModified() > QFileInfo(Q(File_Of(pidB))).lastModified();
+    // The next start offers the one written last, A's at its quit; B's stays for the start after.
     Start_Here();
-    EXPECT_EQ(Recovery_Offered(), File_Of(aNewer ? pidA : pidB));
-    EXPECT_TRUE(Exists(File_Of(aNewer ? pidB : pidA)));
+    EXPECT_EQ(Recovery_Offered(), File_Of(pidA));
+    EXPECT_TRUE(Exists(File_Of(pidB)));
+}
+
+// Without an absolute XDG_STATE_HOME (unset, empty or relative, which the base directory rules say
+// to ignore) the file goes to ~/.local/state/qobrista, whose missing levels are made private.
+TEST_F(RecoveryProcessTest, WithoutAnAbsoluteStateHomeTheFileGoesUnderHome) {
+    for (const char* state : {static_cast<const char*>(nullptr), "", "relative/state"}) {
+        SCOPED_TRACE(state ? std::string("XDG_STATE_HOME=\"") + state + "\"" : std::string("XDG_STATE_HOME unset"));
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_STATE_HOME");
+        if (state) env.insert("XDG_STATE_HOME", state);
+        env.insert("HOME", home.path());
+        Editor editor(env, Bin("qobrista_driven"), home.path());
+        ASSERT_TRUE(editor.Ready());
+        const std::string folder = home.path().toStdString() + "/.local/state/qobrista";
+        const std::string file = folder + "/" + Recovery_File_Name(static_cast<long>(editor.Pid()));
+        ASSERT_GE(editor.Send("pen 7"), 0);
+        ASSERT_GE(editor.Send(Draw_Command(0)), 0);
+        ASSERT_GE(Wait_Until([&] { return Read(file) == After_Draws(1); }, SLOW_MS), 0) << Listing(folder);
+        for (const std::string& level : {home.path().toStdString() + "/.local", home.path().toStdString() + "/.local/state", folder}) {
+            struct stat info {};
+            ASSERT_EQ(::stat(level.c_str(), &info), 0) << level;
+            EXPECT_EQ(info.st_mode & 0777, 0700u) << level;
+        }
+        EXPECT_FALSE(Exists(home.path().toStdString() + "/relative")) << "a relative state home is not used";
+        ASSERT_GE(editor.Send("quit"), 0);
+        ASSERT_TRUE(editor.Process().waitForFinished(SLOW_MS));
+        EXPECT_EQ(editor.Process().exitCode(), 0);
+    }
 }
 
 // The shipped program itself: it takes its lock at start, keeps the newest five files of editors that
@@ -202,8 +270,8 @@ TEST_F(RecoveryProcessTest, TheShippedEditorKeepsFiveAndHoldsTheOneItOffers) {
         Write(Folder() + "/recovery-20" + std::to_string(i) + ".qob", After_Draws(i), now.addSecs(-60 * i));
     Editor editor(Home(), Bin("qobrista"));
     const std::string own = File_Of(editor.Pid()) + ".lock";
-    ASSERT_GE(Wait_Until([&] { return Exists(own) && Exists(Folder() + "/recovery-201.qob.lock"); }, 20000), 0);
-    ASSERT_GE(Wait_Until([&] { return !Exists(Folder() + "/recovery-207.qob"); }, 5000), 0);
+    ASSERT_GE(Wait_Until([&] { return Exists(own) && Exists(Folder() + "/recovery-201.qob.lock"); }, SLOW_MS), 0);
+    ASSERT_GE(Wait_Until([&] { return !Exists(Folder() + "/recovery-207.qob"); }, SLOW_MS), 0);
     EXPECT_FALSE(Exists(Folder() + "/recovery-206.qob"));
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(Exists(Folder() + "/recovery-20" + std::to_string(i) + ".qob"));
     editor.Kill();
