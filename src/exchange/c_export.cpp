@@ -79,6 +79,11 @@ QByteArray Export_C(const std::string& source, const std::string& prefix, int fi
         iHardwareTyp == 1 ? "\n * The stream of every module starts with the three setting bytes." : "");
     out += line;
     out += "#ifndef " + macro + "_MODULE_DATA_H\n#define " + macro + "_MODULE_DATA_H\n\n";
+    // A program takes the arrays of the modules it drives; the others, and a header compiled on its
+    // own, must not make gcc or clang warn of unused variables. The mark goes on a line of its own
+    // before each array, so every array still starts its line as plain C.
+    out += "#if defined(__GNUC__)\n#define " + macro + "_UNUSED __attribute__((unused))\n#else\n#define " +
+           macro + "_UNUSED\n#endif\n\n";
     std::snprintf(line, sizeof line,
                   "#define %s_HARDWARE_TYPE %d\n#define %s_MODULES %d\n#define %s_FRAMES %d\n"
                   "#define %s_FRAME_BYTES %d\n",
@@ -90,8 +95,10 @@ QByteArray Export_C(const std::string& source, const std::string& prefix, int fi
         // The setting bytes are the same in every module's stream: its first three bytes.
         const Stream_Source src = Stream_Source_Now(0);
         Stream_Position pos;
-        std::snprintf(line, sizeof line, "#define %s_SETTING_BYTES 3\n\nstatic const unsigned char %s_settings[3] = {",
-                      macro.c_str(), prefix.c_str());
+        std::snprintf(
+            line, sizeof line,
+            "#define %s_SETTING_BYTES 3\n\n%s_UNUSED\nstatic const unsigned char %s_settings[3] = {",
+            macro.c_str(), macro.c_str(), prefix.c_str());
         out += line;
         for (int i = 0; i < 3; ++i) {
             std::snprintf(line, sizeof line, " 0x%02X,", Stream_Next_Byte(pos, src));
@@ -105,8 +112,8 @@ QByteArray Export_C(const std::string& source, const std::string& prefix, int fi
         Stream_Position pos;
         pos.section = 0; // past the setting bytes, at the first frame's pixels
         pos.frame = first;
-        std::snprintf(line, sizeof line, "\nstatic const unsigned char %s_module_%d[%d] = {\n", prefix.c_str(), m,
-                      count * perFrame);
+        std::snprintf(line, sizeof line, "\n%s_UNUSED\nstatic const unsigned char %s_module_%d[%d] = {\n",
+                      macro.c_str(), prefix.c_str(), m, count * perFrame);
         out += line;
         for (int f = 0; f < count; ++f) {
             out += "   ";

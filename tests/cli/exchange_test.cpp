@@ -163,6 +163,14 @@ TEST_F(CliExchange, TwoHeadersCompileWithoutWarningsAndLinkIntoOneProgram) {
         EXPECT_EQ(bytes[3 + 26 + 25], "44");
         EXPECT_EQ(lines[3], "50");
         QFile::remove(QPath("both"));
+        // Each header compiled on its own, where nothing uses its arrays: still no warning.
+        for (const char* header : {"one.h", "second-anim.h"}) {
+            SCOPED_TRACE(header);
+            const std::string alone = "cd '" + dir + "' && " + compiler + " -Wall -Wextra -pedantic -Werror -c " +
+                                      header + " -o alone.o 2>compile.log";
+            EXPECT_EQ(std::system(alone.c_str()), 0) << Read(QPath("compile.log")).toStdString();
+            EXPECT_TRUE(Read(QPath("compile.log")).isEmpty()) << Read(QPath("compile.log")).toStdString();
+        }
     }
 }
 
