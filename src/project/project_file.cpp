@@ -240,7 +240,7 @@ void Load() {
         FileSelectPopup("", "*.qob", "*.qob", "Load qobrista file", FILE_SELECT_LOAD, 0, 0, 1, 0, path);
     if (chosen == FILE_SELECT_TOO_LONG) return Load_Failed(std::string("Can't open file: ") + std::strerror(ENAMETOOLONG));
     if (chosen != FILE_SELECT_EXISTING) return;
-    Load_Path(path);
+    Load_Keeping_Unsaved(path);
 }
 
 int Load_Path(const char* path) {

@@ -53,6 +53,7 @@ int iTimer = 0;
 long long lSeenAt = -1;
 std::string sOfferedPath;
 int iOfferedLock = 0;
+unsigned long ulReplaced = 0; // loads that replaced the animation so far
 
 long long Now_Ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -98,6 +99,17 @@ bool Write_Own(long length) {
 }
 
 void Note(const std::string& text) { std::fprintf(stderr, "qobrista: %s\n", text.c_str()); }
+
+// "recovery-<pid>-<n>.qob" with the first n for which neither the file nor its lock exists; "" when
+// a thousand are taken.
+std::string Free_Aside_Path(long pid) {
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = sFolder + "/" + PREFIX + std::to_string(pid) + "-" + std::to_string(n) + SUFFIX;
+        if (!fs::exists(aside, ec) && !fs::exists(aside + LOCK_SUFFIX, ec)) return aside;
+    }
+    return {};
+}
 
 long long Modified_Ns(const fs::path& path) {
     std::error_code ec;
@@ -300,6 +312,7 @@ void Document_Untitled() {
 }
 
 void Document_File(const char* path, bool matchesFile) {
+    ++ulReplaced;
     eOrigin = Origin::File;
     sFileName = Path_File_Name(path ? path : "");
     const long length = Pack();
@@ -369,12 +382,7 @@ void Recovery_Start() {
     // under a name of its own.
     std::error_code ec;
     if (fs::exists(sOwnPath, ec))
-        for (int n = 1; n < 1000; ++n) {
-            const std::string aside = sFolder + "/" + PREFIX + std::to_string(pid) + "-" + std::to_string(n) + SUFFIX;
-            if (fs::exists(aside, ec) || fs::exists(aside + LOCK_SUFFIX, ec)) continue;
-            fs::rename(sOwnPath, aside, ec);
-            break;
-        }
+        if (const std::string aside = Free_Aside_Path(pid); !aside.empty()) fs::rename(sOwnPath, aside, ec);
     lRecoveryLength = -1;
     lSeenAt = -1;
     bActive = true;
@@ -398,6 +406,23 @@ void Recovery_Stop() {
     UnlockFile(iOwnLock);
     iOwnLock = 0;
     bActive = false;
+}
+
+int Load_Keeping_Unsaved(const char* path) {
+    // Taken before the load: while it shows a message, the timer may already write what it read.
+    std::vector<unsigned char> work;
+    if (bActive && bReady) {
+        const long length = Pack();
+        if (Unsaved(length)) work.assign(ucCurrentImage, ucCurrentImage + length);
+    }
+    const unsigned long replacedBefore = ulReplaced;
+    const int result = Load_Path(path);
+    if (!work.empty() && ulReplaced != replacedBefore) {
+        const std::string aside = Free_Aside_Path(static_cast<long>(::getpid()));
+        if (aside.empty() || ReplaceFileQuickly(aside.c_str(), work.data(), static_cast<long>(work.size())) != 0)
+            Note("the unsaved animation that was replaced could not be kept in " + sFolder);
+    }
+    return result;
 }
 
 void Recover_Unsaved() {

@@ -71,6 +71,11 @@ void Recovery_Stop();
 // Writes this editor's recovery file now with what a save would write. False when recovery is not
 // started or the write failed.
 bool Recovery_Write();
+// Load_Path for Open (the menu, a dropped file, a file named at start), which replaces the
+// animation without asking: unsaved work that the load replaces is kept in a recovery file of its
+// own, "recovery-<pid>-<n>.qob", which the next start offers like that of an editor that ended.
+// Returns what Load_Path returns.
+int Load_Keeping_Unsaved(const char* path);
 // The Welcome panel's "Recover unsaved animation": loads the offered file, marks it unsaved with no
 // file name, and keeps it in this editor's own recovery file.
 void Recover_Unsaved();

@@ -5,6 +5,10 @@
 #include "recovery_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,6 +280,56 @@ TEST_F(RecoveryTest, WithoutAStateFolderTheEditorRunsWithoutRecovery) {
     Pen(3);
     ClickCell(Qt::LeftButton, 0, 0);
     EXPECT_EQ(Title(), "Untitled* \u2013 QOBrista") << "the title works without it";
+}
+
+// Open asks nothing before it replaces the animation, and a load takes no undo snapshot: the
+// unsaved work it replaces is kept in a recovery file of its own, which the next start offers.
+TEST_F(RecoveryTest, OpenKeepsTheUnsavedWorkItReplacesForTheNextStart) {
+    const QByteArray other = Image_Of(2, 3, {{4, 30, 2, 6}});
+    const std::string otherPath = TempDir() + "/other.qob";
+    Write(otherPath, other);
+    Write(TempDir() + "/text.qob", "not a project file");
+    const std::string aside = In_State("recovery-" + std::to_string(::getpid()) + "-1.qob");
+    Recovery_Start();
+
+    // Nothing unsaved: nothing to keep.
+    Popups().fileAnswers.push_back({FILE_SELECT_EXISTING, otherPath});
+    Trigger(MENU_OPEN);
+    ASSERT_EQ(Current_Image(), other);
+    EXPECT_EQ(Title(), "other.qob \u2013 QOBrista");
+    EXPECT_EQ(Listing(State_Folder()), Path_File_Name(Own()) + ".lock");
+
+    Pen(2);
+    ClickCell(Qt::LeftButton, 1, 6);
+    const QByteArray work = Current_Image();
+    // A file that is refused leaves the work open, and it stays in the editor's own file alone.
+    Popups().fileAnswers.push_back({FILE_SELECT_EXISTING, TempDir() + "/text.qob"});
+    Trigger(MENU_OPEN);
+    ASSERT_EQ(Popups().messages.size(), 1u);
+    EXPECT_EQ(Current_Image(), work);
+    EXPECT_FALSE(Exists(aside));
+
+    // A whole file replaces it, dropped on the window as from the menu: the work is kept aside at once.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(Q(otherPath))});
+    QWidget* window = Widget(MAIN_FRAME)->window();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    ASSERT_EQ(Current_Image(), other);
+    EXPECT_TRUE(Popups().confirms.empty()) << "Open asks nothing, as it always has";
+    EXPECT_EQ(Title(), "other.qob \u2013 QOBrista");
+    EXPECT_EQ(Read(aside), work);
+    EXPECT_FALSE(Exists(Own())) << "what is open now is saved";
+    Recovery_Stop();
+    EXPECT_EQ(Read(aside), work) << "quitting keeps it";
+
+    Recovery_Start(); // the next start
+    ASSERT_EQ(Recovery_Offered(), aside);
+    Click(WELCOME_RECOVER, iPanelWelcome);
+    EXPECT_EQ(Current_Image(), work);
+    EXPECT_EQ(Title(), "Recovered* \u2013 QOBrista");
 }
 
 // A save that fails, before writing or half way, keeps the mark, the name of what is open and the
