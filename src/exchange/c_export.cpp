@@ -67,43 +67,42 @@ QByteArray Export_C(const std::string& source, const std::string& prefix, int fi
         const unsigned char u = static_cast<unsigned char>(c);
         shown += (u < 0x20 || u >= 0x7F || c == '*' || c == '/') ? '_' : c;
     }
-    std::string out;
-    char line[1024];
-    std::snprintf(
-        line, sizeof line,
-        "/* Module data of %s: hardware type %d, %d module(s), frames %d..%d, exported by QOBrista.\n"
+    // Names are as long as the command line or the file name makes them: every line that carries
+    // one is put together as a string, never cut to a buffer's length.
+    const std::string n = std::to_string(first), last = std::to_string(first + count - 1);
+    std::string out =
+        "/* Module data of " + shown + ": hardware type " + std::to_string(iHardwareTyp) + ", " +
+        std::to_string(iModuleCount + 1) + " module(s), frames " + n + ".." + last +
+        ", exported by QOBrista.\n"
         " * Per frame, as the module stream sends it: 24 pixel bytes (colour plane 0 rows 0..7, then\n"
-        " * planes 1 and 2; bit b is column b of the module), the transition byte%s.%s */\n",
-        shown.c_str(), iHardwareTyp, iModuleCount + 1, first, first + count - 1,
-        iHardwareTyp == 1 ? " and the palette number" : "",
-        iHardwareTyp == 1 ? "\n * The stream of every module starts with the three setting bytes." : "");
-    out += line;
+        " * planes 1 and 2; bit b is column b of the module), the transition byte" +
+        (iHardwareTyp == 1 ? " and the palette number" : "") + "." +
+        (iHardwareTyp == 1 ? "\n * The stream of every module starts with the three setting bytes." : "") +
+        " */\n";
     out += "#ifndef " + macro + "_MODULE_DATA_H\n#define " + macro + "_MODULE_DATA_H\n\n";
     // A program takes the arrays of the modules it drives; the others, and a header compiled on its
     // own, must not make gcc or clang warn of unused variables. The mark goes on a line of its own
     // before each array, so every array still starts its line as plain C.
     out += "#if defined(__GNUC__)\n#define " + macro + "_UNUSED __attribute__((unused))\n#else\n#define " +
            macro + "_UNUSED\n#endif\n\n";
-    std::snprintf(line, sizeof line,
-                  "#define %s_HARDWARE_TYPE %d\n#define %s_MODULES %d\n#define %s_FRAMES %d\n"
-                  "#define %s_FRAME_BYTES %d\n",
-                  macro.c_str(), iHardwareTyp, macro.c_str(), iModuleCount + 1, macro.c_str(), count,
-                  macro.c_str(), perFrame);
-    out += line;
+    out += "#define " + macro + "_HARDWARE_TYPE " + std::to_string(iHardwareTyp) + "\n";
+    out += "#define " + macro + "_MODULES " + std::to_string(iModuleCount + 1) + "\n";
+    out += "#define " + macro + "_FRAMES " + std::to_string(count) + "\n";
+    out += "#define " + macro + "_FRAME_BYTES " + std::to_string(perFrame) + "\n";
 
+    char hex[8];
+    auto put = [&](unsigned char byte) {
+        std::snprintf(hex, sizeof hex, " 0x%02X,", byte);
+        out += hex;
+    };
     if (iHardwareTyp == 1) {
         // The setting bytes are the same in every module's stream: its first three bytes.
         const Stream_Source src = Stream_Source_Now(0);
         Stream_Position pos;
-        std::snprintf(
-            line, sizeof line,
-            "#define %s_SETTING_BYTES 3\n\n%s_UNUSED\nstatic const unsigned char %s_settings[3] = {",
-            macro.c_str(), macro.c_str(), prefix.c_str());
-        out += line;
-        for (int i = 0; i < 3; ++i) {
-            std::snprintf(line, sizeof line, " 0x%02X,", Stream_Next_Byte(pos, src));
-            out += line;
-        }
+        out += "#define " + macro + "_SETTING_BYTES 3\n\n" + macro + "_UNUSED\nstatic const unsigned char " +
+               prefix + "_settings[3] = {";
+        for (int i = 0; i < 3; ++i)
+            put(Stream_Next_Byte(pos, src));
         out += " };\n";
     }
 
@@ -112,17 +111,13 @@ QByteArray Export_C(const std::string& source, const std::string& prefix, int fi
         Stream_Position pos;
         pos.section = 0; // past the setting bytes, at the first frame's pixels
         pos.frame = first;
-        std::snprintf(line, sizeof line, "\n%s_UNUSED\nstatic const unsigned char %s_module_%d[%d] = {\n",
-                      macro.c_str(), prefix.c_str(), m, count * perFrame);
-        out += line;
+        out += "\n" + macro + "_UNUSED\nstatic const unsigned char " + prefix + "_module_" +
+               std::to_string(m) + "[" + std::to_string(count * perFrame) + "] = {\n";
         for (int f = 0; f < count; ++f) {
             out += "   ";
-            for (int i = 0; i < perFrame; ++i) {
-                std::snprintf(line, sizeof line, " 0x%02X,", Stream_Next_Byte(pos, src));
-                out += line;
-            }
-            std::snprintf(line, sizeof line, " /* frame %d */\n", first + f);
-            out += line;
+            for (int i = 0; i < perFrame; ++i)
+                put(Stream_Next_Byte(pos, src));
+            out += " /* frame " + std::to_string(first + f) + " */\n";
         }
         out += "};\n";
     }

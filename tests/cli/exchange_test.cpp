@@ -174,6 +174,47 @@ TEST_F(CliExchange, TwoHeadersCompileWithoutWarningsAndLinkIntoOneProgram) {
     }
 }
 
+TEST_F(CliExchange, LongNamesAreNeverCut) {
+    if (std::system("gcc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gcc here";
+    Set_Type(1);
+    Set_Modules(2);
+    Fill(2, 2, 12);
+    ucTransition[2] = END_MARKER;
+    Save_Project(Path("a.qob"));
+    // The longest file name a folder takes, and a longer name given on the command line.
+    const std::string fileName = std::string(250, 'f');
+    const std::string given = std::string(1500, 'g');
+    const struct {
+        QStringList args;
+        std::string header;
+        std::string prefix;
+    } cases[] = {
+        {{"export", QPath("a.qob"), "--format", "c", "-o", QPath(fileName + ".h")}, fileName + ".h", fileName},
+        {{"export", QPath("a.qob"), "--format", "c", "--name", QString::fromStdString(given), "-o", QPath("g.h")},
+         "g.h", given},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix.size());
+        const Cli_Run run = Run_Cli(c.args);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        const QByteArray header = Read(QPath(c.header));
+        const QByteArray macro = QByteArray::fromStdString(c.prefix).toUpper();
+        for (const QByteArray& name :
+             {"#define " + macro + "_SETTING_BYTES 3\n", "#define " + macro + "_FRAME_BYTES 26\n",
+              "static const unsigned char " + QByteArray::fromStdString(c.prefix) + "_settings[3] = {",
+              "static const unsigned char " + QByteArray::fromStdString(c.prefix) + "_module_1[52] = {"})
+            EXPECT_TRUE(header.contains(name)) << name.left(80).toStdString() << "...";
+        QFile use(QPath("use.c"));
+        ASSERT_TRUE(use.open(QIODevice::WriteOnly));
+        use.write("#include \"" + QByteArray::fromStdString(c.header) + "\"\nint main(void) { return " +
+                  QByteArray::fromStdString(c.prefix) + "_module_1[" + macro + "_FRAME_BYTES] * 0; }\n");
+        use.close();
+        const std::string command =
+            "cd '" + dir + "' && gcc -std=c99 -Wall -Wextra -pedantic -Werror use.c -o use 2>compile.log";
+        EXPECT_EQ(std::system(command.c_str()), 0) << Read(QPath("compile.log")).left(2000).toStdString();
+    }
+}
+
 TEST_F(CliExchange, AWholeTypeOneHeaderOfEightModulesCompilesCleanly) {
     if (std::system("gcc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gcc here";
     Set_Type(1);
