@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QScrollArea>
 
 #include <vector>
 
@@ -201,7 +202,8 @@ TEST_F(PlaybackTest, EveryFadeStepShowsTheFrameAtItsLevel) {
     // The test screen is smaller than the window: make it large enough to show every module, as
     // a user watching the whole chain would.
     QWidget* window = GetPanelWidget(iPanelMain);
-    window->resize(window->maximumSize());
+    const QSize modules = GetPanelScrollArea(iPanelMain)->widget()->size();
+    window->resize(window->size() + modules); // more than the module area can take
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     unsigned seed = 99;
     for (int f = 0; f < 4; ++f) {

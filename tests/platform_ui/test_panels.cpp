@@ -452,7 +452,11 @@ TEST_F(platform_panels, AScrollRegionScrollsItsControlsAndThoseBelowFollowItsBot
     EXPECT_EQ(client->size(), QSize(300, 130));
     ASSERT_EQ(SetPanelScrollSize(panel, 300, 100), UI_OK);
     EXPECT_EQ(client->size(), QSize(300, 200));
-    EXPECT_EQ(window->maximumSize(), window->size());
+    // Larger than the content needs: the region shows all of it, the rest stays free at the bottom.
+    window->resize(500, 450);
+    EXPECT_EQ(client->width(), 500);
+    EXPECT_EQ(area->geometry(), QRect(0, 40, 500, 100));
+    EXPECT_EQ(InClient(panel, 4), QPoint(10, 170));
 }
 
 TEST_F(platform_panels, AFixedPanelHasNoScrollRegion) {

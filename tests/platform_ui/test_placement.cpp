@@ -87,19 +87,23 @@ const QRect REGION(0, 78, 1024, 160);
 } // namespace
 
 TEST(ScrollRegion, TakesWhatTheClientGainsOrLosesAndMovesWhatLiesBelowAlong) {
+    const int bar = 14;
     const struct {
-        QSize client;
+        QSize client, content;
         QRect viewport;
         int growth;
     } cases[] = {
-        {BASE, REGION, 0},
-        {QSize(1024, 710), QRect(0, 78, 1024, 240), 80},
-        {QSize(1400, 630), QRect(0, 78, 1400, 160), 0},
-        {QSize(1024, 550), QRect(0, 78, 1024, 80), -80},
-        {QSize(900, 400), QRect(0, 78, 900, 0), -160}, // never a negative size
+        {BASE, QSize(1024, 160), REGION, 0},
+        {QSize(1024, 550), QSize(1024, 160), QRect(0, 78, 1024, 80), -80},
+        {QSize(900, 400), QSize(1024, 160), QRect(0, 78, 900, 0), -160}, // never a negative size
+        {QSize(1024, 710), QSize(2048, 288), QRect(0, 78, 1024, 240), 80},
+        // Wider: the region takes the width; higher than its content needs: the rest stays below.
+        {QSize(1400, 900), QSize(1024, 160), QRect(0, 78, 1400, 160), 0},
+        {QSize(1400, 900), QSize(2048, 288), QRect(0, 78, 1400, 302), 142}, // with the bar under it
+        {QSize(2100, 900), QSize(2048, 288), QRect(0, 78, 2100, 288), 128},
     };
     for (const auto& c : cases) {
-        const Scroll_Region_Layout layout = Lay_Out_Scroll_Region(BASE, REGION, c.client);
+        const Scroll_Region_Layout layout = Lay_Out_Scroll_Region(BASE, REGION, c.client, c.content, bar);
         EXPECT_EQ(layout.viewport, c.viewport) << c.client.width() << " x " << c.client.height();
         EXPECT_EQ(layout.growth, c.growth) << c.client.width() << " x " << c.client.height();
     }
@@ -128,22 +132,16 @@ TEST(ScrollRegion, AFittedWindowTakesTheRoomItHasAndAScrollBarWhereItIsCut) {
     const QSize least(1024, 550);
     const struct {
         const char* name;
-        QSize wanted, room;
-        QSize client, maximum;
+        QSize wanted, room, client;
     } cases[] = {
-        {"room for all", QSize(1024, 630), QSize(1580, 930), QSize(1024, 630), QSize(1024, 630)},
-        {"too wide: the height takes the bar", QSize(2048, 758), QSize(1580, 930), QSize(1580, 772),
-         QSize(2048, 772)},
-        {"too high: the width takes the bar", QSize(1024, 1014), QSize(1580, 700), QSize(1038, 700),
-         QSize(1038, 1014)},
-        {"too high, and the bar makes it too wide", QSize(1570, 1014), QSize(1580, 700), QSize(1580, 700),
-         QSize(1584, 1028)},
-        {"both", QSize(4096, 1014), QSize(1350, 690), QSize(1350, 690), QSize(4110, 1028)},
-        {"a screen below the least size", QSize(2048, 758), QSize(800, 500), QSize(1024, 550), QSize(2062, 772)},
+        {"room for all", QSize(1024, 630), QSize(1580, 930), QSize(1024, 630)},
+        {"too wide: the height takes the bar", QSize(2048, 758), QSize(1580, 930), QSize(1580, 772)},
+        {"too high: the width takes the bar", QSize(1024, 1014), QSize(1580, 700), QSize(1038, 700)},
+        {"too high, and the bar makes it too wide", QSize(1570, 800), QSize(1580, 700), QSize(1580, 700)},
+        {"too wide, the bar just fits", QSize(2048, 686), QSize(1350, 700), QSize(1350, 700)},
+        {"both", QSize(4096, 1014), QSize(1350, 690), QSize(1350, 690)},
+        {"a screen below the least size", QSize(2048, 758), QSize(800, 500), QSize(1024, 550)},
     };
-    for (const auto& c : cases) {
-        const Scroll_Client_Fit fit = Fit_Scroll_Client(c.wanted, least, c.room, bar);
-        EXPECT_EQ(fit.client, c.client) << c.name;
-        EXPECT_EQ(fit.maximum, c.maximum) << c.name;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(Fit_Scroll_Client(c.wanted, least, c.room, bar), c.client) << c.name;
 }

@@ -78,23 +78,25 @@ TEST_F(WindowTest, GrowsWithTheZoomWithinTheScreenAndScrollsWhatDoesNotFit) {
     EXPECT_EQ(window->size(), atFirst);
 }
 
-TEST_F(WindowTest, TheUserResizesItBetweenItsLimitsAndTheControlsKeepTheirLayout) {
+TEST_F(WindowTest, TheUserResizesItAndTheControlsKeepTheirLayout) {
     ASSERT_NO_FATAL_FAILURE(ZoomTo(2));
-    const QSize least = window->minimumSize(), most = window->maximumSize();
-    EXPECT_LT(least.height(), most.height()) << "the window cannot be resized";
-    EXPECT_LT(least.width(), most.width());
+    const QSize least = window->minimumSize();
+    EXPECT_LT(least.height(), window->height()) << "the window cannot be made smaller";
+    const QSize content = area->widget()->size();
     const QRect view0 = area->geometry();
     const std::map<QWidget*, QPoint> before = Places();
-    const QSize tries[] = {least, least + QSize(40, 60), most, QSize(50, 50), most + QSize(200, 200),
-                           window->size()};
+    const QSize large(content.width() + 100, 2000); // more than the whole module area needs
+    const QSize tries[] = {least, least + QSize(40, 60), large, QSize(50, 50), window->size()};
     for (const QSize& size : tries) {
         SCOPED_TRACE(testing::Message() << "asked " << size.width() << " x " << size.height());
         window->resize(size);
         ProcessSystemEvents();
-        EXPECT_EQ(window->size(), size.expandedTo(least).boundedTo(most));
+        EXPECT_EQ(window->size(), size.expandedTo(least));
         const QRect view = area->geometry();
         EXPECT_EQ(view.topLeft(), view0.topLeft());
         EXPECT_EQ(view.width(), GetPanelClientWidget(iPanelMain)->width()) << "the module area spans the window";
+        EXPECT_LE(view.height(), content.height() + area->horizontalScrollBar()->sizeHint().height())
+            << "the module area takes no more height than its content needs";
         // Above the module area nothing moves; below it everything moves with its bottom edge.
         const int moved = view.height() - view0.height();
         for (const auto& [w, was] : Places()) {
@@ -102,7 +104,10 @@ TEST_F(WindowTest, TheUserResizesItBetweenItsLimitsAndTheControlsKeepTheirLayout
             EXPECT_EQ(w->pos(), before.at(w) + QPoint(0, below ? moved : 0)) << w->metaObject()->className();
             if (w->isVisible()) EXPECT_FALSE(w->geometry().intersects(view)) << "a control covers the modules";
         }
-        if (window->size() == most) EXPECT_FALSE(ScrollsAcross() || ScrollsDown()) << "the largest window shows all";
+        if (size == large) {
+            EXPECT_FALSE(ScrollsAcross() || ScrollsDown()) << "a window this large shows all";
+            EXPECT_EQ(view.height(), content.height());
+        }
         if (window->size() == least) {
             EXPECT_EQ(view.height(), 80) << "the least window leaves the module area its least height";
             EXPECT_TRUE(ScrollsDown());

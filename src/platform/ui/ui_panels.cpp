@@ -610,17 +610,23 @@ QValidator::State NamedSpinBox::validate(QString& text, int&) const {
     return QValidator::Invalid;
 }
 
-// The window of a panel with a scroll region may be made no smaller than its controls need; the
-// most it may be given is set when it is fitted.
+// The window of a panel with a scroll region may be made no smaller than its controls need.
 void SetScrollMinimum(Panel& panel) {
     panel.client->setMinimumSize(Scroll_Client_Minimum(panel.baseClient, panel.scrollRegion,
                                                        panel.scrollContent->size(), panel.scrollMinHeight));
     panel.window->layout()->activate();
 }
 
+// How thick the region's scroll bars are.
+int ScrollBarExtent(const Panel& panel) {
+    return std::max(panel.scroll->horizontalScrollBar()->sizeHint().height(),
+                    panel.scroll->verticalScrollBar()->sizeHint().width());
+}
+
 // Gives the region what the client has gained or lost, and moves the controls below it along.
 void LayOutScrollRegion(Panel& panel) {
-    const Scroll_Region_Layout layout = Lay_Out_Scroll_Region(panel.baseClient, panel.scrollRegion, panel.client->size());
+    const Scroll_Region_Layout layout = Lay_Out_Scroll_Region(panel.baseClient, panel.scrollRegion, panel.client->size(),
+                                                              panel.scrollContent->size(), ScrollBarExtent(panel));
     panel.scroll->setGeometry(layout.viewport);
     const int delta = layout.growth - panel.scrollGrowth;
     if (delta == 0) return;
@@ -636,17 +642,19 @@ void LayOutScrollRegion(Panel& panel) {
 
 // Sizes the window to show the whole content of its scroll region, within the screen's available
 // area (less the window frame), and never below its least size; a shown window stays on the screen.
+// A maximized or full-screen window keeps its size.
 void FitScrollWindow(Panel& panel) {
     QWidget* window = panel.window;
+    SetScrollMinimum(panel);
+    if (window->isMaximized() || window->isFullScreen()) {
+        LayOutScrollRegion(panel);
+        return;
+    }
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     // A window not shown yet has no frame; leave room for a usual one.
     const QSize frame = window->isVisible() ? window->frameGeometry().size() - window->size() : QSize(16, 48);
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 100000, 100000);
-    const QSize content = panel.scrollContent->size();
-    const int bar = std::max(panel.scroll->horizontalScrollBar()->sizeHint().height(),
-                             panel.scroll->verticalScrollBar()->sizeHint().width());
-    const QSize minimum = Scroll_Client_Minimum(panel.baseClient, panel.scrollRegion, content, panel.scrollMinHeight);
-    const QSize wanted = Scroll_Client_Wanted(panel.baseClient, panel.scrollRegion, content);
+    const QSize wanted = Scroll_Client_Wanted(panel.baseClient, panel.scrollRegion, panel.scrollContent->size());
     // The menu bar's height as the window's layout gives it, at the width the window will have.
     auto menuHeight = [&](int width) {
         if (!panel.menuBar) return 0;
@@ -655,14 +663,12 @@ void FitScrollWindow(Panel& panel) {
     };
     const QSize screenRoom = available.size() - frame;
     const int menu = menuHeight(std::min(wanted.width(), screenRoom.width()));
-    const Scroll_Client_Fit fit = Fit_Scroll_Client(wanted, minimum, screenRoom - QSize(0, menu), bar);
-    panel.client->setMinimumSize(minimum);
-    panel.client->setMaximumSize(fit.maximum);
-    window->layout()->activate();
-    window->resize(fit.client + QSize(0, menu));
+    const QSize client = Fit_Scroll_Client(wanted, panel.client->minimumSize(), screenRoom - QSize(0, menu),
+                                           ScrollBarExtent(panel));
+    window->resize(client + QSize(0, menu));
     // The layout gives the client its size only once the window is shown; the controls' places
     // must be right before that.
-    panel.client->resize(fit.client);
+    panel.client->resize(client);
     LayOutScrollRegion(panel);
     if (!window->isVisible()) return;
     QRect placed = window->frameGeometry();
@@ -1114,6 +1120,7 @@ int SetPanelScrollSize(int panel, int width, int height) {
     // A content that needs no other window keeps the size the user gave it.
     if (Scroll_Client_Wanted(p->baseClient, p->scrollRegion, content) == before) {
         SetScrollMinimum(*p);
+        LayOutScrollRegion(*p);
         return UI_OK;
     }
     FitScrollWindow(*p);

@@ -61,10 +61,13 @@ QRect Place_Beside(const QRect& screen, const QRect& nextTo, QSize size, const s
     return best;
 }
 
-Scroll_Region_Layout Lay_Out_Scroll_Region(QSize base, const QRect& region, QSize client) {
+Scroll_Region_Layout Lay_Out_Scroll_Region(QSize base, const QRect& region, QSize client, QSize content, int bar) {
     const QSize gained = client - base;
+    const int width = std::max(0, region.width() + gained.width());
+    // As a scroll area decides: a bar across where the content is wider than the view.
+    const int needed = content.height() + (content.width() > width ? bar : 0);
     Scroll_Region_Layout layout;
-    layout.viewport = QRect(region.topLeft(), (region.size() + gained).expandedTo(QSize(0, 0)));
+    layout.viewport = QRect(region.left(), region.top(), width, std::clamp(region.height() + gained.height(), 0, std::max(needed, 0)));
     layout.growth = layout.viewport.height() - region.height();
     return layout;
 }
@@ -79,13 +82,11 @@ QSize Scroll_Client_Minimum(QSize base, const QRect& region, QSize content, int 
     return QSize(base.width(), base.height() - region.height() + height);
 }
 
-Scroll_Client_Fit Fit_Scroll_Client(QSize wanted, QSize minimum, QSize room, int bar) {
+QSize Fit_Scroll_Client(QSize wanted, QSize minimum, QSize room, int bar) {
     bool across = wanted.width() > room.width();
     const bool down = wanted.height() + (across ? bar : 0) > room.height();
     // A vertical bar takes width, which may leave too little across.
     if (down && !across) across = wanted.width() + bar > room.width();
-    Scroll_Client_Fit fit;
-    fit.maximum = QSize(wanted.width() + (down ? bar : 0), wanted.height() + (across ? bar : 0)).expandedTo(minimum);
-    fit.client = fit.maximum.boundedTo(room).expandedTo(minimum);
-    return fit;
+    const QSize showsAll(wanted.width() + (down ? bar : 0), wanted.height() + (across ? bar : 0));
+    return showsAll.boundedTo(room).expandedTo(minimum);
 }

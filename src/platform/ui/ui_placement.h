@@ -20,23 +20,23 @@ QRect Place_Beside(const QRect& screen, const QRect& nextTo, QSize size, const s
 long long Cover_Cost(const QRect& placed, const std::vector<Cover_Weight>& areas);
 
 // A panel with a scroll region (see SetPanelScrollSize), in client coordinates: base is the
-// client's size and region the region's rectangle as the resource gives them.
+// client's size and region the region's rectangle as the resource gives them; content is the size
+// of what the region scrolls, bar the thickness of a scroll bar.
 struct Scroll_Region_Layout {
     QRect viewport; // where the region shows its content
     int growth = 0; // how far the controls below the region move down (negative: up)
 };
-// The region's place in a client of the given size: it takes all that the client gains or loses.
-Scroll_Region_Layout Lay_Out_Scroll_Region(QSize base, const QRect& region, QSize client);
+// The region's place in a client of the given size: it takes all that the client gains or loses in
+// width, and in height as far as its content (with a scroll bar under it, where it scrolls across)
+// needs; more height stays free below the controls.
+Scroll_Region_Layout Lay_Out_Scroll_Region(QSize base, const QRect& region, QSize client, QSize content, int bar);
 // The client size that shows the whole content, and never less than the resource's width.
 QSize Scroll_Client_Wanted(QSize base, const QRect& region, QSize content);
 // The least client size: every control in its place and the region at minHeight (or less, when the
 // content is lower).
 QSize Scroll_Client_Minimum(QSize base, const QRect& region, QSize content, int minHeight);
-// A window fitted to its content where room is what the screen leaves for the client: the client's
-// size, and the most it may be given. Where the room cuts one dimension, that one scrolls, and its
-// scroll bar (bar pixels) is added to the other, so that this one need not scroll as well.
-struct Scroll_Client_Fit {
-    QSize client;
-    QSize maximum;
-};
-Scroll_Client_Fit Fit_Scroll_Client(QSize wanted, QSize minimum, QSize room, int bar);
+// The client size of a window fitted to its content, where room is what the screen leaves for the
+// client: what shows it all, within the room and never below the least size. Where the room cuts
+// one dimension, that one scrolls, and its scroll bar is added to the other, so that this one need
+// not scroll as well.
+QSize Fit_Scroll_Client(QSize wanted, QSize minimum, QSize room, int bar);
