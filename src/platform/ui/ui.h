@@ -92,12 +92,13 @@ int SetPanelFileDrop(int panel, FileDropCallback fn);
 // A panel whose resource gives a "scroll_region" (x, y, width, height, and min_height, the least
 // height it may be given) has a window the user can resize. The controls lying inside the region
 // sit on its content, which scrolls (scroll bars as needed) when the window is too small to show it;
-// the region takes what the window gains or loses in width and height, the controls below it move
-// down or up with its bottom edge, and every other control stays where the resource puts it.
-// The window is never smaller than the controls with the region at its least height, nor larger
-// than what shows the whole content.
+// the region takes what the window gains or loses in width, and in height as far as its content
+// needs (more height stays free at the bottom); the controls below it move down or up with its
+// bottom edge, and every other control stays where the resource puts it. The window is never
+// smaller than the controls with the region at its least height.
 // SetPanelScrollSize gives the content's size (at first the region's); the window is then fitted
-// to show it all, within the screen's available area, scrolling what does not fit.
+// to show it all, within the screen's available area, scrolling what does not fit (a maximized
+// window keeps its size).
 int SetPanelScrollSize(int panel, int width, int height);
 int SetPanelAttribute(int panel, int attribute, const char* text);
 int GetPanelAttribute(int panel, int attribute, int* value);
