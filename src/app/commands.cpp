@@ -244,6 +244,7 @@ void Menu_Select(int, int menuItem, void*, int) {
         int checked = 0;
         GetMenuBarAttribute(iPanelMain, MENU_FAST_TRANSFER, ATTR_CHECKED, &checked);
         Settings_Set_Fast_Transfer(checked != 0);
+        Show_Memory_Meter(); // its estimate follows the pacing
         break;
     }
     default: View_Menu(menuItem); break;

@@ -3,6 +3,7 @@
 
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
+#include "wiring/shell_calls.h"
 #include "wiring/shell_state.h"
 
 #include <QSettings>
@@ -25,4 +26,5 @@ void Settings_Set_Fast_Transfer(bool on) {
 
 void Settings_Show() {
     SetMenuBarAttribute(iPanelMain, MENU_FAST_TRANSFER, ATTR_CHECKED, Settings_Fast_Transfer() ? 1 : 0);
+    Show_Memory_Meter(); // its estimate follows the pacing
 }

@@ -83,3 +83,4 @@ int Cmd_Text(int argc, char** argv);
 int Cmd_Program(int argc, char** argv);
 int Cmd_Export(int argc, char** argv);
 int Cmd_Import(int argc, char** argv);
+int Cmd_Ports(int argc, char** argv);

@@ -19,6 +19,7 @@ const Options_Spec CLI_OPTIONS = {
              "  program FILE --module M       program one module over the cable\n"
              "  export FILE --format F        a GIF (gif), C arrays (c) or a module's memory image (bin)\n"
              "  import PICTURE -o OUT         a new animation of a picture or an animated GIF\n"
+             "  ports [--port PATH]...        the serial ports and the one taken as the cable\n"
              "\n"
              "options:\n",
     .minArguments = 1,
@@ -36,7 +37,7 @@ struct Command {
 };
 constexpr Command COMMANDS[] = {{"info", Cmd_Info}, {"render", Cmd_Render},   {"convert", Cmd_Convert},
                                 {"text", Cmd_Text}, {"program", Cmd_Program}, {"export", Cmd_Export},
-                                {"import", Cmd_Import}};
+                                {"import", Cmd_Import}, {"ports", Cmd_Ports}};
 
 } // namespace
 

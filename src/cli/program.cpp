@@ -1,6 +1,7 @@
 // The program sub-command: one module programmed through the editor's Program, with the Programming
 // panel's progress shown as a bar on standard error.
 #include "cli/cli.h"
+#include "cli/progress.h"
 
 #include "app/panels.h"
 #include "device/port_options.h"
@@ -18,9 +19,11 @@ namespace {
 
 const Options_Spec PROGRAM_OPTIONS = {
     .program = "qobrista-cli program",
-    .synopsis = "FILE|- --module M [--port PATH]... [--fast] [--retries N]",
-    .about = "Loads FILE and sends module M's share of it over the USB-serial cable, showing a progress bar\n"
-             "on standard error. FILE '-' reads the project from standard input.\n",
+    .synopsis = "FILE|- --module M [--port PATH]... [--fast] [--retries N] [-q]",
+    .about = "Loads FILE and sends module M's share of it over the USB-serial cable. FILE '-' reads the\n"
+             "project from standard input. The progress goes to standard error: on a terminal a bar with\n"
+             "pages, percentage, rate and time left, redrawn in place; otherwise one line per tenth of the\n"
+             "pages.\n",
     .options = {{"--module", 0, "M", "module number in the chain, 0 to 7"},
                 {"--port", 0, "PATH",
                  "offer the serial port PATH as the cable, ahead of the ones the system lists\n"
@@ -33,23 +36,16 @@ const Options_Spec PROGRAM_OPTIONS = {
                  "1 ms latency timer); a page still counts as unanswered only after 2.1 s"},
                 {"--retries", 0, "N",
                  "send a page the module did not acknowledge again, up to N times per page\n"
-                 "(answers the \"Retry?\" question yes; default 0: the transfer stops)"}},
+                 "(answers the \"Retry?\" question yes; default 0: the transfer stops)"},
+                {"--quiet", 'q', "", "no progress and no summary; problems are still reported"}},
     .minArguments = 1,
     .maxArguments = 1,
     .notes = "Exit status 1 when no cable is found, the module does not identify itself, or a page is not\n"
              "acknowledged within its retries; the last line on standard error then names the first failure.\n",
 };
 
-constexpr int BAR_WIDTH = 20;
-
-void Print_Bar(int done, int total) {
-    const int filled = total > 0 ? done * BAR_WIDTH / total : 0;
-    std::string bar(static_cast<std::size_t>(filled), '#');
-    bar.append(static_cast<std::size_t>(BAR_WIDTH - filled), '.');
-    std::fprintf(stderr, "\r[%s] page %d/%d", bar.c_str(), done, total);
-    std::fflush(stderr);
-    Cli_Line_Open(true);
-}
+Cli_Progress* progress = nullptr; // of the transfer under way
+int transferPages = 0;             // the pages it sends: up to the end marker, or the whole module
 
 // The "Retry?" question of one transfer, answered yes up to retries times per page.
 struct Retry_Rule {
@@ -102,10 +98,15 @@ int Cmd_Program(int argc, char** argv) {
     retryRule.retries = retries;
     Cli_Set_Confirm_Answer(Answer);
     pLinkNoteHook = [](const char* text) { Cli_Error(text); };
-    pPageHook = [](int done, int total) { Print_Bar(done, total); };
+    Cli_Progress bar(Cli_Progress::Mode_For_Stderr(args.has("--quiet")));
+    progress = &bar;
+    transferPages = Memory_Use_Of(ucTransition, iMaxFrames, iHardwareTyp).pages;
+    pPageHook = [](int done, int) { progress->page(done, transferPages); };
 
     Program(module);
     pPageHook = nullptr;
+    bar.finish();
+    progress = nullptr;
     pLinkNoteHook = nullptr;
     Cli_Set_Confirm_Answer(nullptr);
     const int total = PAGES_PER_TYPE * (iHardwareTyp + 1);
@@ -115,7 +116,7 @@ int Cmd_Program(int argc, char** argv) {
         return EXIT_FAIL;
     }
     // No question declined: every page up to the last, or up to the end marker, was acknowledged.
-    Cli_End_Line();
+    if (args.has("--quiet")) return 0;
     std::fprintf(stderr, "module %d programmed: %d page(s)%s, %s pacing\n", module, iPagesDone,
                  iPagesDone < total ? ", up to the end marker" : "", Pacing_Name(iPacing));
     return 0;

@@ -10,6 +10,7 @@
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
+#include <algorithm>
 #include <string>
 
 std::string sProgramFailure;
@@ -214,6 +215,29 @@ void Show_Failure() {
 }
 
 } // namespace
+
+Memory_Use Memory_Use_Of(const unsigned char* transition, int maxFrames, int hardwareType) {
+    Memory_Use use;
+    use.modulePages = PAGES_PER_TYPE * (hardwareType + 1);
+    use.frames = maxFrames;
+    use.pages = use.modulePages;
+    for (int f = 0; f < maxFrames; ++f)
+        if ((transition[f] & HOLD_MASK) == END_MARKER) {
+            use.endMarker = f;
+            use.frames = f + 1;
+            // Where frame f's transition byte stands in the stream: after the setting bytes of
+            // type 1 and f whole frames, behind the frame's 24 pixel bytes.
+            const long byte = (hardwareType == 1 ? 3 : 0) + long(f) * (hardwareType == 1 ? 26 : 25) + 24;
+            use.pages = std::min<long>(byte / PAGE_DATA_BYTES + 1, use.modulePages);
+            break;
+        }
+    return use;
+}
+
+std::int64_t Transfer_Estimate_Ms(int pages, Pacing pacing) {
+    const std::int64_t us = std::int64_t(pages) * (pacing == PACING_FAST ? FAST_PAGE_US : STANDARD_PAGE_US);
+    return (us + 500) / 1000;
+}
 
 // The store, the capacity and the type as they are now: events between pages may change them.
 Stream_Source Stream_Source_Now(int module) {

@@ -4,6 +4,7 @@
 
 #include "device/ack_wait.h"
 
+#include <cstdint>
 #include <string>
 
 constexpr int PAGE_DATA_BYTES = 128;
@@ -69,6 +70,25 @@ extern int iPagesDone;
 // Called after every acknowledged page with iPagesDone and the module's pages; may be null.
 extern void (*pPageHook)(int done, int total);
 constexpr int FAST_SHOW_MS = 25; // fast pacing redraws the page shown at most this often
+
+// How much of a module an animation fills: the frames up to and with the first end marker (the
+// whole capacity when there is none) and the pages a transfer sends for them.
+struct Memory_Use {
+    int endMarker = -1;  // frame of the first end marker; -1 for none
+    int frames = 0;      // frames in use
+    int pages = 0;       // pages a transfer sends
+    int modulePages = 0; // 512 or 1024
+};
+Memory_Use Memory_Use_Of(const unsigned char* transition, int maxFrames, int hardwareType);
+
+// Time per page of the two pacings: the standard pacing's own 5 ms + 100 ms; the fast pacing's as
+// its benchmark measured it against the module simulator on a pseudo-terminal (bench_program,
+// BM_PtyFastTypeZero and BM_PtyFastTypeOne, page_ms 0.85 on a busy machine), which a real cable
+// at a 1 ms latency timer takes a little over.
+constexpr int STANDARD_PAGE_US = (ACK_POLL_MS + 100) * 1000;
+constexpr int FAST_PAGE_US = 850;
+// The estimated time of a transfer of pages; fast pacing's is an estimate ("about").
+std::int64_t Transfer_Estimate_Ms(int pages, Pacing pacing);
 
 // Sends module's share of the whole animation, page by page, then closes the cable. Returns at
 // once while another transfer runs, and for a module outside 0..7.

@@ -8,6 +8,7 @@
 #include "wiring/shell_state.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 FtHandle FTDIHandle = 0;
@@ -61,6 +62,21 @@ std::string Latency_Note(unsigned askedMs, const std::string& problem, int keptM
     return note;
 }
 
+bool Description_Is_Cable(const char* description) {
+    char sDescription[FT_DESCRIPTION_SIZE] = {};
+    std::strncpy(sDescription, description, FT_DESCRIPTION_SIZE - 1);
+    char sWork[DEVICE_WORK_BYTES];
+    Fmt(sWork, "%s<%s", sDescription);
+    return FindPattern(sWork, 0, -1, CABLE_DESCRIPTION, 0, 0) >= 0;
+}
+
+int Cable_Index(const std::vector<std::string>& descriptions) {
+    const int listed = std::min<int>(int(descriptions.size()), DEVICE_LIST_SIZE);
+    for (int i = 0; i < listed; ++i)
+        if (Description_Is_Cable(descriptions[std::size_t(i)].c_str())) return i;
+    return -1;
+}
+
 void Get_Devices() {
     sLinkFailure.clear();
     sDeviceDescription.clear();
@@ -75,11 +91,9 @@ void Get_Devices() {
     iDeviceNum = -1;
     // The driver reports every device but fills only the buffers the list names.
     const int listed = std::clamp<std::int32_t>(lNumOfDevices, 0, DEVICE_LIST_SIZE);
-    char sWork[DEVICE_WORK_BYTES];
     for (int i = 0; i < listed; ++i) {
         sDevice[i][FT_DESCRIPTION_SIZE - 1] = 0; // a description that filled its buffer stays a string
-        Fmt(sWork, "%s<%s", sDevice[i]);
-        if (FindPattern(sWork, 0, -1, CABLE_DESCRIPTION, 0, 0) >= 0) {
+        if (Description_Is_Cable(sDevice[i])) {
             iDeviceNum = i;
             sDeviceDescription = sDevice[i];
             SetCtrlAttribute(iPanelProgram, PROGRAM_DEVICE_LED, ATTR_OFF_COLOR, LED_GREEN);

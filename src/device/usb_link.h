@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern FtHandle FTDIHandle;         // the open device; 0 while none is open
 extern int iDeviceNum;              // list index of the cable the last search found; -1: none
@@ -45,6 +46,12 @@ std::string Call_Failure_Line(const std::string& text, const std::string& reason
 std::string Latency_Note(unsigned askedMs, const std::string& problem, int keptMs);
 constexpr const char* NO_CABLE_LINE =
     "No cable found (no serial port whose description contains TTL232R; name one with --port PATH)";
+// Whether a device description, as a search buffer holds it (its first 63 bytes), names the cable:
+// it contains "TTL232R" in any case.
+bool Description_Is_Cable(const char* description);
+// The index the cable search takes among descriptions in listing order: the first cable among the
+// 16 a search looks at; -1 when there is none.
+int Cable_Index(const std::vector<std::string>& descriptions);
 
 // Lists the attached devices and takes the first whose description holds "TTL232R" (any case);
 // the Programming panel's device LED turns green, or red followed by a 4000 ms pause.

@@ -8,6 +8,7 @@
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
+#include "wiring/shell_calls.h"
 #include "wiring/shell_state.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ void Show_Display(int level) {
     const Play_Shown shown = Play_Show(state, Play_Source_Now(), level);
     Play_State_Store(state);
     Display_Shown(shown);
+    Show_Memory_Meter();
 }
 
 void Display_Shown(const Play_Shown& shown) {

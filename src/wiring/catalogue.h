@@ -34,6 +34,7 @@ constexpr int MAIN_SETTING_3 = 54;
 
 // Main panel: frames and playback.
 constexpr int MAIN_FRAME = 59;
+constexpr int MAIN_MEMORY = 91; // label beside the slider: frames in use, pages, transfer time
 constexpr int MAIN_STOP = 17;
 constexpr int MAIN_PLAY = 18;
 constexpr int MAIN_FIRST = 19;

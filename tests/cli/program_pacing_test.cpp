@@ -40,7 +40,7 @@ TEST_P(CliProgramWhole, EveryPageOfAWholeModuleIsAcknowledgedOnce) {
                                      .arg(c.fast ? "fast" : "standard")
                                      .toUtf8()))
         << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QString("] page %1/%1").arg(pages).toUtf8())) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString("\n%1/%1 pages (100%)\n").arg(pages).toUtf8())) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("latency")) << "a pseudo-terminal has no latency timer";
     const QString log = Sim_Log();
     EXPECT_EQ(log.count("identification"), 1);
@@ -131,7 +131,7 @@ struct FaultCase {
     QStringList simArgs;
     int fileType;
     int endFrame;        // of the file; -1: none
-    int killAfterPage;   // the simulator is killed once the bar shows this page; -1: not
+    int killAfterPage;   // the simulator is killed once the progress shows this page; -1: not
     const char* message; // on standard error
     // The protocol's own limit on the run: identification (100 ms, a read of up to 100 ms), the
     // 4000 ms pause of a failed one, and per page the time the acknowledgement wait may take.
@@ -165,7 +165,8 @@ TEST_P(CliProgramFault, EndsWithAClearMessageWithinTheLimitsAndLeavesTheFileAlon
     ASSERT_TRUE(cli.waitForStarted(10000));
     QByteArray err;
     if (c.killAfterPage >= 0) {
-        const QByteArray mark = QString("page %1/").arg(c.killAfterPage).toUtf8();
+        // the progress line of the first tenth, once that many pages are acknowledged
+        const QByteArray mark = QString("%1/512 pages (10%)").arg(c.killAfterPage).toUtf8();
         while (!err.contains(mark)) {
             ASSERT_TRUE(cli.waitForReadyRead(20000)) << err.toStdString();
             err += cli.readAllStandardError();
@@ -206,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IDENTIFY_LIMIT_MS},
             FaultCase{"SilentAfterThreePages", {"--silent-after", "3"}, 0, -1, -1,
                       "The transfer was cut off: page 3 was not acknowledged", 200 + 4 * PAGE_LIMIT_MS},
-            FaultCase{"KilledMidTransfer", {}, 0, -1, 5, "the transfer was cut off", 200 + 6 * 105 + PAGE_LIMIT_MS}),
+            FaultCase{"KilledMidTransfer", {}, 0, -1, 52, "transfer was cut off", 200 + 53 * 105 + PAGE_LIMIT_MS}),
         ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Fast" : "Standard");

@@ -16,9 +16,11 @@ TEST_F(CliProgram, ProgramsTheModuleUpToTheEndMarker) {
     const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains("\r[....................] page 1/512")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("] page 20/512")) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains("page 21/512")) << run.err.toStdString();
+    // Standard error is a pipe here: one plain line per tenth of the 20 pages, then the summary.
+    QByteArray lines;
+    for (int tenth = 1; tenth <= 10; ++tenth) lines += QString("%1/20 pages (%2%)\n").arg(2 * tenth).arg(10 * tenth).toUtf8();
+    EXPECT_TRUE(run.err.startsWith(lines)) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains('\r')) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("module 0 programmed: 20 page(s), up to the end marker"))
         << run.err.toStdString();
 
@@ -40,7 +42,7 @@ TEST_F(CliProgram, ACutTransferFails) {
     cli.start(Cli_Path(), {"program", QPath("a.qob"), "--module", "0", "--port", port});
     ASSERT_TRUE(cli.waitForStarted(10000));
     QByteArray err;
-    while (!err.contains("page 5/512")) {
+    while (!err.contains("52/512 pages (10%)")) {
         ASSERT_TRUE(cli.waitForReadyRead(20000)) << err.toStdString();
         err += cli.readAllStandardError();
     }

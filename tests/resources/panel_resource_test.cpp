@@ -69,6 +69,7 @@ const std::vector<Expected>& Catalogue() {
         ENTRY(MAIN, MAIN_SETTING_2, Integer, ""),
         ENTRY(MAIN, MAIN_SETTING_3, Integer, ""),
         ENTRY(MAIN, MAIN_FRAME, Integer, "Frame"),
+        ENTRY(MAIN, MAIN_MEMORY, Label, ""),
         ENTRY(MAIN, MAIN_STOP, Button, "Frame"),
         ENTRY(MAIN, MAIN_PLAY, Button, "Frame"),
         ENTRY(MAIN, MAIN_FIRST, Button, "Frame"),

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 using FtHandle = std::intptr_t; // 0: no device
 using FtStatus = int;
@@ -96,3 +97,13 @@ std::string Usb_Device_Path(int index);
 // The group to join for reading and writing the device file at path: its group, when the calling
 // user may not read and write it and that group may; empty otherwise.
 std::string Usb_Access_Group(const std::string& path);
+
+// A port as the serial back end lists it.
+struct Usb_Port_Info {
+    std::string path;        // the device path, as bytes
+    std::string description; // what the listing reports for it (the cable search reads this)
+    int vendorId = -1;       // USB vendor and product id; -1 for a port that is not a USB device
+    int productId = -1;
+};
+// The ports of the serial back end in its listing order: the explicit ones first.
+std::vector<Usb_Port_Info> Usb_Serial_Ports();

@@ -39,6 +39,8 @@ struct Entry {
     QString path;        // the port name or full device path given to QSerialPort
     std::string description;
     std::string bytes;   // an explicit port's path as given (bytes, not necessarily UTF-8); else empty
+    int vendorId = -1;   // USB ids of a port the system lists as a USB device; else -1
+    int productId = -1;
 };
 
 bool Valid_Utf8(const std::string& bytes) {
@@ -295,6 +297,7 @@ class SerialBackend final : public UsbBackend {
     FtHandle nextHandle_ = 1;
     std::string error_; // the reason of the failure of the call being made; empty when none
 
+  public:
     // The explicit ports first, in the order given, then the ports the OS lists (without repeating
     // an explicit one).
     std::vector<Entry> devices() const {
@@ -307,11 +310,14 @@ class SerialBackend final : public UsbBackend {
             QString description = info.description();
             if (description.isEmpty())
                 description = (info.manufacturer() + QLatin1Char(' ') + info.portName()).trimmed();
-            list.push_back({info.systemLocation(), description.toStdString(), {}});
+            list.push_back({info.systemLocation(), description.toStdString(), {},
+                            info.hasVendorIdentifier() ? int(info.vendorIdentifier()) : -1,
+                            info.hasProductIdentifier() ? int(info.productIdentifier()) : -1});
         }
         return list;
     }
 
+  private:
     OpenPort* find(FtHandle handle) {
         auto it = ports_.find(handle);
         if (it == ports_.end() || !it->second.port->isOpen()) return nullptr;
@@ -366,3 +372,16 @@ void Usb_Add_Port(const std::string& path, const std::string& description) {
 }
 
 void Usb_Clear_Ports() { Serial().explicitPorts.clear(); }
+
+std::vector<Usb_Port_Info> Usb_Serial_Ports() {
+    std::vector<Usb_Port_Info> out;
+    for (const Entry& e : Serial().devices()) {
+        Usb_Port_Info info;
+        info.path = !e.bytes.empty() ? e.bytes : e.path.toLocal8Bit().toStdString();
+        info.description = e.description;
+        info.vendorId = e.vendorId;
+        info.productId = e.productId;
+        out.push_back(std::move(info));
+    }
+    return out;
+}

@@ -1,0 +1,61 @@
+// The ports sub-command: the serial ports the cable search sees, in its order, and the one it
+// would take.
+#include "cli/cli.h"
+
+#include "device/port_options.h"
+#include "device/usb_link.h"
+#include "platform/usb/usb.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const Options_Spec PORTS_OPTIONS = {
+    .program = "qobrista-cli ports",
+    .synopsis = "[--port PATH]...",
+    .about = "Lists the serial ports in the order the cable search sees them: path, USB vendor and product\n"
+             "id, whether the search would take it as the cable, and the description it is searched in.\n",
+    .options = {{"--port", 0, "PATH",
+                 "list the serial port PATH first, as qobrista-cli program --port offers it (repeatable)",
+                 OPTION_REPEATS}},
+    .notes = "The search takes the first of the first 16 ports whose description contains TTL232R (any case).\n",
+};
+
+std::string Usb_Id(const Usb_Port_Info& port) {
+    if (port.vendorId < 0 || port.productId < 0) return "-";
+    char id[16];
+    std::snprintf(id, sizeof id, "%04x:%04x", port.vendorId & 0xFFFF, port.productId & 0xFFFF);
+    return id;
+}
+
+} // namespace
+
+int Cmd_Ports(int argc, char** argv) {
+    Cli_Args args;
+    if (const int code = Cli_Parse(argc, argv, PORTS_OPTIONS, args); code >= 0) return code;
+    Add_Port_Options(args.all("--port"));
+
+    const std::vector<Usb_Port_Info> ports = Usb_Serial_Ports();
+    if (ports.empty()) {
+        std::printf("no serial ports\n");
+        return 0;
+    }
+    std::vector<std::string> descriptions;
+    for (const Usb_Port_Info& p : ports) descriptions.push_back(p.description);
+    const int picked = Cable_Index(descriptions);
+
+    std::size_t pathWidth = 4;
+    for (const Usb_Port_Info& p : ports) pathWidth = std::max(pathWidth, p.path.size());
+    std::printf("%-*s  %-9s  %-5s  %s\n", int(pathWidth), "PATH", "USB ID", "CABLE", "DESCRIPTION");
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const Usb_Port_Info& p = ports[i];
+        const char* cable = int(i) == picked ? "yes" : "no";
+        std::printf("%-*s  %-9s  %-5s  %s\n", int(pathWidth), p.path.c_str(), Usb_Id(p).c_str(), cable,
+                    p.description.c_str());
+    }
+    if (picked < 0) std::printf("no port is taken as the cable (none of the first 16 names TTL232R)\n");
+    return 0;
+}

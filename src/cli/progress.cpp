@@ -1,0 +1,113 @@
+// The transfer's progress on standard error.
+#include "cli/progress.h"
+
+#include "cli/cli.h"
+#include "platform/os/os.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int MIN_BAR = 10;
+constexpr int REDRAW_MS = 100; // a bar is redrawn at most this often (a fast page takes well under 1 ms)
+
+std::string Rate_Text(int done, std::int64_t elapsedMs) {
+    char text[32];
+    const double rate = elapsedMs > 0 ? done * 1000.0 / double(elapsedMs) : 0.0;
+    std::snprintf(text, sizeof text, rate >= 100 ? "%.0f pages/s" : "%.1f pages/s", rate);
+    return text;
+}
+
+std::string Left_Text(int done, int total, std::int64_t elapsedMs) {
+    if (done <= 0 || elapsedMs <= 0) return "--:-- left";
+    const std::int64_t leftMs = elapsedMs * (total - done) / done;
+    const std::int64_t s = (leftMs + 999) / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld left", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
+    return text;
+}
+
+int Terminal_Width() {
+    winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+} // namespace
+
+int Progress_Tenths(int done, int total) {
+    if (total <= 0) return 10;
+    return int(std::clamp<long long>(10LL * done / total, 0, 10));
+}
+
+std::string Progress_Line(int done, int total) {
+    const int percent = total > 0 ? int(100LL * done / total) : 100;
+    return std::to_string(done) + "/" + std::to_string(total) + " pages (" + std::to_string(percent) + "%)";
+}
+
+std::string Progress_Bar(int done, int total, std::int64_t elapsedMs, int width) {
+    const int percent = total > 0 ? int(100LL * done / total) : 100;
+    std::vector<std::string> words = {std::to_string(done) + "/" + std::to_string(total) + " pages",
+                                      std::to_string(percent) + "%", Rate_Text(done, elapsedMs),
+                                      Left_Text(done, total, elapsedMs)};
+    auto wordsWidth = [&words] {
+        std::size_t n = 0;
+        for (const std::string& w : words) n += 2 + w.size();
+        return int(n);
+    };
+    // "[" bar "]" then the words, each after two spaces.
+    while (!words.empty() && width - 2 - wordsWidth() < MIN_BAR) words.pop_back();
+    const int bar = std::max(1, width - 2 - wordsWidth());
+    const int filled = total > 0 ? int(std::int64_t(bar) * done / total) : bar;
+    std::string line = "[" + std::string(std::size_t(filled), '#') + std::string(std::size_t(bar - filled), '.') + "]";
+    for (const std::string& w : words) line += "  " + w;
+    if (int(line.size()) > width) line.resize(std::size_t(std::max(width, 0)));
+    return line;
+}
+
+Cli_Progress::Mode Cli_Progress::Mode_For_Stderr(bool quiet) {
+    if (quiet) return Mode::Quiet;
+    return ::isatty(STDERR_FILENO) ? Mode::Terminal : Mode::Lines;
+}
+
+Cli_Progress::Cli_Progress(Mode mode) : mode_(mode) {}
+
+void Cli_Progress::page(int done, int total) {
+    if (mode_ == Mode::Quiet) return;
+    const std::int64_t now = Clock_Ms();
+    if (startMs_ < 0) startMs_ = now;
+    done_ = done;
+    total_ = total;
+    if (mode_ == Mode::Lines) {
+        const int tenths = Progress_Tenths(done, total);
+        if (tenths > tenths_) {
+            tenths_ = tenths;
+            Cli_End_Line();
+            std::fprintf(stderr, "%s\n", Progress_Line(done, total).c_str());
+            std::fflush(stderr);
+        }
+        return;
+    }
+    if (drawnMs_ < 0 || now - drawnMs_ >= REDRAW_MS) draw();
+}
+
+void Cli_Progress::draw() {
+    drawnMs_ = Clock_Ms();
+    drawnDone_ = done_;
+    // One column is left free: a line that fills the terminal would wrap at its last character.
+    const std::string line = Progress_Bar(done_, total_, drawnMs_ - startMs_, Terminal_Width() - 1);
+    std::fprintf(stderr, "\r%s\033[K", line.c_str());
+    std::fflush(stderr);
+    Cli_Line_Open(true);
+}
+
+void Cli_Progress::finish() {
+    // The last page may have come too soon after a redraw to be shown.
+    if (mode_ == Mode::Terminal && done_ > 0 && drawnDone_ != done_) draw();
+    Cli_End_Line();
+}

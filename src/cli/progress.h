@@ -1,0 +1,39 @@
+// The progress of a transfer on standard error, fitted to where it goes: on a terminal one bar with
+// pages, percentage, rate and time left, redrawn in place and as wide as the terminal; elsewhere
+// (a pipe, a file) one plain line per tenth of the pages; nothing when quiet.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The bar's line (without "\r"), at most width characters: "[####....] 212/512 pages  41%
+// 9.5 pages/s  0:31 left". The bar takes what the words leave; on a narrow terminal the words
+// go, last first, before the bar shrinks below 10 characters.
+std::string Progress_Bar(int done, int total, std::int64_t elapsedMs, int width);
+// The plain line of a tenth: "52/512 pages (10%)".
+std::string Progress_Line(int done, int total);
+// The tenths (0..10) that done of total has reached.
+int Progress_Tenths(int done, int total);
+
+class Cli_Progress {
+  public:
+    enum class Mode { Quiet, Terminal, Lines };
+    // Mode from standard error: a terminal or not; quiet wins.
+    static Mode Mode_For_Stderr(bool quiet);
+
+    explicit Cli_Progress(Mode mode);
+    // After every acknowledged page.
+    void page(int done, int total);
+    // The transfer is over: a bar gets its last state and its line ended.
+    void finish();
+
+  private:
+    Mode mode_;
+    std::int64_t startMs_ = -1;
+    std::int64_t drawnMs_ = -1;
+    int drawnDone_ = -1;
+    int tenths_ = 0;
+    int done_ = 0;
+    int total_ = 0;
+    void draw();
+};

@@ -1,0 +1,69 @@
+// What an animation fills of a module: the frames up to the first end marker and the pages a
+// transfer sends, checked against the pages a real transfer does send.
+#include "device/device_fixture.h"
+
+#include <ostream>
+
+namespace {
+
+struct UseCase {
+    const char* name;
+    int type;
+    int endFrame; // -1: none
+    int frames;
+    int pages;
+};
+void PrintTo(const UseCase& c, std::ostream* os) { *os << c.name; }
+struct DeviceMemoryUseTest : DeviceTest, ::testing::WithParamInterface<UseCase> {};
+
+TEST_P(DeviceMemoryUseTest, CountsTheFramesAndThePagesATransferSends) {
+    const UseCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Use(c.type));
+    FillStore(41);
+    if (c.endFrame >= 0) ucTransition[c.endFrame] = 0x80 | 63; // the fade bits do not matter
+    const Memory_Use use = Memory_Use_Of(ucTransition, iMaxFrames, iHardwareTyp);
+    EXPECT_EQ(use.endMarker, c.endFrame);
+    EXPECT_EQ(use.frames, c.frames);
+    EXPECT_EQ(use.pages, c.pages);
+    EXPECT_EQ(use.modulePages, 512 * (c.type + 1));
+    // what programming really sends
+    iPacing = PACING_FAST;
+    Program(0);
+    iPacing = PACING_STANDARD;
+    EXPECT_EQ(int(sim.packets.size()), c.pages);
+}
+
+// Frame f's transition byte is stream byte 25 f + 24 on type 0 and 26 f + 27 on type 1.
+INSTANTIATE_TEST_SUITE_P(
+    Animations, DeviceMemoryUseTest,
+    ::testing::Values(UseCase{"TypeZeroFrameZero", 0, 0, 1, 1}, UseCase{"TypeZeroFrame100", 0, 100, 101, 20},
+                      UseCase{"TypeZeroMiddle", 0, 1310, 1311, 257},
+                      UseCase{"TypeZeroLastFrame", 0, 2620, 2621, 512},
+                      UseCase{"TypeZeroNone", 0, -1, 2621, 512}, UseCase{"TypeOneFrameZero", 1, 0, 1, 1},
+                      UseCase{"TypeOneFrame100", 1, 100, 101, 21}, UseCase{"TypeOneMiddle", 1, 2520, 2521, 513},
+                      UseCase{"TypeOneLastFrame", 1, 5040, 5041, 1024},
+                      UseCase{"TypeOneNone", 1, -1, 5041, 1024}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceTest, TheFirstEndMarkerCountsAndFramesBeyondTheCapacityDoNot) {
+    FillStore(42);
+    ucTransition[700] = 63;
+    ucTransition[300] = 63;
+    EXPECT_EQ(Memory_Use_Of(ucTransition, iMaxFrames, 0).endMarker, 300);
+    // type 0 reaches frames up to 2620 only; a marker kept from type 1 beyond them is not one
+    FillStore(43);
+    ucTransition[4000] = 63;
+    const Memory_Use use = Memory_Use_Of(ucTransition, 2621, 0);
+    EXPECT_EQ(use.endMarker, -1);
+    EXPECT_EQ(use.pages, 512);
+}
+
+TEST(TransferEstimate, StandardIs105MsAPageAndFastItsMeasuredTime) {
+    EXPECT_EQ(Transfer_Estimate_Ms(512, PACING_STANDARD), 53760);
+    EXPECT_EQ(Transfer_Estimate_Ms(1, PACING_STANDARD), 105);
+    EXPECT_EQ(Transfer_Estimate_Ms(1024, PACING_FAST), (1024 * FAST_PAGE_US + 500) / 1000);
+    EXPECT_LT(Transfer_Estimate_Ms(1024, PACING_FAST) * 20, Transfer_Estimate_Ms(1024, PACING_STANDARD));
+    EXPECT_EQ(Transfer_Estimate_Ms(0, PACING_FAST), 0);
+}
+
+} // namespace
