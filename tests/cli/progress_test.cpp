@@ -67,7 +67,7 @@ TEST_F(CliProgramProgress, ToAPipeOnePlainLinePerTenthAndNothingWithQuiet) {
     // a failure still speaks
     const Cli_Run none = Run_Cli({"program", QPath("a.qob"), "--module", "0", "-q"});
     EXPECT_EQ(none.code, 1);
-    EXPECT_TRUE(none.err.contains("no cable found")) << none.err.toStdString();
+    EXPECT_TRUE(none.err.contains("No cable found")) << none.err.toStdString();
 }
 
 TEST_F(CliProgramProgress, OnATerminalOneBarRedrawnInPlaceWithinItsWidth) {
