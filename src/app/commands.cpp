@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "app/view.h"
 #include "device/programming.h"
+#include "device/usb_link.h"
 #include "display/renderer.h"
 #include "document/draw.h"
 #include "document/shift.h"
@@ -101,6 +102,11 @@ int Command(int, int control, int event, void*, int, int) {
         if (!Program_Running()) HidePanel(iPanelProgram);
         return 0;
     }
+    // The click comes in while pages go out, between two of them.
+    if (control == PROGRAM_CANCEL) {
+        if (Program_Running()) Program_Cancel();
+        return 0;
+    }
     if (ucPlayFlag) return 0;
 
     switch (control) {
@@ -186,8 +192,9 @@ int Command(int, int control, int event, void*, int, int) {
     case WELCOME_CLOSE: HidePanel(iPanelWelcome); break;
     default:
         if (int module = Program_Module(control); module >= 0) {
-            // The remembered pacing, as it stands when the transfer starts.
+            // The remembered pacing and port, as they stand when the transfer starts.
             iPacing = Settings_Fast_Transfer() ? PACING_FAST : PACING_STANDARD;
+            if (!Program_Running()) sPortChoice = Settings_Port();
             Program(module);
         }
         break;
@@ -247,6 +254,7 @@ void Menu_Select(int, int menuItem, void*, int) {
         Show_Memory_Meter(); // its estimate follows the pacing
         break;
     }
+    case MENU_PORT: Choose_Port(); break;
     default: View_Menu(menuItem); break;
     }
 }

@@ -1,6 +1,8 @@
 // Remembered choices through QSettings, and their Settings menu items.
 #include "app/settings.h"
 
+#include "device/port_options.h"
+#include "device/usb_link.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_calls.h"
@@ -11,6 +13,7 @@
 namespace {
 
 constexpr const char* FAST_TRANSFER_KEY = "programming/fast_transfer";
+constexpr const char* PORT_KEY = "programming/port";
 
 QSettings Store() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "QOBrista", "QOBrista"); }
 
@@ -22,6 +25,49 @@ void Settings_Set_Fast_Transfer(bool on) {
     QSettings settings = Store();
     settings.setValue(FAST_TRANSFER_KEY, on);
     settings.sync();
+}
+
+std::string Settings_Port() { return Store().value(PORT_KEY, QString()).toString().toStdString(); }
+
+void Settings_Set_Port(const std::string& path) {
+    QSettings settings = Store();
+    if (path.empty())
+        settings.remove(PORT_KEY);
+    else
+        settings.setValue(PORT_KEY, QString::fromStdString(path));
+    settings.sync();
+}
+
+Port_Choices Port_Choices_For(const std::vector<Usb_Port_Info>& ports, const std::string& remembered) {
+    Port_Choices choices;
+    choices.texts.push_back(AUTOMATIC_PORT);
+    choices.paths.push_back({});
+    std::vector<std::string> descriptions;
+    for (const Usb_Port_Info& p : ports) descriptions.push_back(p.description);
+    const int cable = Cable_Index(descriptions);
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const Usb_Port_Info& p = ports[i];
+        std::string text = p.path;
+        if (!p.description.empty()) text += " – " + p.description;
+        if (const std::string id = Usb_Id_Text(p); id != "-") text += " (USB " + id + ")";
+        if (int(i) == cable) text += ", the cable search's pick";
+        if (p.path == remembered) choices.current = int(choices.texts.size());
+        choices.texts.push_back(text);
+        choices.paths.push_back(p.path);
+    }
+    // A port chosen earlier and unplugged since stays the choice until another is made.
+    if (!remembered.empty() && choices.current == 0) {
+        choices.current = int(choices.texts.size());
+        choices.texts.push_back(remembered + " (not attached)");
+        choices.paths.push_back(remembered);
+    }
+    return choices;
+}
+
+void Choose_Port() {
+    const Port_Choices choices = Port_Choices_For(Usb_Serial_Ports(), Settings_Port());
+    const int picked = ChoicePopup("Port", "The serial port that programming uses:", choices.texts, choices.current);
+    if (picked >= 0) Settings_Set_Port(choices.paths[std::size_t(picked)]);
 }
 
 void Settings_Show() {

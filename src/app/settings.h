@@ -3,9 +3,31 @@
 // shown on the Settings menu. The command-line tool never reads them.
 #pragma once
 
+#include "platform/usb/usb.h"
+
+#include <string>
+#include <vector>
+
 // Settings > Fast transfer: program modules with fast pacing.
 bool Settings_Fast_Transfer();
 void Settings_Set_Fast_Transfer(bool on);
+
+// Settings > Port…: the serial port programming uses, as its device path; empty for the cable
+// search by description (the default).
+std::string Settings_Port();
+void Settings_Set_Port(const std::string& path);
+// The choices Settings > Port… offers: "Automatic (cable search)" first, then every port the serial
+// back end lists, in the search's order, then the remembered port when it is not attached. paths
+// gets the path of each choice (empty for Automatic); current is the one in effect.
+struct Port_Choices {
+    std::vector<std::string> texts;
+    std::vector<std::string> paths;
+    int current = 0;
+};
+Port_Choices Port_Choices_For(const std::vector<Usb_Port_Info>& ports, const std::string& remembered);
+constexpr const char* AUTOMATIC_PORT = "Automatic (cable search)";
+// Settings > Port…: asks with the list above and remembers the answer; Cancel changes nothing.
+void Choose_Port();
 
 // Puts the remembered choices on the Settings menu (start-up).
 void Settings_Show();

@@ -24,13 +24,6 @@ const Options_Spec PORTS_OPTIONS = {
     .notes = "The search takes the first of the first 16 ports whose description contains TTL232R (any case).\n",
 };
 
-std::string Usb_Id(const Usb_Port_Info& port) {
-    if (port.vendorId < 0 || port.productId < 0) return "-";
-    char id[16];
-    std::snprintf(id, sizeof id, "%04x:%04x", port.vendorId & 0xFFFF, port.productId & 0xFFFF);
-    return id;
-}
-
 } // namespace
 
 int Cmd_Ports(int argc, char** argv) {
@@ -53,7 +46,7 @@ int Cmd_Ports(int argc, char** argv) {
     for (std::size_t i = 0; i < ports.size(); ++i) {
         const Usb_Port_Info& p = ports[i];
         const char* cable = int(i) == picked ? "yes" : "no";
-        std::printf("%-*s  %-9s  %-5s  %s\n", int(pathWidth), p.path.c_str(), Usb_Id(p).c_str(), cable,
+        std::printf("%-*s  %-9s  %-5s  %s\n", int(pathWidth), p.path.c_str(), Usb_Id_Text(p).c_str(), cable,
                     p.description.c_str());
     }
     if (picked < 0) std::printf("no port is taken as the cable (none of the first 16 names TTL232R)\n");

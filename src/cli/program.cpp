@@ -12,6 +12,7 @@
 #include "platform/usb/usb.h"
 #include "wiring/catalogue.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -40,9 +41,18 @@ const Options_Spec PROGRAM_OPTIONS = {
                 {"--quiet", 'q', "", "no progress and no summary; problems are still reported"}},
     .minArguments = 1,
     .maxArguments = 1,
-    .notes = "Exit status 1 when no cable is found, the module does not identify itself, or a page is not\n"
-             "acknowledged within its retries; the last line on standard error then names the first failure.\n",
+    .notes = "Ctrl+C stops the transfer once the page being sent is answered, closes the port and says\n"
+             "how far it came (\"Cancelled after page 212 of 512\"); a second Ctrl+C ends it at once.\n"
+             "Exit status 1 when no cable is found, the module does not identify itself, or a page is not\n"
+             "acknowledged within its retries; the last line on standard error then names the first failure.\n"
+             "Exit status 130 after Ctrl+C.\n",
 };
+
+constexpr int EXIT_CANCELLED = 128 + SIGINT;
+
+// Ctrl+C: the transfer stops after its page; the handler then falls back to the default, so a
+// second Ctrl+C ends the program at once.
+void On_Interrupt(int) { Program_Cancel(); }
 
 Cli_Progress* progress = nullptr; // of the transfer under way
 int transferPages = 0;             // the pages it sends: up to the end marker, or the whole module
@@ -103,13 +113,23 @@ int Cmd_Program(int argc, char** argv) {
     transferPages = Memory_Use_Of(ucTransition, iMaxFrames, iHardwareTyp).pages;
     pPageHook = [](int done, int) { progress->page(done, transferPages); };
 
+    struct sigaction interrupt {}, previous {};
+    interrupt.sa_handler = On_Interrupt;
+    sigemptyset(&interrupt.sa_mask);
+    interrupt.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &interrupt, &previous);
     Program(module);
+    sigaction(SIGINT, &previous, nullptr);
     pPageHook = nullptr;
     bar.finish();
     progress = nullptr;
     pLinkNoteHook = nullptr;
     Cli_Set_Confirm_Answer(nullptr);
     const int total = PAGES_PER_TYPE * (iHardwareTyp + 1);
+    if (Program_Cancelled()) {
+        Cli_Error(sProgramFailure);
+        return EXIT_CANCELLED;
+    }
     if (!sProgramFailure.empty()) {
         // The first failure, not what followed from it.
         Cli_Error(sProgramFailure);

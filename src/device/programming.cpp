@@ -11,6 +11,7 @@
 #include "wiring/shell_state.h"
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 
 std::string sProgramFailure;
@@ -105,6 +106,8 @@ namespace {
 
 bool busy = false;
 Pacing runPacing = PACING_STANDARD; // of the transfer under way
+volatile std::sig_atomic_t cancelAsked = 0; // set by Program_Cancel, from a signal handler too
+bool cancelled = false;                     // the last transfer stopped on a cancel
 
 // The cable as the acknowledgement wait polls it: the standard poll is Read_RS232 itself.
 class Cable_Link final : public Ack_Link {
@@ -165,11 +168,19 @@ bool Transfer(int module) {
 
     // A repaint costs more than a fast page: fast pacing shows the page a few dozen times a second.
     const bool fast = runPacing == PACING_FAST;
+    // What a cancel is counted against: the pages the animation fills as the transfer starts.
+    const int planned = Memory_Use_Of(ucTransition, iMaxFrames, iHardwareTyp).pages;
     std::int64_t shownAt = 0;
     int shown = -1;
     Stream_Position pos;
     int page = 0;
     while (page < PAGES_PER_TYPE * (iHardwareTyp + 1)) {
+        // A cancel that came while the last page was out takes effect before the next one.
+        if (cancelAsked) {
+            cancelled = true;
+            sProgramFailure = Cancelled_Line(iPagesDone, std::max(planned, iPagesDone));
+            break;
+        }
         if (!fast || shown < 0 || Clock_Ms() - shownAt >= FAST_SHOW_MS) {
             Show_Page(page);
             shown = page;
@@ -182,6 +193,8 @@ bool Transfer(int module) {
 
         bool again = false;
         if (!Acknowledged()) {
+            // Cancelled while waiting: nothing to ask, the page is not counted.
+            if (cancelAsked) continue;
             // The question names the page it is about.
             if (shown != page) Show_Page(shown = page);
             if (!ConfirmPopup("Communication error!", "Retry?")) {
@@ -203,7 +216,7 @@ bool Transfer(int module) {
     }
     // The last page sent is what the panel shows at the end, whichever pacing.
     if (iPagesDone > 0 && shown != iPagesDone - 1) Show_Page(iPagesDone - 1);
-    return true;
+    return !cancelled;
 }
 
 // The panel stays up with the reason, which also goes into the Log.
@@ -239,6 +252,25 @@ std::int64_t Transfer_Estimate_Ms(int pages, Pacing pacing) {
     return (us + 500) / 1000;
 }
 
+void Program_Cancel() { cancelAsked = 1; }
+
+bool Program_Cancelled() { return cancelled; }
+
+std::string Cancelled_Line(int done, int total) {
+    return "Cancelled after page " + std::to_string(done) + " of " + std::to_string(total);
+}
+
+std::string Port_Line(const std::string& path, const std::string& description, bool chosen) {
+    std::string line = "Port: ";
+    if (path.empty())
+        line += description;
+    else if (description.empty() || description.find(path) != std::string::npos)
+        line += path; // a port named on the command line is described by its path
+    else
+        line += path + " (" + description + ")";
+    return line + (chosen ? ", chosen in Settings ▸ Port…" : ", found by the cable search");
+}
+
 // The store, the capacity and the type as they are now: events between pages may change them.
 Stream_Source Stream_Source_Now(int module) {
     Stream_Source src;
@@ -256,6 +288,8 @@ void Program(int module) {
     // A program button clicked while pages go out must not share the open device and sBuffer.
     if (busy || module < 0 || module > 7) return;
     busy = true;
+    cancelAsked = 0;
+    cancelled = false;
     runPacing = iPacing;
     iPagesDone = 0;
     ucLatencyTimer = runPacing == PACING_FAST ? FAST_LATENCY_MS : DEVICE_LATENCY_MS;
@@ -271,13 +305,18 @@ void Program(int module) {
     SetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, "");
     SetCtrlVal(iPanelProgram, PROGRAM_PROGRESS, 0);
     SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, "");
+    SetCtrlAttribute(iPanelProgram, PROGRAM_PORT, ATTR_LABEL_TEXT,
+                     sPortChoice.empty() ? "Port: automatic (cable search)" : ("Port: " + sPortChoice).c_str());
     SetCtrlAttribute(iPanelProgram, PROGRAM_CLOSE, ATTR_DIMMED, 1);
+    SetCtrlAttribute(iPanelProgram, PROGRAM_CANCEL, ATTR_DIMMED, 0);
     DisplayPanel(iPanelProgram);
 
     Get_Devices();
     if (iDeviceNum < 0) {
         sProgramFailure = sLinkFailure;
     } else {
+        SetCtrlAttribute(iPanelProgram, PROGRAM_PORT, ATTR_LABEL_TEXT,
+                         Port_Line(sPortPath, sPortDescription, !sPortChoice.empty()).c_str());
         Open_Device(); // a failed open shows in the identification that follows
         Ask_Identity();
         const Identity identity = Identify_Reply(sBuffer, iReadCount, iHardwareTyp);
@@ -293,6 +332,7 @@ void Program(int module) {
         Close_Device();
     }
 
+    SetCtrlAttribute(iPanelProgram, PROGRAM_CANCEL, ATTR_DIMMED, 1);
     SetCtrlAttribute(iPanelProgram, PROGRAM_CLOSE, ATTR_DIMMED, 0);
     if (sProgramFailure.empty()) HidePanel(iPanelProgram);
     else Show_Failure();

@@ -90,6 +90,19 @@ constexpr int FAST_PAGE_US = 850;
 // The estimated time of a transfer of pages; fast pacing's is an estimate ("about").
 std::int64_t Transfer_Estimate_Ms(int pages, Pacing pacing);
 
+// Asks the transfer under way to stop once the page being sent is answered (the Programming
+// panel's Cancel button; Ctrl+C in the command line: it only sets a flag, so a signal handler may
+// call it). A transfer clears it when it starts.
+void Program_Cancel();
+// Whether the last transfer stopped because it was cancelled; sProgramFailure then says after which
+// page.
+bool Program_Cancelled();
+// "Cancelled after page 212 of 512": the pages acknowledged of the pages the transfer was to send.
+std::string Cancelled_Line(int done, int total);
+// The Programming panel's port line: the device path (or, without one, its description) and how
+// it was found: "Port: /dev/ttyUSB0 (TTL232R-3V3), found by the cable search".
+std::string Port_Line(const std::string& path, const std::string& description, bool chosen);
+
 // Sends module's share of the whole animation, page by page, then closes the cable. Returns at
 // once while another transfer runs, and for a module outside 0..7.
 // A transfer that fails leaves the Programming panel shown with the red LED and the failure's line,

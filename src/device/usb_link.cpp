@@ -25,6 +25,9 @@ void Link_Note(const char* text) {
 }
 
 std::string sLinkFailure;
+std::string sPortChoice;
+std::string sPortPath;
+std::string sPortDescription;
 
 namespace {
 
@@ -77,9 +80,21 @@ int Cable_Index(const std::vector<std::string>& descriptions) {
     return -1;
 }
 
+std::string Port_Missing_Line(const std::string& path) {
+    return "Port " + path + " not found (the port chosen in Settings ▸ Port…; choose another or Automatic)";
+}
+
+int Port_Index(const std::string& path, int count, std::string (*pathOf)(int index)) {
+    for (int i = 0; i < count; ++i)
+        if (pathOf(i) == path) return i;
+    return -1;
+}
+
 void Get_Devices() {
     sLinkFailure.clear();
     sDeviceDescription.clear();
+    sPortPath.clear();
+    sPortDescription.clear();
     char sDevice[DEVICE_LIST_SIZE][FT_DESCRIPTION_SIZE] = {};
     char* pDevice[DEVICE_LIST_SIZE + 1];
     for (int i = 0; i < DEVICE_LIST_SIZE; ++i) pDevice[i] = sDevice[i];
@@ -91,17 +106,25 @@ void Get_Devices() {
     iDeviceNum = -1;
     // The driver reports every device but fills only the buffers the list names.
     const int listed = std::clamp<std::int32_t>(lNumOfDevices, 0, DEVICE_LIST_SIZE);
-    for (int i = 0; i < listed; ++i) {
-        sDevice[i][FT_DESCRIPTION_SIZE - 1] = 0; // a description that filled its buffer stays a string
-        if (Description_Is_Cable(sDevice[i])) {
-            iDeviceNum = i;
-            sDeviceDescription = sDevice[i];
-            SetCtrlAttribute(iPanelProgram, PROGRAM_DEVICE_LED, ATTR_OFF_COLOR, LED_GREEN);
-            break;
-        }
+    for (int i = 0; i < listed; ++i) sDevice[i][FT_DESCRIPTION_SIZE - 1] = 0; // a full buffer stays a string
+    if (!sPortChoice.empty()) {
+        // The port the user chose is taken whatever it is called, wherever it stands in the list.
+        iDeviceNum = Port_Index(sPortChoice, std::max<std::int32_t>(lNumOfDevices, 0), Usb_Device_Path);
+        if (iDeviceNum >= 0 && iDeviceNum < listed) sDeviceDescription = sDevice[iDeviceNum];
+    } else {
+        for (int i = 0; i < listed; ++i)
+            if (Description_Is_Cable(sDevice[i])) {
+                iDeviceNum = i;
+                sDeviceDescription = sDevice[i];
+                break;
+            }
     }
-    if (iDeviceNum < 0) {
-        sLinkFailure = NO_CABLE_LINE;
+    if (iDeviceNum >= 0) {
+        sPortPath = Usb_Device_Path(iDeviceNum);
+        sPortDescription = sDeviceDescription;
+        SetCtrlAttribute(iPanelProgram, PROGRAM_DEVICE_LED, ATTR_OFF_COLOR, LED_GREEN);
+    } else {
+        sLinkFailure = sPortChoice.empty() ? std::string(NO_CABLE_LINE) : Port_Missing_Line(sPortChoice);
         SetCtrlAttribute(iPanelProgram, PROGRAM_DEVICE_LED, ATTR_OFF_COLOR, LED_RED);
         ProcessDrawEvents(); // the red must show before the pause
         Sleep(NO_CABLE_PAUSE_MS);

@@ -53,8 +53,21 @@ bool Description_Is_Cable(const char* description);
 // 16 a search looks at; -1 when there is none.
 int Cable_Index(const std::vector<std::string>& descriptions);
 
-// Lists the attached devices and takes the first whose description holds "TTL232R" (any case);
-// the Programming panel's device LED turns green, or red followed by a 4000 ms pause.
+// The port the next search takes (a device path as the back end names it); empty: the cable search
+// by description. The editor sets it from Settings > Port… when a transfer starts.
+extern std::string sPortChoice;
+// The path and description of the device the last search took; empty while none (a back end
+// without paths leaves the path empty).
+extern std::string sPortPath;
+extern std::string sPortDescription;
+// The line naming a chosen port that is not attached.
+std::string Port_Missing_Line(const std::string& path);
+// The index of the device whose path is path among count listed ones; -1 when none has it.
+int Port_Index(const std::string& path, int count, std::string (*pathOf)(int index));
+
+// Lists the attached devices and takes the one at sPortChoice, or without a choice the first whose
+// description holds "TTL232R" (any case); the Programming panel's device LED turns green, or red
+// followed by a 4000 ms pause.
 void Get_Devices();
 // Opens device iDeviceNum and configures it; each failing step shows its pop-up and leaves no
 // device open. A latency timer below 16 ms that the cable would not take is noted, not failed.

@@ -121,6 +121,8 @@ constexpr int PROGRAM_PROGRESS = 4;
 constexpr int PROGRAM_PACING = 10; // label: the pacing of the run
 constexpr int PROGRAM_FAILURE = 5; // label: the line that names why the last transfer stopped
 constexpr int PROGRAM_CLOSE = 6;   // button: hides the Programming panel
+constexpr int PROGRAM_CANCEL = 7;  // button: stops the transfer under way after its current page
+constexpr int PROGRAM_PORT = 11;   // label: the port the run uses and how it was found
 constexpr int WELCOME_CLOSE = 5;
 constexpr int WELCOME_RECOVER = 6;      // "Recover unsaved animation", shown while one is offered
 constexpr int WELCOME_RECOVER_INFO = 7; // the offered animation's time and frame count
@@ -149,6 +151,7 @@ constexpr int MENU_INSERT = 22;
 constexpr int MENU_REMOVE = 23;
 // Settings menu: choices the editor remembers between runs.
 constexpr int MENU_FAST_TRANSFER = 40; // checkable
+constexpr int MENU_PORT = 41;          // Settings > Port…: the port programming uses
 // File menu item of the GIF export, beyond the original range.
 constexpr int MENU_EXPORT_GIF = 113;
 // File menu items of the exchange (pictures in, module images out), beyond the original range.

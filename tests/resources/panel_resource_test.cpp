@@ -147,6 +147,8 @@ const std::vector<Expected>& Catalogue() {
         ENTRY(PROGRAM, PROGRAM_PACING, Label, ""),
         ENTRY(PROGRAM, PROGRAM_FAILURE, Label, ""),
         ENTRY(PROGRAM, PROGRAM_CLOSE, Button, "Command"),
+        ENTRY(PROGRAM, PROGRAM_CANCEL, Button, "Command"),
+        ENTRY(PROGRAM, PROGRAM_PORT, Label, ""),
         ENTRY(WELCOME, WELCOME_CLOSE, Button, "Command"),
         ENTRY(WELCOME, WELCOME_RECOVER, Button, "Welcome_Recover"),
         ENTRY(WELCOME, WELCOME_RECOVER_INFO, Label, ""),
@@ -432,12 +434,15 @@ TEST(PanelMenu, ItemIdsThreeToTwentyThreeOnce) {
     }
     for (int id = MENU_CLEAR_ALL; id <= MENU_REMOVE; ++id) EXPECT_EQ(ids.count(id), 1u) << "menu id " << id;
     // Beyond them only the items the editor added, once each.
-    const std::set<int> added = {MENU_FAST_TRANSFER,   MENU_EXPORT_GIF,     MENU_SEPARATOR_EXCHANGE,
+    const std::set<int> added = {MENU_FAST_TRANSFER,   MENU_PORT,           MENU_EXPORT_GIF,     MENU_SEPARATOR_EXCHANGE,
                                  MENU_IMPORT_PICTURE,  MENU_EXPORT_MODULE_IMAGE, MENU_VIEW_TITLE,
                                  MENU_ZOOM_IN,         MENU_ZOOM_OUT,       MENU_ZOOM_100,
                                  MENU_SEPARATOR_VIEW,  MENU_ONION_SKIN};
-    for (int id : ids)
-        if (id < MENU_CLEAR_ALL || id > MENU_REMOVE) EXPECT_TRUE(added.count(id)) << "menu id " << id;
+    for (int id : ids) {
+        if (id < MENU_CLEAR_ALL || id > MENU_REMOVE) {
+            EXPECT_TRUE(added.count(id)) << "menu id " << id;
+        }
+    }
     EXPECT_EQ(ids.size(), size_t(MENU_REMOVE - MENU_CLEAR_ALL + 1) + added.size());
 }
 
@@ -504,6 +509,9 @@ TEST(PanelMenu, ShortcutsAreValidAndDistinct) {
             for (const QJsonObject& entry : MenuEntries()) owners.push_back(entry);
         }
         std::map<QString, std::string> taken;
+        // Two buttons may share a key when they take turns: one starts dimmed, the other not, and
+        // a dimmed button gives up its key (Cancel while pages go out, Close after, both Esc).
+        std::map<QString, const QJsonObject*> firstOwner;
         for (const QJsonObject& owner : owners) {
             if (!owner.contains("shortcut")) continue;
             const QString text = owner["shortcut"].toString();
@@ -524,7 +532,15 @@ TEST(PanelMenu, ShortcutsAreValidAndDistinct) {
                 EXPECT_NE(s[0].key(), Qt::Key_unknown);
                 EXPECT_FALSE(textKeys.count(s.toString()));
                 const auto [it, fresh] = taken.emplace(s.toString(), who);
-                EXPECT_TRUE(fresh) << "already used by " << it->second;
+                if (fresh) {
+                    firstOwner[s.toString()] = &owner;
+                    continue;
+                }
+                const QJsonObject& other = *firstOwner[s.toString()];
+                const bool takeTurns = owner["kind"] == "button" && other["kind"] == "button" &&
+                                       owner["dimmed"].toBool(false) != other["dimmed"].toBool(false);
+                EXPECT_TRUE(takeTurns) << "already used by " << it->second;
+                firstOwner[s.toString()] = &owner; // a third one clashes with one of the two
             }
         }
     }

@@ -3,6 +3,7 @@
 // title, and every choice of every ring, fits the room the panel gives it.
 #include "app/app_fixture.h"
 #include "platform/ui/ui_private.h"
+#include "wiring/shell_calls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -88,10 +89,17 @@ TEST_F(ClipTest, NoTextIsCutOffOnAnyPanel) {
     SetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, "Programming page 1023 (130944 Bytes)");
     SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT,
                      "No cable found (no serial port whose description contains TTL232R; name one with --port PATH)");
-    for (int panel : {iPanelMain, iPanelEdit, iPanelProgram, iPanelPalette, iPanelWelcome}) {
-        QWidget* window = GetPanelWidget(panel);
-        ASSERT_NE(window, nullptr);
-        for (const std::string& text : Clipped(window)) ADD_FAILURE() << "cut off: " << text;
+    SetCtrlAttribute(iPanelProgram, PROGRAM_PORT, ATTR_LABEL_TEXT,
+                     "Port: /dev/serial/by-id/usb-FTDI_TTL232R-3V3_FT4A8B3C-if00-port0, chosen in Settings ▸ Port…");
+    // the memory meter at its longest: the whole module of type 1, under both pacings
+    for (bool fast : {false, true}) {
+        SetMenuBarAttribute(iPanelMain, MENU_FAST_TRANSFER, ATTR_CHECKED, fast);
+        Show_Memory_Meter();
+        for (int panel : {iPanelMain, iPanelEdit, iPanelProgram, iPanelPalette, iPanelWelcome}) {
+            QWidget* window = GetPanelWidget(panel);
+            ASSERT_NE(window, nullptr);
+            for (const std::string& text : Clipped(window)) ADD_FAILURE() << "cut off: " << text;
+        }
     }
 }
 

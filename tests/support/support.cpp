@@ -39,8 +39,16 @@ bool RecordingPopups::progress(int done) {
 
 void RecordingPopups::progressEnd() { progressOpen = false; }
 
+int RecordingPopups::chooseFrom(const std::string& title, const std::string& text,
+                                const std::vector<std::string>& list, int current) {
+    const int answer = choose(title, text, list);
+    choiceCurrents.back() = current;
+    return answer;
+}
+
 int RecordingPopups::choose(const std::string& title, const std::string&, const std::vector<std::string>& list) {
     choices.emplace_back(title, list);
+    choiceCurrents.push_back(0);
     if (choiceAnswers.empty()) return -1;
     const int answer = choiceAnswers.front();
     choiceAnswers.pop_front();
@@ -60,6 +68,7 @@ void RecordingPopups::clear() {
     progressOpen = false;
     choices.clear();
     choiceAnswers.clear();
+    choiceCurrents.clear();
 }
 
 RecordingPopups& Popups() {

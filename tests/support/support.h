@@ -21,6 +21,7 @@ struct RecordingPopups : PopupHandler {
     bool progressOpen = false;
     std::vector<std::pair<std::string, std::vector<std::string>>> choices; // (title, choices) of ChoicePopup
     std::deque<int> choiceAnswers;                                         // next answers; empty: cancelled
+    std::vector<int> choiceCurrents; // the choice selected as each list opened (0 where none is given)
 
     void message(const std::string& title, const std::string& text) override;
     bool confirm(const std::string& title, const std::string& text) override;
@@ -29,6 +30,8 @@ struct RecordingPopups : PopupHandler {
     bool progress(int done) override;
     void progressEnd() override;
     int choose(const std::string& title, const std::string& text, const std::vector<std::string>& list) override;
+    int chooseFrom(const std::string& title, const std::string& text, const std::vector<std::string>& list,
+                   int current) override;
     void clear();
 };
 

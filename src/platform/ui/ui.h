@@ -206,6 +206,13 @@ class PopupHandler {
         (void)title, (void)text, (void)choices;
         return -1;
     }
+    // The same with the choice in effect offered first (selected when the list opens); handlers
+    // that do not show one choose as above.
+    virtual int chooseFrom(const std::string& title, const std::string& text, const std::vector<std::string>& choices,
+                           int current) {
+        (void)current;
+        return choose(title, text, choices);
+    }
 };
 // nullptr puts the Qt dialogs back. The handler is not owned.
 void SetPopupHandler(PopupHandler* handler);
@@ -223,6 +230,8 @@ int UpdateProgressDialog(int handle, int done);
 int DiscardProgressDialog(int handle);
 // Index of the choice picked from a list, -1 when cancelled (or when there is nothing to pick).
 int ChoicePopup(const char* title, const char* text, const std::vector<std::string>& choices);
+// The same with choice current selected when the list opens.
+int ChoicePopup(const char* title, const char* text, const std::vector<std::string>& choices, int current);
 // path must hold UI_MAX_PATH bytes. Returns a UiFileSelectResult; path is empty unless a file was chosen.
 int FileSelectPopup(const char* directory, const char* defaultName, const char* filter, const char* title,
                     int buttonKind, int restrictDirectory, int restrictExtension, int allowCancel,

@@ -1,6 +1,7 @@
 // Control values and attributes: what code reads and writes, always without firing callbacks.
 #include "platform/ui/ui_private.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -299,6 +300,12 @@ void Release_Focus(int panel, Control& c) {
 
 } // namespace
 
+void ui_private::SetDimmed(Control& c, bool dimmed) {
+    c.box->setEnabled(!dimmed);
+    if (c.kind == Kind::Button && !c.shortcut.isEmpty())
+        static_cast<QAbstractButton*>(c.input)->setShortcut(dimmed ? QKeySequence() : c.shortcut);
+}
+
 int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     Control* c = nullptr;
     int status = Lookup(panel, control, c);
@@ -309,7 +316,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     case ATTR_DIMMED:
         if (c->kind == Kind::Timer) return UI_ERR_ATTRIBUTE;
         if (value) Release_Focus(panel, *c);
-        c->box->setEnabled(!value);
+        SetDimmed(*c, value != 0);
         return UI_OK;
     case ATTR_VISIBLE:
         if (c->kind == Kind::Timer) return UI_ERR_ATTRIBUTE;

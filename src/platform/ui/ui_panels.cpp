@@ -386,7 +386,8 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
         auto* button = new QPushButton(labelText, client);
         button->setAutoDefault(false);
         QString shortcut = StrOf(o, "shortcut");
-        if (!shortcut.isEmpty()) button->setShortcut(ShortcutOf(shortcut));
+        if (!shortcut.isEmpty()) c->shortcut = ShortcutOf(shortcut);
+        button->setShortcut(c->shortcut);
         QObject::connect(button, &QPushButton::clicked, button,
                          [h, id]() { DispatchCtrl(h, id, EV_COMMIT, 0, 0); });
         c->box = c->input = button;
@@ -443,7 +444,7 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
     QString tooltip = StrOf(o, "tooltip");
     if (!tooltip.isEmpty()) c->input->setToolTip(tooltip);
     LayoutControl(*c);
-    if (BoolOf(o, "dimmed", false)) c->box->setEnabled(false);
+    if (BoolOf(o, "dimmed", false)) SetDimmed(*c, true);
     if (!BoolOf(o, "visible", true)) c->box->setVisible(false);
 }
 

@@ -33,12 +33,16 @@ class QtPopups : public PopupHandler {
                                      QMessageBox::Yes) == QMessageBox::Yes;
     }
     int choose(const std::string& title, const std::string& text, const std::vector<std::string>& choices) override {
+        return chooseFrom(title, text, choices, 0);
+    }
+    int chooseFrom(const std::string& title, const std::string& text, const std::vector<std::string>& choices,
+                   int current) override {
         QStringList items;
         for (const std::string& choice : choices)
             items << QString::fromStdString(choice);
         bool ok = false;
         const QString picked = QInputDialog::getItem(QApplication::activeWindow(), QString::fromStdString(title),
-                                                     QString::fromStdString(text), items, 0, false, &ok);
+                                                     QString::fromStdString(text), items, current, false, &ok);
         return ok ? static_cast<int>(items.indexOf(picked)) : -1;
     }
     int fileSelect(const FileSelectRequest& request, std::string& path) override {
@@ -171,6 +175,13 @@ int DiscardProgressDialog(int handle) {
 int ChoicePopup(const char* title, const char* text, const std::vector<std::string>& choices) {
     if (choices.empty()) return -1;
     const int picked = GetPopupHandler()->choose(Str(title), Str(text), choices);
+    return picked >= 0 && picked < static_cast<int>(choices.size()) ? picked : -1;
+}
+
+int ChoicePopup(const char* title, const char* text, const std::vector<std::string>& choices, int current) {
+    if (choices.empty()) return -1;
+    current = std::clamp(current, 0, static_cast<int>(choices.size()) - 1);
+    const int picked = GetPopupHandler()->chooseFrom(Str(title), Str(text), choices, current);
     return picked >= 0 && picked < static_cast<int>(choices.size()) ? picked : -1;
 }
 

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -186,7 +187,11 @@ struct Control {
     bool keepClear = false;   // "keep_clear": a tool panel opened beside must not cover it
     std::vector<int> itemValues; // ring
     QString text;             // text box: its text until the widget is made
+    QKeySequence shortcut;    // button: its key, given to the widget only while it is not dimmed
 };
+// Dims a control or makes it usable again. A dimmed button gives up its key, so that another
+// button of the panel with the same key (Cancel and Close, both Esc) takes it.
+void SetDimmed(Control& c, bool dimmed);
 
 struct MenuItem {
     QAction* action = nullptr;

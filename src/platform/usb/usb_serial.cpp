@@ -377,7 +377,10 @@ std::vector<Usb_Port_Info> Usb_Serial_Ports() {
     std::vector<Usb_Port_Info> out;
     for (const Entry& e : Serial().devices()) {
         Usb_Port_Info info;
-        info.path = !e.bytes.empty() ? e.bytes : e.path.toLocal8Bit().toStdString();
+        // The path as the cable search's devicePath names it, so a remembered choice finds it again.
+        info.path = !e.bytes.empty() ? e.bytes
+                                     : (e.path.startsWith('/') ? e.path : QSerialPortInfo(e.path).systemLocation())
+                                           .toStdString();
         info.description = e.description;
         info.vendorId = e.vendorId;
         info.productId = e.productId;
