@@ -24,7 +24,7 @@ constexpr int SWATCH_BACKGROUND = 0x2b2b2b;
 constexpr int SWATCH_HIGHLIGHT = 0xffd200;
 
 // Frame strip geometry.
-constexpr int STRIP_WIDTH = 872;
+constexpr int STRIP_WIDTH = 584; // MAIN_FRAME_STRIP's width: under the slider, beside it the memory meter
 constexpr int STRIP_HEIGHT = 48;
 constexpr int STRIP_GAP = 8;
 constexpr int STRIP_TOP = 7; // thumbnails' top row, below the fade marks and the current frame's frame
