@@ -73,6 +73,49 @@ TEST_F(MeterTest, StartUpShowsTheRememberedPacing) {
     EXPECT_NE(Meter().find("(fast)"), std::string::npos) << Meter();
 }
 
+// An end marker at frame 0, in the middle and none, on both types, set and taken away through the
+// Hold field of the frame as a user does.
+TEST_F(MeterTest, CountsFramesAndPagesOfBothTypesThroughTheHoldField) {
+    struct Case {
+        int type;
+        int frame; // -1: none
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, "Frames in use: 1 (end marker in frame 0)\n1 of 512 pages, 105 ms to program"},
+        {0, 1310, "Frames in use: 1311 (end marker in frame 1310)\n257 of 512 pages, 27.0 s to program"},
+        {0, -1, TYPE0_NONE},
+        {1, 0, "Frames in use: 1 (end marker in frame 0)\n1 of 1024 pages, 105 ms to program"},
+        {1, 2520, "Frames in use: 2521 (end marker in frame 2520)\n513 of 1024 pages, 53.9 s to program"},
+        {1, -1, "no end marker: all 5041 frames\n1024 of 1024 pages, 1 min 48 s to program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.frame));
+        ASSERT_NO_FATAL_FAILURE(UseType(c.type));
+        if (c.frame >= 0) {
+            ASSERT_NO_FATAL_FAILURE(GoTo(c.frame));
+            ASSERT_NO_FATAL_FAILURE(Type(MAIN_HOLD, 63));
+        }
+        EXPECT_EQ(Meter(), c.text);
+        if (c.frame >= 0) {
+            ASSERT_NO_FATAL_FAILURE(Type(MAIN_HOLD, 0));
+            EXPECT_NE(Meter().find("no end marker"), std::string::npos) << Meter();
+        }
+    }
+}
+
+TEST_F(MeterTest, FollowsTheMarkerWhenFramesAreInsertedBeforeIt) {
+    ASSERT_NO_FATAL_FAILURE(GoTo(5));
+    ASSERT_NO_FATAL_FAILURE(Type(MAIN_HOLD, 63));
+    ASSERT_EQ(Meter(), "Frames in use: 6 (end marker in frame 5)\n2 of 512 pages, 210 ms to program");
+    ASSERT_NO_FATAL_FAILURE(GoTo(0));
+    ASSERT_NO_FATAL_FAILURE(Type(MAIN_INSERT_COUNT, 40));
+    Click(MAIN_INSERT);
+    ASSERT_EQ(ucTransition[45] & HOLD_MASK, END_MARKER);
+    // frame 45's transition byte is stream byte 1149: page 8
+    EXPECT_EQ(Meter(), "Frames in use: 46 (end marker in frame 45)\n9 of 512 pages, 945 ms to program");
+}
+
 TEST(MeterText, WordsTheFramesPagesAndTime) {
     struct Case {
         Memory_Use use;
