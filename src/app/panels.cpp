@@ -96,9 +96,11 @@ void App_Shutdown() {
 
 int App_Main(int argc, char** argv, const char* openPath) {
     if (App_Startup(argc, argv) < 0) return -1;
-    // Only the editor keeps recovery files; the command-line tool starts without them.
-    Recovery_Start();
     if (openPath) Open_Project_Path(openPath);
+    // Only the editor keeps recovery files; the command-line tool starts without them. Taking the
+    // lock (which waits for the disk) and looking for files left behind wait until the main window
+    // is on the screen; the Welcome panel offers what is found then.
+    CallAfterFirstPaint(iPanelMain, Recovery_Start);
     RunUserInterface();
     Recovery_Stop();
     SetAfterEventHook(nullptr);

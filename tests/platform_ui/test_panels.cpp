@@ -630,3 +630,73 @@ TEST_F(platform_panels, CheckableMenuItemsTurnOverWhenChosenAndKeepWhatCodeSets)
     EXPECT_EQ(GetMenuBarAttribute(panel + 100, 3, ATTR_CHECKED, &v), UI_ERR_PANEL);
     EXPECT_EQ(SetMenuBarAttribute(panel, 3, ATTR_VISIBLE, 1), UI_ERR_ATTRIBUTE);
 }
+
+// ---- Work after the first paint -------------------------------------------------------------------
+
+namespace {
+
+// Counts the paints of one window, and what the count was when the call ran.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+PaintCount* paintCount = nullptr;
+std::vector<int>& PaintsAtCall() {
+    static std::vector<int> seen;
+    return seen;
+}
+void Record_Paints_At_Call() { PaintsAtCall().push_back(paintCount ? paintCount->paints : -1); }
+int hiddenCalls = 0, discardedCalls = 0;
+void Count_Hidden_Call() { ++hiddenCalls; }
+void Count_Discarded_Call() { ++discardedCalls; }
+
+const char* kOneButton = R"({"panels":[{"resource":1,"title":"Painted","width":160,"height":60,"controls":[
+    {"id":2,"kind":"button","label":"Go","x":10,"y":10,"width":60,"height":24}]}]})";
+
+} // namespace
+
+TEST_F(platform_panels, ACallAfterTheFirstPaintRunsOnceWhenTheWindowHasBeenPainted) {
+    const int panel = LoadJson(kOneButton);
+    ASSERT_GT(panel, 0);
+    PaintCount count;
+    paintCount = &count;
+    GetPanelWidget(panel)->installEventFilter(&count);
+    PaintsAtCall().clear();
+    ASSERT_EQ(CallAfterFirstPaint(panel, Record_Paints_At_Call), UI_OK);
+    ProcessSystemEvents();
+    EXPECT_TRUE(PaintsAtCall().empty()) << "ran before the window was shown";
+
+    ShowAndWait(panel);
+    ASSERT_TRUE(ProcessUntil([] { return !PaintsAtCall().empty(); }));
+    EXPECT_GE(PaintsAtCall().front(), 1) << "ran before the window's first paint";
+    // Later paints and the deadline call nothing more.
+    GetPanelWidget(panel)->repaint();
+    QTest::qWait(1200);
+    EXPECT_EQ(PaintsAtCall().size(), 1u);
+    GetPanelWidget(panel)->removeEventFilter(&count);
+    paintCount = nullptr;
+
+    EXPECT_EQ(CallAfterFirstPaint(panel + 100, Record_Paints_At_Call), UI_ERR_PANEL);
+}
+
+TEST_F(platform_panels, ACallForAPanelNeverShownRunsAfterASecondAndOneForADiscardedPanelNever) {
+    const int hidden = LoadJson(kOneButton);
+    const int discarded = LoadJson(kOneButton);
+    ASSERT_GT(hidden, 0);
+    ASSERT_GT(discarded, 0);
+    hiddenCalls = discardedCalls = 0;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(CallAfterFirstPaint(hidden, Count_Hidden_Call), UI_OK);
+    ASSERT_EQ(CallAfterFirstPaint(discarded, Count_Discarded_Call), UI_OK);
+    ASSERT_EQ(DiscardPanel(discarded), UI_OK);
+    ASSERT_TRUE(ProcessUntil([] { return hiddenCalls > 0; }));
+    EXPECT_GE(clock.elapsed(), 900);
+    QTest::qWait(200);
+    EXPECT_EQ(hiddenCalls, 1);
+    EXPECT_EQ(discardedCalls, 0);
+    EXPECT_FALSE(GetPanelWidget(hidden)->isVisible());
+}

@@ -81,6 +81,11 @@ void SetResourceSearchPath(const std::string& dir);
 // Loads panel resourceNumber from the resource file; the panel starts hidden. Handle > 0, or negative.
 int LoadPanel(int parentPanel, const char* fileName, int resourceNumber);
 int DisplayPanel(int panel);
+// Runs call once from the event loop, right after the panel's window has first been painted and
+// flushed to the screen: for work that its first frame does not need. Should the window not be
+// painted within a second (never shown, or not put on the screen), call runs then all the same; it
+// is dropped when the panel is discarded first.
+int CallAfterFirstPaint(int panel, void (*call)());
 int HidePanel(int panel);
 int DiscardPanel(int panel);
 int RunUserInterface();          // dispatches events until QuitUserInterface; returns its code

@@ -684,6 +684,9 @@ void BuildWidgets(Panel& panel) {
     if (panel.built) return;
     // Set first: whatever the widgets' construction looks up finds the panel complete.
     panel.built = true;
+    // The widgets measure their texts: Qt would read the font configuration itself if the early
+    // reading were not done yet.
+    AwaitFontConfig();
     const QJsonObject& po = panel.description;
     const bool scrolls = panel.scrollRegion.isValid();
     panel.window = new PanelWindow(panel.handle, scrolls);
@@ -954,6 +957,52 @@ int DisplayPanel(int panel) {
     p->window->show();
     p->window->raise();
     p->window->activateWindow();
+    return UI_OK;
+}
+
+namespace {
+
+// How long a call waits at most for the first paint of its panel.
+constexpr int kFirstPaintWaitMs = 1000;
+
+// Watches a panel window for its first paint. The call is posted from that paint event, so it runs
+// once the window's whole repaint and its flush are done; the watcher goes with the call or with the
+// window.
+class FirstPaintCall : public QObject {
+  public:
+    FirstPaintCall(QWidget* window, void (*call)()) : QObject(window), call_(call) {
+        window->installEventFilter(this);
+        QTimer::singleShot(kFirstPaintWaitMs, this, [this] { Run(); });
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !posted_) {
+            posted_ = true;
+            QMetaObject::invokeMethod(this, [this] { Run(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    void Run() {
+        if (done_) return;
+        done_ = true;
+        parent()->removeEventFilter(this);
+        deleteLater();
+        call_();
+    }
+    void (*call_)();
+    bool posted_ = false;
+    bool done_ = false;
+};
+
+} // namespace
+
+int CallAfterFirstPaint(int panel, void (*call)()) {
+    Panel* p = BuiltPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    if (call) new FirstPaintCall(p->window, call);
     return UI_OK;
 }
 

@@ -289,6 +289,8 @@ inline int LookupState(int panel, int control, Control*& c, bool& built) {
 QImage ReadPicture(const QString& path);
 
 bool RuntimeReady();
+// Waits for the font configuration that InitCVIRTE began to read, if it did.
+void AwaitFontConfig();
 // Calls the control's callback, if any, looking the control up again so that a widget of a discarded
 // panel reaches nothing.
 void DispatchCtrl(int panel, int control, int event, int data1, int data2);

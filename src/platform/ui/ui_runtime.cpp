@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
+#include <future>
 #include <memory>
 
 #include <string>
@@ -90,6 +93,16 @@ std::vector<std::unique_ptr<QTimer>>& IntervalTimers() {
     return timers;
 }
 
+// Reading the system's font configuration (some sixty XML files) is the largest single piece of a
+// start-up, and Qt does it on the first text it measures. It needs nothing of Qt, so it runs on a
+// thread of its own while the application connects to the window system and the panels are read;
+// Qt's own call then finds it done. Only the reading is shared: fontconfig makes it once, whichever
+// thread comes first.
+std::future<void>& FontConfigRead() {
+    static std::future<void> read;
+    return read;
+}
+
 void InstallTracker() {
     if (g_trackerInstalled) return;
     auto* tracker = new MouseTracker(qApp);
@@ -100,6 +113,10 @@ void InstallTracker() {
 } // namespace
 
 namespace ui_private {
+
+void AwaitFontConfig() {
+    if (FontConfigRead().valid()) FontConfigRead().wait();
+}
 
 std::vector<std::unique_ptr<Panel>>& Panels() {
     // Slot 0 stays empty so that handles start at 1.
@@ -146,6 +163,7 @@ int InitCVIRTE(void*, char** argv, void*) {
         InstallTracker();
         return 1;
     }
+    if (!FontConfigRead().valid()) FontConfigRead() = std::async(std::launch::async, [] { FcInit(); });
     // QApplication keeps references to argc and argv for its whole life.
     static std::vector<std::string> strings;
     static std::vector<char*> args;
