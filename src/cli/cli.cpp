@@ -17,7 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +71,12 @@ struct Cli_Popups : PopupHandler {
         return exists ? FILE_SELECT_EXISTING : FILE_SELECT_NEW;
     }
 };
+
+// ": " and why the last file call failed, or nothing when none did.
+std::string File_Reason() {
+    const std::string why = GetFileFailureText();
+    return why.empty() ? why : ": " + why;
+}
 
 Cli_Popups& Popups() {
     static Cli_Popups popups;
@@ -182,8 +187,7 @@ bool Cli_Save(const std::string& path) {
     Popups().nextPath.clear();
     // Every failed save shows its message (on standard error by now); the system's reason follows.
     if (Popups().messages != before) {
-        const std::string reason = GetFileErrorText();
-        Cli_Error(path + ": cannot write the file" + (reason.empty() ? "" : ": " + reason));
+        Cli_Error(path + ": cannot write the file" + File_Reason());
         return false;
     }
     if (path != "-") return true;
@@ -205,45 +209,14 @@ bool Cli_Write(const std::string& path, const QByteArray& bytes) {
         }
         return true;
     }
-    // A file (new or old) is written beside itself and takes its place only whole, so a failure
-    // part of the way leaves no half file; a device or a pipe is written as it is.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
-        errno = 0;
-        const int handle = CVI_OpenFile(path.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
-        bool written = handle > 0 && CVI_WriteFile(handle, bytes.constData(), bytes.size()) == bytes.size();
-        const int error = errno;
-        if (handle > 0 && CVI_CloseFile(handle) != 0) written = false;
-        if (!written) {
-            Cli_Error(path + ": cannot write the file" + (error ? std::string(": ") + std::strerror(error) : ""));
-            return false;
-        }
-        return true;
-    }
-    // The name is the command line's bytes, opened as they are.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-        Cli_Error(path + ": cannot write the file: " + std::strerror(errno));
-        return false;
-    }
-    const char* data = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
-    int error = 0;
-    while (left > 0 && error == 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno != EINTR) error = errno;
-        if (n == 0) error = EIO; // nothing taken and no reason given: it would never end
-        if (n > 0) {
-            data += n;
-            left -= static_cast<std::size_t>(n);
-        }
-    }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        Cli_Error(path + ": cannot write the file: " + std::strerror(error));
-        return false;
-    }
-    return true;
+    // Written as the editor saves (beside itself and renamed into place, or in place after a
+    // backup copy), and a device or a pipe where it is.
+    SetSpecialFilesInPlace(true);
+    const int handle = CVI_OpenFile(path.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
+    bool written = handle > 0 && CVI_WriteFile(handle, bytes.constData(), bytes.size()) == bytes.size();
+    if (handle > 0 && CVI_CloseFile(handle) != 0) written = false;
+    if (!written) Cli_Error(path + ": cannot write the file" + File_Reason());
+    return written;
 }
 
 bool Cli_Read(const std::string& path, QByteArray& bytes) {

@@ -8,12 +8,15 @@
 #include "exchange/module_image.h"
 #include "exchange/picture_import.h"
 #include "platform/ui/ui.h"
+#include "project/project_file.h"
 #include "wiring/shell_state.h"
 
 #include <QByteArray>
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,9 +49,13 @@ std::string Sentence(std::string text) {
 
 void Import_Picture() {
     char path[UI_MAX_PATH] = {};
-    if (FileSelectPopup("", "*.png;*.gif", "*.png;*.gif", "Import picture", FILE_SELECT_LOAD, 0, 0, 1, 0, path) !=
-        FILE_SELECT_EXISTING)
+    const int chosen =
+        FileSelectPopup("", "*.png;*.gif", "*.png;*.gif", "Import picture", FILE_SELECT_LOAD, 0, 0, 1, 0, path);
+    if (chosen == FILE_SELECT_TOO_LONG) {
+        MessagePopup("ERROR IMPORTING PICTURE!", (std::string("Can't read file: ") + std::strerror(ENAMETOOLONG)).c_str());
         return;
+    }
+    if (chosen != FILE_SELECT_EXISTING) return;
     QByteArray bytes;
     if (!Read_Whole(path, bytes)) {
         MessagePopup("ERROR IMPORTING PICTURE!", "Can't read file!");
@@ -90,6 +97,10 @@ void Export_Module_Image() {
     char path[UI_MAX_PATH] = {};
     const int chosen =
         FileSelectPopup("", "*.bin", "*.bin", "Export module image", FILE_SELECT_SAVE, 0, 0, 1, 0, path);
+    if (chosen == FILE_SELECT_TOO_LONG) {
+        MessagePopup("ERROR WRITING FILE!", (std::string("Can't write file: ") + std::strerror(ENAMETOOLONG)).c_str());
+        return;
+    }
     if (chosen != FILE_SELECT_EXISTING && chosen != FILE_SELECT_NEW) return;
     const QByteArray image = Module_Image(module, false);
     DisableBreakOnLibraryErrors();
@@ -98,5 +109,5 @@ void Export_Module_Image() {
     // The file takes its place only when every byte went out (the run-time writes beside it).
     bool written = file >= 0 && CVI_WriteFile(file, image.constData(), image.size()) == image.size();
     if (file >= 0 && CVI_CloseFile(file) < 0) written = false;
-    if (!written) MessagePopup("ERROR WRITING FILE!", "Can't write file!");
+    if (!written) MessagePopup("ERROR WRITING FILE!", Write_Failed_Text().c_str());
 }

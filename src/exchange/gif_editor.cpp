@@ -4,6 +4,8 @@
 #include "exchange/gif_export.h"
 #include "platform/ui/ui.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -14,8 +16,12 @@ constexpr const char* TITLE = "Export GIF";
 
 void Export_Gif_Menu() {
     char path[UI_MAX_PATH] = {};
-    if (FileSelectPopup("", "*.gif", "*.gif", TITLE, FILE_SELECT_SAVE, 0, 1, 1, 1, path) == FILE_SELECT_CANCELLED)
+    const int answer = FileSelectPopup("", "*.gif", "*.gif", TITLE, FILE_SELECT_SAVE, 0, 1, 1, 1, path);
+    if (answer == FILE_SELECT_TOO_LONG) {
+        MessagePopup(TITLE, (std::string("Cannot export the GIF: ") + std::strerror(ENAMETOOLONG) + ".").c_str());
         return;
+    }
+    if (answer != FILE_SELECT_EXISTING && answer != FILE_SELECT_NEW) return;
     const Gif_Options options;
     Gif_Range range;
     std::string error;

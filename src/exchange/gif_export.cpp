@@ -13,48 +13,34 @@
 
 #include <QFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace {
 
 constexpr int DEFAULT_TICK_MS = 20;
 
-// A new file beside the target that is removed again unless it takes the target's place.
-struct Temp_File {
-    std::string name;
-    int fd = -1;
-    explicit Temp_File(const std::string& target) {
-        const auto slash = target.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : target.substr(0, std::max<std::size_t>(slash, 1));
-        const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200);
-        std::string pattern = folder + "/." + base + ".XXXXXX";
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) return;
-        name = pattern;
-        // As a file made by open(2) with 0666 would be.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+// The run-time's file handle as the device the GIF writer writes to, so that a GIF is saved as
+// every other file: beside the target and renamed into place, or in place after a backup copy.
+class Run_Time_File : public QIODevice {
+  public:
+    explicit Run_Time_File(int handle) : handle_(handle) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        if (CVI_WriteFile(handle_, data, static_cast<long>(length)) == length) return length;
+        failed_ = true;
+        setErrorString(QString::fromStdString(GetFileErrorText()));
+        return -1;
     }
-    bool Keep_As(const std::string& target) {
-        const int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0 || ::rename(name.c_str(), target.c_str()) != 0) return false;
-        name.clear();
-        return true;
-    }
-    ~Temp_File() {
-        if (fd >= 0) ::close(fd);
-        if (!name.empty()) ::unlink(name.c_str());
-    }
+
+  public:
+    bool Failed() const { return failed_; }
+
+  private:
+    int handle_;
+    bool failed_ = false;
 };
 
 bool Has_Pixels(const unsigned char* frame, int modules) {
@@ -239,38 +225,22 @@ Gif_Status Export_Gif_File(const std::string& path, const Gif_Options& options, 
         }
         return status;
     }
-    // The name is bytes, opened as they are with POSIX calls: it need not be UTF-8.
-    auto failed = [&](const std::string& why) {
-        error = "cannot write " + path + ": " + why;
+    auto failed = [&] {
+        error = "cannot write " + path + ": " + GetFileFailureText();
         return GIF_FAILED;
     };
-    std::string target = path;
-    struct stat st {};
-    bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) return failed("it is a folder");
-    if (exists && !S_ISREG(st.st_mode)) {
-        // A device or a pipe is written as it is; it cannot be replaced.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) return failed(std::strerror(errno));
-        QFile out;
-        out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-        return Export_Gif(out, options, error, progress);
-    }
-    if (exists) {
-        // Through a link, the file it names takes the new GIF, and the link stays.
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    Temp_File temp(target);
-    if (temp.fd < 0) return failed(std::strerror(errno));
-    if (exists && ::fchmod(temp.fd, st.st_mode & 07777) != 0) return failed(std::strerror(errno));
-    QFile out;
-    out.open(temp.fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    DisableBreakOnLibraryErrors();
+    const int handle = CVI_OpenFile(path.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
+    EnableBreakOnLibraryErrors();
+    if (handle < 0) return failed();
+    Run_Time_File out(handle);
     const Gif_Status status = Export_Gif(out, options, error, progress);
-    if (status != GIF_DONE) return status;
-    if (!out.flush() || ::fsync(temp.fd) != 0) return failed(std::strerror(errno));
-    if (!temp.Keep_As(target)) return failed(std::strerror(errno));
-    return GIF_DONE;
+    if (status == GIF_DONE) return CVI_CloseFile(handle) == 0 ? GIF_DONE : failed();
+    // A write that failed ends as a failed save does; any other end leaves the old file as it was.
+    if (!out.Failed()) {
+        if (AbandonFile(handle) != 0) return failed();
+        return status;
+    }
+    CVI_CloseFile(handle);
+    return failed();
 }

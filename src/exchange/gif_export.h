@@ -66,7 +66,8 @@ using Gif_Progress = std::function<bool(int done, int total)>;
 // Writes the GIF of the animation in the editor to out.
 Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& error,
                       const Gif_Progress& progress = {});
-// Writes it to path ("-": standard output). A file is written beside the target and takes its
-// place only when complete, so a failed or cancelled export leaves no partial file.
+// Writes it to path ("-": standard output) through the run-time's file calls, as every file is
+// saved: a failed export leaves no partial file where a temporary one could take its place, and a
+// cancelled one leaves the old file as it was.
 Gif_Status Export_Gif_File(const std::string& path, const Gif_Options& options, std::string& error,
                            const Gif_Progress& progress = {});

@@ -220,18 +220,21 @@ void Load_Failed(const std::string& why) {
     MessagePopup("ERROR LOADING FILE!", why.c_str());
 }
 
-// After a failed write the user learns whether the old file is still whole: where it was written in
-// place, its copy is named.
 void Save_Failed() {
-    std::string text = "Can't write file!";
-    if (const std::string backup = GetFileBackupPath(); !backup.empty())
-        text += "\n\nThe old file is kept in " + backup;
-    else if (GetFileError() == FILE_ERR_NOT_REGULAR)
-        text = "Can't write file: " + GetFileErrorText() + " (only regular files are saved)";
-    MessagePopup("ERROR WRITING FILE!", text.c_str());
+    MessagePopup("ERROR WRITING FILE!", Write_Failed_Text().c_str());
 }
 
 } // namespace
+
+// After a failed write the user learns whether the old file is still whole: where it was written in
+// place, its copy is named.
+std::string Write_Failed_Text() {
+    if (const std::string backup = GetFileBackupPath(); !backup.empty())
+        return "Can't write file!\n\nThe old file is kept in " + backup;
+    if (GetFileError() == FILE_ERR_NOT_REGULAR)
+        return "Can't write file: " + GetFileErrorText() + " (only regular files are saved)";
+    return "Can't write file!";
+}
 
 void Load() {
     // Paths are as long as the run-time's dialog allows; a path cut short would name another file.

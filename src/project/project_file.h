@@ -2,6 +2,8 @@
 // docs/file-format.md describes the file byte by byte.
 #pragma once
 
+#include <string>
+
 constexpr long SBUFFER_BYTES = 1000000;
 // The shared transfer buffer: Load and Save hold the whole file image in it (header at its start),
 // programming builds and receives its packets at its start.
@@ -63,3 +65,6 @@ void Load();
 int Load_Path(const char* path);
 // Asks for a file name and writes the animation into it.
 void Save();
+// The text of "ERROR WRITING FILE!" after a file call failed: "Can't write file!", with where the
+// old file's copy is when a write in place failed midway, or why a device or FIFO was refused.
+std::string Write_Failed_Text();

@@ -264,6 +264,10 @@ int CVI_OpenFile(const char* path, int mode, int action, int type);
 long CVI_ReadFile(int handle, void* buffer, long count);        // bytes read, -1 on error
 long CVI_WriteFile(int handle, const void* buffer, long count); // bytes written, -1 on error
 int CVI_CloseFile(int handle);                                  // 0, or -1 when the file was not kept
+// Ends a write that must not take effect (a cancelled export): the target keeps its old content,
+// written back from the copy where it was being written in place. 0, or -1 when the old content
+// could not be put back (the copy is then kept and named by GetFileBackupPath()).
+int AbandonFile(int handle);
 // Failing library calls only return their status here; these keep the bracket that callers write.
 void DisableBreakOnLibraryErrors();
 void EnableBreakOnLibraryErrors();
@@ -278,6 +282,9 @@ int GetFileError();
 std::string GetFileErrorText();
 // The copy of the old file that the last failed in-place write left behind; empty when none.
 std::string GetFileBackupPath();
+// The reason and, where a failed in-place write kept one, where the old file's copy is: for a
+// message that must tell the user whether the old file is whole. Empty when no file call failed.
+std::string GetFileFailureText();
 void SetSpecialFilesInPlace(bool inPlace);
 
 // The user's state folder: $XDG_STATE_HOME/qobrista when that variable holds an absolute path,

@@ -3,6 +3,7 @@
 // into the user's state folder first and then written in place. Nothing is reported as written
 // that did not reach the file.
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_private.h"
 
 #include <cerrno>
 #include <chrono>
@@ -141,6 +142,10 @@ bool Write_All(int fd, const char* bytes, std::size_t count, off_t& written, int
         if (n < 0) {
             if (errno == EINTR) continue;
             error = errno;
+            return false;
+        }
+        if (n == 0) { // nothing taken and no reason given (a device): it would never end
+            error = EIO;
             return false;
         }
         bytes += n;
@@ -471,10 +476,59 @@ int CVI_CloseFile(int handle) {
     return -1;
 }
 
+int AbandonFile(int handle) {
+    OpenFile* f = FindFile(handle);
+    if (!f || f->way == Way::Read) return CVI_CloseFile(handle);
+    std::unique_ptr<OpenFile> file = std::move(Files()[static_cast<std::size_t>(handle - 1)]);
+    // What is still buffered never goes out.
+    file->end = 0;
+    switch (file->way) {
+    case Way::Read:
+    case Way::Stream: close(file->fd); return 0;
+    case Way::Created:
+        close(file->fd);
+        unlink(file->target.c_str());
+        return 0;
+    case Way::Replace:
+        close(file->fd);
+        unlink(file->temp.c_str());
+        return 0;
+    case Way::InPlace: {
+        if (file->written == 0) {
+            close(file->fd);
+            unlink(file->backup.c_str());
+            return 0;
+        }
+        // The target was written over: the copy puts the old content back.
+        const int copy = open(file->backup.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        off_t length = 0;
+        int error = copy < 0 ? errno : Copy_Content(copy, file->fd, length);
+        if (copy >= 0) close(copy);
+        if (error != 0) {
+            Fail(error);
+            return Finish_In_Place(file->fd, file->backup, 0, true, true);
+        }
+        return Finish_In_Place(file->fd, file->backup, length, false, true);
+    }
+    }
+    return -1;
+}
+
 int GetFileError() { return g_error; }
 
 std::string GetFileErrorText() { return g_errorText; }
 
 std::string GetFileBackupPath() { return g_backup; }
+
+void ui_private::SetFileError(int code) {
+    g_backup.clear();
+    Fail(code);
+}
+
+std::string GetFileFailureText() {
+    std::string text = g_errorText;
+    if (!g_backup.empty()) text += (text.empty() ? "" : " ") + std::string("(the old file is kept in ") + g_backup + ")";
+    return text;
+}
 
 void SetSpecialFilesInPlace(bool inPlace) { g_specialInPlace = inPlace; }

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -204,6 +205,7 @@ int FileSelectPopup(const char* directory, const char* defaultName, const char* 
     if (chosen.size() >= UI_MAX_PATH) {
         result = FILE_SELECT_TOO_LONG;
         chosen.clear();
+        ui_private::SetFileError(ENAMETOOLONG);
     }
     if (path) {
         std::memcpy(path, chosen.data(), chosen.size());

@@ -313,4 +313,8 @@ void LayoutControl(Control& c);
 // Writes text with its zero byte into a buffer of capacity bytes, cut if needed.
 void CopyOut(const QString& text, char* target, std::size_t capacity);
 
+// Makes code (an errno value) the reason GetFileError and GetFileErrorText give, for a path the
+// run-time refused before any file call (one too long for the path buffer).
+void SetFileError(int code);
+
 } // namespace ui_private
