@@ -7,9 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <iostream>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -462,6 +464,114 @@ TEST_F(ProjectTest, OpenSaysWhyItDidNothing) {
         EXPECT_TRUE(InForce(1, 3));
         EXPECT_EQ(iFrame, 33);
     }
+}
+
+// Watches a FIFO for a writer: if the editor ever opens it to write (and so would wait for a
+// reader), this end takes the bytes, which counts as a fault and lets the editor go on.
+class FifoWriteWatch {
+  public:
+    explicit FifoWriteWatch(const std::string& path) : path_(path), thread_([this] { Run(); }) {}
+    ~FifoWriteWatch() { Stop(); }
+    bool Stop() {
+        if (thread_.joinable()) {
+            done_ = true;
+            // Lets the reader go, once it waits (a write end opens only while a reader waits).
+            while (!finished_) {
+                const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            thread_.join();
+        }
+        return opened_;
+    }
+
+  private:
+    void Run() {
+        const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            if (!done_) opened_ = true;
+            char chunk[4096];
+            while (read(fd, chunk, sizeof chunk) > 0) {
+            }
+            close(fd);
+        }
+        finished_ = true;
+    }
+    std::string path_;
+    std::atomic<bool> done_{false}, opened_{false}, finished_{false};
+    std::thread thread_;
+};
+
+// Save and the exports of the File menu write regular files only: a device, a FIFO (even through a
+// link) or a folder is refused with the reason, never opened or replaced, and a path longer than
+// the path buffer is refused before anything is touched.
+TEST_F(ProjectTest, TheEditorWritesOnlyRegularFilesAndSaysWhy) {
+    ASSERT_NO_FATAL_FAILURE(Configure(0, 0));
+    frames::Stamp_Store(4);
+    ucTransition[1] = END_MARKER; // something for the GIF to show
+    const std::string fifo = PathOf("pipe.out"), link = PathOf("link.out"), device = PathOf("null.out"),
+                      folder = PathOf("folder.out");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; // /dev/null's numbers
+    std::string tooLong = dir;
+    while (tooLong.size() < UI_MAX_PATH) tooLong += "/" + std::string(200, 'd');
+
+    const std::string notRegular = "Can't write file: Not a regular file (only regular files are saved)";
+    const struct {
+        const char* what;
+        std::string path;
+        std::string saveText; // Save and the module image
+        std::string gifText;
+    } targets[] = {
+        {"FIFO", fifo, notRegular, "cannot write " + fifo + ": Not a regular file."},
+        {"link to a FIFO", link, notRegular, "cannot write " + link + ": Not a regular file."},
+        {"character device", device, notRegular, "cannot write " + device + ": Not a regular file."},
+        {"folder", folder, "Can't write file!", "cannot write " + folder + ": Is a directory."},
+        {"path longer than the path buffer", tooLong, "Can't write file: File name too long", "File name too long."},
+    };
+    const struct {
+        const char* what;
+        int item;
+        const char* title;
+    } writers[] = {
+        {"Save", MENU_SAVE, "ERROR WRITING FILE!"},
+        {"Export GIF", MENU_EXPORT_GIF, "Export GIF"},
+        {"Export module image", MENU_EXPORT_MODULE_IMAGE, "ERROR WRITING FILE!"},
+    };
+    for (const auto& w : writers)
+        for (const auto& t : targets) {
+            if (t.path == device && !haveDevice) continue;
+            SCOPED_TRACE(std::string(w.what) + " onto a " + t.what);
+            const frames::State before = frames::Take();
+            Popups().messages.clear();
+            Popups().fileAnswers.emplace_back(FILE_SELECT_EXISTING, t.path);
+            FifoWriteWatch watch(fifo);
+            Trigger(w.item);
+            EXPECT_FALSE(watch.Stop()) << "the editor opened the FIFO to write and would have waited";
+            const std::string text = w.item == MENU_EXPORT_GIF ? "Cannot export the GIF: " + t.gifText : t.saveText;
+            EXPECT_EQ(Popups().messages, (Messages{{w.title, text}}));
+            EXPECT_TRUE(frames::Unchanged(before));
+            struct stat st {};
+            ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            ASSERT_EQ(lstat(link.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            if (haveDevice) {
+                ASSERT_EQ(lstat(device.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISCHR(st.st_mode));
+            }
+            EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                                                  QDir::NoDotAndDotDot)
+                          .size(),
+                      haveDevice ? 4 : 3)
+                << "a file was left beside the targets";
+        }
+    if (!haveDevice) std::cout << "[  NOTE    ] no mknod here: the character device was not tried" << std::endl;
 }
 
 // A size limit makes the system refuse the bytes, as a full disk would.
