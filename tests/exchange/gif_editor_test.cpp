@@ -114,6 +114,48 @@ TEST_F(GifEditorTest, CancelLeavesNoFileAndNoMessage) {
     EXPECT_TRUE(QDir(QString::fromStdString(dir)).isEmpty());
 }
 
+// Where the GIF cannot be made beside the old file (a read-only mount of its folder, the file itself
+// writable), it is written in place; cancelled after its bytes reached the file, the old file is put
+// back as it was, and its copy in the state folder goes.
+TEST_F(GifEditorTest, CancelLeavesTheOldFileWhereItIsWrittenInPlace) {
+    const std::string folder = dir + "/real", at = dir + "/seen";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    QFile old(QString::fromStdString(folder + "/anim.gif"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old GIF");
+    old.close();
+    const ReadOnlyFolderMount mount(folder, at, "anim.gif");
+    if (!mount.error.empty()) GTEST_SKIP() << "needs a read-only bind mount: " << mount.error;
+    // Eight modules of varied pixels: the bytes before the cancel are more than the run-time holds back.
+    SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, 7);
+    Module_Count(iPanelMain, MAIN_MODULE_COUNT, EV_COMMIT, nullptr, 0, 0);
+    for (int f = 0; f < 40; ++f)
+        for (int i = 0; i < FRAME_BYTES; ++i)
+            ucWorkspace[f * FRAME_BYTES + i] = static_cast<unsigned char>((f * 131 + i * 71) % 251);
+    ucTransition[12] = 0;
+    ucTransition[40] = END_MARKER;
+
+    Popups().fileAnswers.push_back({FILE_SELECT_EXISTING, at + "/anim.gif"});
+    Popups().cancelProgressAt = 30;
+    Choose_Export();
+    EXPECT_TRUE(Popups().messages.empty()) << Popups().messages[0].second;
+    EXPECT_EQ(Popups().progressSteps.back(), 30);
+    EXPECT_EQ(Read(folder + "/anim.gif"), "the old GIF");
+    EXPECT_TRUE(QDir(QString::fromStdString(UserStateFolder())).entryList(QDir::Files).isEmpty());
+
+    // Not cancelled, the GIF takes the file's place there, whole.
+    Popups().clear();
+    Popups().fileAnswers.push_back({FILE_SELECT_EXISTING, at + "/anim.gif"});
+    Choose_Export();
+    EXPECT_TRUE(Popups().messages.empty()) << Popups().messages[0].second;
+    QBuffer expected;
+    ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
+    std::string error;
+    ASSERT_EQ(Export_Gif(expected, Gif_Options{}, error), GIF_DONE) << error;
+    EXPECT_TRUE(Read(folder + "/anim.gif") == expected.data());
+    EXPECT_TRUE(QDir(QString::fromStdString(UserStateFolder())).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(GifEditorTest, FailuresAreToldAndKeepTheOldFile) {
     const std::string missing = dir + "/no such folder/x.gif";
     Popups().fileAnswers.push_back({FILE_SELECT_NEW, missing});

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Suites are named platform_* so that ctest -R platform selects them.
 using platform_popups = UiTest;
@@ -204,4 +206,68 @@ TEST_F(platform_text, FindPatternSearchesTheGivenRange) {
     for (const auto& c : cases)
         EXPECT_EQ(FindPattern(c.buffer, c.start, c.count, c.pattern, c.caseSensitive, c.fromRight), c.expected)
             << c.what;
+}
+
+// Where no temporary file can be made beside a file (here a read-only mount of its folder, the
+// file itself mounted writable), the file is written where it is after a copy in the state folder:
+// the copy goes once the new content is whole; a write given up puts the old content back; a write
+// that fails midway keeps the copy and names it.
+TEST_F(platform_files, AFileThatCannotBeReplacedIsWrittenInPlaceAfterACopy) {
+    const std::string dir = TempDir();
+    const std::string folder = dir + "/real", at = dir + "/seen";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    WriteText(folder, "anim.gif", "old content");
+    const ReadOnlyFolderMount mount(folder, at, "anim.gif");
+    if (!mount.error.empty()) GTEST_SKIP() << "needs a read-only bind mount: " << mount.error;
+    const std::string path = at + "/anim.gif";
+    const std::string copies = UserStateFolder();
+    auto copies_now = [&] { return QDir(QString::fromStdString(copies)).entryList(QDir::Files); };
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const std::string big(200000, 'n'); // past the run-time's buffer: the bytes reach the file
+
+    // Given up after bytes reached the file: the old content is written back, the copy goes.
+    int handle = CVI_OpenFile(path.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
+    ASSERT_GT(handle, 0) << GetFileErrorText();
+    ASSERT_EQ(copies_now().size(), 1) << "the copy is made before the file is touched";
+    EXPECT_EQ(CVI_WriteFile(handle, big.data(), static_cast<long>(big.size())), static_cast<long>(big.size()));
+    EXPECT_NE(ReadText(path), "old content");
+    EXPECT_EQ(AbandonFile(handle), 0);
+    EXPECT_EQ(ReadText(path), "old content");
+    EXPECT_TRUE(copies_now().isEmpty());
+
+    // A failure midway (the disk refusing to grow the file) keeps the copy and names it.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    handle = CVI_OpenFile(path.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
+    const long wrote = handle > 0 ? CVI_WriteFile(handle, big.data(), static_cast<long>(big.size())) : 0;
+    const int closed = handle > 0 ? CVI_CloseFile(handle) : 0;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(wrote, -1);
+    EXPECT_EQ(closed, -1);
+    ASSERT_EQ(copies_now().size(), 1);
+    const std::string copy = copies + "/" + copies_now()[0].toStdString();
+    EXPECT_EQ(GetFileBackupPath(), copy);
+    EXPECT_EQ(ReadText(copy), "old content");
+    EXPECT_EQ(GetFileFailureText(), "File too large (the old file is kept in " + copy + ")");
+    ASSERT_EQ(unlink(copy.c_str()), 0);
+
+    // Done: the new content in the same file, its owner and permissions as they were, the copy gone.
+    handle = CVI_OpenFile(path.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(CVI_WriteFile(handle, "new", 3), 3);
+    EXPECT_EQ(CVI_CloseFile(handle), 0);
+    EXPECT_EQ(ReadText(path), "new");
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_TRUE(copies_now().isEmpty());
+    EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files), QStringList{"anim.gif"});
 }

@@ -6,6 +6,12 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 void RecordingPopups::message(const std::string& title, const std::string& text) {
     messages.emplace_back(title, text);
 }
@@ -84,4 +90,40 @@ std::string TempDir() {
     static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     dirs.push_back(std::make_unique<QTemporaryDir>());
     return dirs.back()->path().toStdString();
+}
+
+ReadOnlyFolderMount::ReadOnlyFolderMount(const std::string& folder, const std::string& at, const std::string& name) {
+    auto failed = [this](const std::string& what) { error = what + ": " + std::strerror(errno); };
+    if (::unshare(CLONE_NEWNS) != 0) {
+        failed("unshare(CLONE_NEWNS)");
+        return;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        failed("private mounts");
+        return;
+    }
+    if (::mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) {
+        failed("mkdir " + at);
+        return;
+    }
+    if (::mount(folder.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        failed("bind " + folder);
+        return;
+    }
+    mounted.push_back(at);
+    if (::mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        failed("read-only " + at);
+        return;
+    }
+    if (name.empty()) return;
+    if (::mount((folder + "/" + name).c_str(), (at + "/" + name).c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        failed("bind " + name);
+        return;
+    }
+    mounted.push_back(at + "/" + name);
+}
+
+ReadOnlyFolderMount::~ReadOnlyFolderMount() {
+    // So that the temporary folders can be removed at exit.
+    for (auto it = mounted.rbegin(); it != mounted.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
 }

@@ -44,3 +44,16 @@ std::string BinDir();
 std::string SourcePath(const std::string& relative);
 // A fresh, empty temporary folder for this test; removed at exit.
 std::string TempDir();
+
+// Shows folder at `at` read-only, with the file `name` in it (if not empty) mounted writable over
+// its place there: a folder where no file can be made while that one can be written. The mounts
+// are in a mount namespace of the calling thread's own (the test's), and go with this object.
+// `error` is empty when it was done, else why it could not be (no CAP_SYS_ADMIN, no namespaces).
+struct ReadOnlyFolderMount {
+    ReadOnlyFolderMount(const std::string& folder, const std::string& at, const std::string& name);
+    ~ReadOnlyFolderMount();
+    ReadOnlyFolderMount(const ReadOnlyFolderMount&) = delete;
+    ReadOnlyFolderMount& operator=(const ReadOnlyFolderMount&) = delete;
+    std::string error;
+    std::vector<std::string> mounted; // innermost last
+};

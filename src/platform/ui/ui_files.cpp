@@ -499,10 +499,10 @@ int AbandonFile(int handle) {
             unlink(file->backup.c_str());
             return 0;
         }
-        // The target was written over: the copy puts the old content back.
+        // The target was written over: the copy puts the old content back, from its start.
         const int copy = open(file->backup.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
         off_t length = 0;
-        int error = copy < 0 ? errno : Copy_Content(copy, file->fd, length);
+        int error = copy < 0 ? errno : lseek(file->fd, 0, SEEK_SET) != 0 ? errno : Copy_Content(copy, file->fd, length);
         if (copy >= 0) close(copy);
         if (error != 0) {
             Fail(error);
