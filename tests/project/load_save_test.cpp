@@ -599,28 +599,34 @@ TEST_F(ProjectTest, FailedWriteShowsTheMessageAndKeepsTheOldFile) {
 }
 
 // Paths run longer than 259 characters; a path cut there would name another file, which exists here.
-TEST_F(ProjectTest, LongPathsAreUsedWhole) {
+// The dialog's buffer holds 259 characters: such a path is used whole, and one character more is
+// refused outright, since cut to the buffer it would name another file (here: the shorter one).
+TEST_F(ProjectTest, LongPathsAreUsedWholeOrRefused) {
     std::string folder = dir;
     while (folder.size() < 259 - 20) folder += "/" + std::string(std::min<std::size_t>(200, 259 - 21 - folder.size()), 'd');
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     const std::string shortPath = folder + "/" + std::string(259 - folder.size() - 1 - 4, 'a') + ".qob";
-    ASSERT_EQ(shortPath.size(), 259u);
-    const std::string longPath = shortPath + "-tail.qob";
+    ASSERT_EQ(shortPath.size(), UI_MAX_PATH - 1);
+    const std::string longPath = shortPath.substr(0, shortPath.size() - 4) + "a.qob";
 
     ASSERT_NO_FATAL_FAILURE(Configure(0, 1));
     frames::Stamp_Store(100);
+    const frames::State saved = frames::Take();
     Popups().fileAnswers.emplace_back(FILE_SELECT_NEW, shortPath);
     Trigger(MENU_SAVE);
+    EXPECT_TRUE(Popups().messages.empty());
     const Bytes shortFile = ReadBytes(shortPath);
+    EXPECT_EQ(static_cast<long>(shortFile.size()), Project_File_Length(1, 1));
+
     frames::Stamp_Store(200);
-    const frames::State saved = frames::Take();
     Popups().fileAnswers.emplace_back(FILE_SELECT_NEW, longPath);
     Trigger(MENU_SAVE);
+    EXPECT_EQ(Popups().messages, (Messages{{"ERROR WRITING FILE!", "Can't write file: File name too long"}}));
     EXPECT_EQ(ReadBytes(shortPath), shortFile);
-    EXPECT_EQ(static_cast<long>(ReadBytes(longPath).size()), Project_File_Length(1, 1));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(longPath)));
 
-    frames::Stamp_Store(300);
-    Open(longPath);
+    Popups().messages.clear();
+    Open(shortPath);
     EXPECT_TRUE(Popups().messages.empty());
     EXPECT_TRUE(Holds(saved, FRAMES_TYPE_0, 1, false));
 }

@@ -170,7 +170,10 @@ enum UiFileSelectResult : int {
     FILE_SELECT_NEW = 2,
 };
 enum UiFileSelectButton : int { FILE_SELECT_SAVE = 1, FILE_SELECT_LOAD = 3 };
-constexpr std::size_t UI_MAX_PATH = 4096;
+// The file dialog's path buffer: 260 bytes, up to 259 characters and the terminator.
+constexpr std::size_t UI_MAX_PATH = 260;
+// The longest path the file calls take (the system's own limit, with the terminator).
+constexpr std::size_t UI_MAX_FILE_PATH = 4096;
 
 struct FileSelectRequest {
     std::string directory;

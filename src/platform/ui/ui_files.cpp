@@ -105,7 +105,7 @@ int Resolve_Links(std::string path, std::string& target) {
         if (static_cast<std::size_t>(n) >= link.size()) return ENAMETOOLONG; // changed while read
         const std::string to(link.data(), static_cast<std::size_t>(n));
         path = to[0] == '/' ? to : Folder_Of(path) + "/" + to;
-        if (path.size() >= UI_MAX_PATH) return ENAMETOOLONG;
+        if (path.size() >= UI_MAX_FILE_PATH) return ENAMETOOLONG;
     }
     return ELOOP;
 }
@@ -353,8 +353,8 @@ int CVI_OpenFile(const char* path, int mode, int, int) {
     g_error = 0;
     g_errorText.clear();
     if (!path || !*path) return Fail(ENOENT);
-    // The run-time's paths fit its path buffer; a longer one is refused, never cut.
-    if (std::strlen(path) >= UI_MAX_PATH) return Fail(ENAMETOOLONG);
+    // A path longer than the system takes is refused, never cut.
+    if (std::strlen(path) >= UI_MAX_FILE_PATH) return Fail(ENAMETOOLONG);
     if (mode == FILE_READ) return Open_Read(path);
     if (mode == FILE_WRITE) {
         g_backup.clear();
