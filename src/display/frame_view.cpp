@@ -174,10 +174,10 @@ void Frame_Strip_Draw(int current) {
         int colours[8];
         for (int c = 0; c < 8; ++c) colours[c] = Palette_Colour(palette, c);
         const unsigned char* frame = ucWorkspace + f * FRAME_BYTES;
+        int cells[8 * 64];
         for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < width; ++c)
-                CanvasFillRect(iPanelMain, MAIN_FRAME_STRIP, MakeRect(STRIP_TOP + r * s, left + c * s, s, s),
-                               colours[Frame_Get_Pixel(frame, c, r) & 7]);
+            for (int c = 0; c < width; ++c) cells[r * width + c] = colours[Frame_Get_Pixel(frame, c, r) & 7];
+        CanvasFillCells(iPanelMain, MAIN_FRAME_STRIP, MakePoint(left, STRIP_TOP), s, s, width, 8, cells);
         const int hold = ucTransition[f] & HOLD_MASK;
         const int fade = (ucTransition[f] >> FADE_SHIFT) & 3;
         const int half = layout.thumb / 2;

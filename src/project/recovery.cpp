@@ -315,10 +315,15 @@ void Document_File(const char* path, bool matchesFile) {
     ++ulReplaced;
     eOrigin = Origin::File;
     sFileName = Path_File_Name(path ? path : "");
-    const long length = Pack();
-    Take_As_Open(matchesFile ? length : -1);
+    // What a save would write now is what is open: packed straight into the open image, it needs no
+    // copy and no comparison (a file taken only in part is unsaved).
+    lOpenLength = -1;
+    if (matchesFile) {
+        const long length = Project_Pack_Current(ucOpenImage);
+        lOpenLength = length > 0 ? length : -1;
+    }
     bReady = true;
-    bUnsaved = Unsaved(length);
+    bUnsaved = lOpenLength < 0;
     if (!bUnsaved) Remove_Own_File();
     Show_Title();
 }

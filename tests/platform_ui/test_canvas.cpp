@@ -464,3 +464,44 @@ TEST_F(platform_canvas, AnLedRepaintsAloneAndOnlyWhenItsColourChanges) {
     led->removeEventFilter(&ledPaints);
     group->removeEventFilter(&groupPaints);
 }
+
+TEST_F(platform_canvas, AGridOfCellsDrawsWhatOneFillPerCellDraws) {
+    // Two identical canvases: one gets a fill per cell, the other the grid in one call.
+    const char* twin = R"({"panels":[{"resource":1,"width":100,"height":40,"controls":[
+      {"id":2,"kind":"canvas","x":0,"y":0,"width":40,"height":30,"background":"#102030"},
+      {"id":3,"kind":"canvas","x":50,"y":0,"width":40,"height":30,"background":"#102030"}]}]})";
+    struct Case {
+        const char* what;
+        int left, top, cellWidth, cellHeight, columns, rows;
+    };
+    const Case cases[] = {
+        {"inside, square cells", 2, 3, 2, 2, 8, 5},
+        {"inside, wide cells", 0, 0, 5, 1, 8, 30},
+        {"over the right and bottom edges", 30, 22, 3, 3, 6, 4},
+        {"over the left and top edges", -5, -4, 4, 2, 5, 6},
+        {"wholly outside", 41, 0, 2, 2, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int panel = LoadJson(twin);
+        ASSERT_GT(panel, 0);
+        std::vector<int> colours(static_cast<std::size_t>(c.columns * c.rows));
+        for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<int>((i * 0x2468ac + 0x13579b) & 0xffffff);
+        for (int r = 0; r < c.rows; ++r)
+            for (int k = 0; k < c.columns; ++k)
+                ASSERT_EQ(CanvasFillRect(panel, 2,
+                                         MakeRect(c.top + r * c.cellHeight, c.left + k * c.cellWidth, c.cellHeight,
+                                                  c.cellWidth),
+                                         colours[static_cast<std::size_t>(r * c.columns + k)]),
+                          UI_OK);
+        ASSERT_EQ(CanvasFillCells(panel, 3, MakePoint(c.left, c.top), c.cellWidth, c.cellHeight, c.columns, c.rows,
+                                  colours.data()),
+                  UI_OK);
+        EXPECT_EQ(*GetCanvasImage(panel, 3), *GetCanvasImage(panel, 2));
+    }
+    const int panel = LoadJson(twin);
+    const int one = 0xffffff;
+    EXPECT_EQ(CanvasFillCells(panel, 4, MakePoint(0, 0), 1, 1, 1, 1, &one), UI_ERR_CONTROL);
+    EXPECT_EQ(CanvasFillCells(panel + 100, 2, MakePoint(0, 0), 1, 1, 1, 1, &one), UI_ERR_PANEL);
+    EXPECT_EQ(CanvasFillCells(panel, 2, MakePoint(0, 0), 1, 1, 1, 1, nullptr), UI_ERR_ATTRIBUTE);
+}

@@ -157,6 +157,11 @@ int CanvasDrawLine(int panel, int control, UiPoint from, UiPoint to);
 int CanvasGetPixel(int panel, int control, UiPoint point, int* colour);
 // Fills the rectangle (clipped to the canvas) with a 0xRRGGBB colour.
 int CanvasFillRect(int panel, int control, UiRect rect, int colour);
+// Fills a grid of columns x rows cells of cellWidth x cellHeight pixels from top, left, cell (c, r)
+// in the 0xRRGGBB colour colours[r * columns + c]: what one CanvasFillRect per cell draws, clipped to
+// the canvas, in one call.
+int CanvasFillCells(int panel, int control, UiPoint topLeft, int cellWidth, int cellHeight, int columns, int rows,
+                    const int* colours);
 // A new bitmap holding the control's current image (canvases); kept until the process ends.
 int GetCtrlBitmap(int panel, int control, int imageId, int* bitmap);
 

@@ -314,6 +314,41 @@ int CanvasFillRect(int panel, int control, UiRect rect, int colour) {
     return UI_OK;
 }
 
+int CanvasFillCells(int panel, int control, UiPoint topLeft, int cellWidth, int cellHeight, int columns, int rows,
+                    const int* colours) {
+    CanvasSurface* canvas = nullptr;
+    int status = LookupCanvas(panel, control, canvas);
+    if (status != UI_OK) return status;
+    if (cellWidth <= 0 || cellHeight <= 0 || columns <= 0 || rows <= 0) return UI_OK;
+    if (!colours) return UI_ERR_ATTRIBUTE;
+    QImage& img = canvas->image;
+    const QRect box =
+        QRect(topLeft.x, topLeft.y, cellWidth * columns, cellHeight * rows) & img.rect();
+    if (box.isEmpty()) return UI_OK;
+    uchar* bits = canvas->batchDepth > 0 ? canvas->batchBits : img.bits();
+    const qsizetype stride = canvas->batchDepth > 0 ? canvas->batchStride : img.bytesPerLine();
+    // Each line of cells is made once, a run of cellWidth pixels per cell, and copied to its rows.
+    const int firstColumn = (box.left() - topLeft.x) / cellWidth;
+    const int lastColumn = (box.right() - topLeft.x) / cellWidth;
+    for (int y = box.top(); y <= box.bottom();) {
+        const int row = (y - topLeft.y) / cellHeight;
+        const int rowEnd = std::min(box.bottom() + 1, topLeft.y + (row + 1) * cellHeight);
+        const int* cells = colours + static_cast<std::ptrdiff_t>(row) * columns;
+        QRgb* first = reinterpret_cast<QRgb*>(bits + y * stride);
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            const int from = std::max(box.left(), topLeft.x + c * cellWidth);
+            const int to = std::min(box.right() + 1, topLeft.x + (c + 1) * cellWidth);
+            std::fill(first + from, first + to, 0xff000000u | static_cast<QRgb>(cells[c] & 0xffffff));
+        }
+        for (int copy = y + 1; copy < rowEnd; ++copy)
+            std::memcpy(bits + copy * stride + box.left() * 4, first + box.left(),
+                        static_cast<std::size_t>(box.width()) * 4);
+        y = rowEnd;
+    }
+    canvas->touched(box);
+    return UI_OK;
+}
+
 int CanvasGetPixel(int panel, int control, UiPoint point, int* colour) {
     CanvasSurface* canvas = nullptr;
     int status = LookupCanvas(panel, control, canvas);
