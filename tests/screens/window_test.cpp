@@ -102,7 +102,9 @@ TEST_F(WindowTest, TheUserResizesItAndTheControlsKeepTheirLayout) {
         for (const auto& [w, was] : Places()) {
             const bool below = before.at(w).y() > view0.bottom();
             EXPECT_EQ(w->pos(), before.at(w) + QPoint(0, below ? moved : 0)) << w->metaObject()->className();
-            if (w->isVisible()) EXPECT_FALSE(w->geometry().intersects(view)) << "a control covers the modules";
+            if (w->isVisible()) {
+                EXPECT_FALSE(w->geometry().intersects(view)) << "a control covers the modules";
+            }
         }
         if (size == large) {
             EXPECT_FALSE(ScrollsAcross() || ScrollsDown()) << "a window this large shows all";
