@@ -20,18 +20,6 @@
 
 namespace {
 
-// Answers the file dialog with one path at once; a message would mean the run went wrong.
-struct Answer : PopupHandler {
-    std::string path;
-    int messages = 0;
-    void message(const std::string&, const std::string&) override { ++messages; }
-    bool confirm(const std::string&, const std::string&) override { return true; }
-    int fileSelect(const FileSelectRequest&, std::string& chosen) override {
-        chosen = path;
-        return FILE_SELECT_EXISTING;
-    }
-};
-
 Answer answer;
 std::string filePath, onePath, copyPath;
 const long LENGTH = Project_File_Length(2, 7);

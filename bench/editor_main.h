@@ -10,6 +10,21 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
+#include <string>
+
+// Answers the file dialog with one path at once and confirms every question; a message would mean
+// the run went wrong.
+struct Answer : PopupHandler {
+    std::string path;
+    int messages = 0;
+    void message(const std::string&, const std::string&) override { ++messages; }
+    bool confirm(const std::string&, const std::string&) override { return true; }
+    int fileSelect(const FileSelectRequest&, std::string& chosen) override {
+        chosen = path;
+        return FILE_SELECT_EXISTING;
+    }
+};
+
 // Starts the editor, runs prepare (if any; false ends with status 1), then the benchmarks.
 template <typename Prepare> int Run_With_Editor(int argc, char** argv, Prepare prepare) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
