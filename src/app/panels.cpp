@@ -71,6 +71,7 @@ int App_Startup(int, char** argv) {
         *load.handle = LoadPanel(0, UIR_FILE, load.resource);
         if (*load.handle < 0) return -1;
     }
+    Display_Forget(); // the canvases are new
 
     SetCtrlVal(iPanelMain, MAIN_PEN_COLOR, 1);
     SetCtrlAttribute(iPanelMain, MAIN_PEN_COLOR, ATTR_ON_COLOR, 0x000000);

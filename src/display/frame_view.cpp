@@ -9,6 +9,7 @@
 #include "wiring/shell_state.h"
 
 #include <algorithm>
+#include <cstring>
 
 unsigned char ucOnionSkin = 0;
 
@@ -54,8 +55,21 @@ int Palette_Of(int frame) {
 
 } // namespace
 
+namespace {
+
+int g_shownPen = -1;   // the swatch framed as the pen's (-1: none framed yet)
+int g_stripFrame = -1; // the current frame when the strip was last drawn
+
+} // namespace
+
+void Frame_View_Forget() {
+    g_shownPen = -1;
+    g_stripFrame = -1;
+    Frame_Strip_Forget();
+}
+
 void Show_Pen_Swatch() {
-    static int shownPen = -1;
+    int& shownPen = g_shownPen;
     const int pen = ucPenColor & 7;
     if (pen == shownPen) return;
     for (int i = 0; i < 8; ++i) {
@@ -119,12 +133,11 @@ int Onion_Cells(const unsigned char* previous, const unsigned char* current, int
 
 void Show_Frame_View(const Play_Shown& shown) {
     static char text[32];
-    static int stripFrame = -1;
     Show_Pen_Swatch();
-    if (!ucPlayFlag || stripFrame != shown.labelFrame) {
+    if (!ucPlayFlag || g_stripFrame != shown.labelFrame) {
         // While playing, the fade steps of one frame leave the strip as it is.
         Frame_Strip_Draw(shown.labelFrame);
-        stripFrame = shown.labelFrame;
+        g_stripFrame = shown.labelFrame;
     }
     if (!shown.drawn) return;
     const int ticks = Frame_Ticks(Play_Source_Now(), shown.frame);
@@ -150,45 +163,126 @@ int Frame_Strip_Frame_At(int x) {
     return frame < iMaxFrames ? frame : -1;
 }
 
+namespace {
+
+// What one thumbnail slot shows, everything its pixels come from. A slot is drawn again only when
+// this changes; the current frame's frame around it is kept apart, as a move to the next frame
+// changes only that on two slots.
+struct Strip_Slot {
+    int frame = -1; // -1: the slot has to be drawn
+    int left = 0;
+    int thumb = 0;
+    int scale = 0;
+    int width = 0;
+    unsigned char transition = 0;
+    int colours[8] = {};
+    unsigned char pixels[FRAME_BYTES] = {};
+
+    bool operator==(const Strip_Slot& o) const {
+        return frame == o.frame && left == o.left && thumb == o.thumb && scale == o.scale && width == o.width &&
+               transition == o.transition && std::memcmp(colours, o.colours, sizeof colours) == 0 &&
+               std::memcmp(pixels, o.pixels, sizeof pixels) == 0;
+    }
+};
+
+// The narrowest thumbnail is 8 LEDs of 4 pixels.
+constexpr int STRIP_SLOTS = (STRIP_WIDTH - STRIP_GAP) / (8 * 4 + STRIP_GAP);
+
+// What the strip canvas shows now: each slot, whether it is framed as the current one, and the
+// left edge of the background after the last slot (-1: not drawn).
+struct Strip_Shown {
+    Strip_Slot slots[STRIP_SLOTS];
+    bool framed[STRIP_SLOTS] = {};
+    int restLeft = -1;
+};
+Strip_Shown g_stripShown;
+
+void Strip_Fill(int top, int left, int height, int width, int colour) {
+    if (height > 0 && width > 0) CanvasFillRect(iPanelMain, MAIN_FRAME_STRIP, MakeRect(top, left, height, width), colour);
+}
+
+// The frame around a thumbnail, 3 pixels wide, in the highlight colour or the background.
+void Strip_Frame(const Strip_Slot& slot, bool framed) {
+    const int colour = framed ? STRIP_CURRENT : STRIP_BACKGROUND;
+    const int height = 8 * slot.scale;
+    Strip_Fill(STRIP_TOP - 3, slot.left - 3, 3, slot.thumb + 6, colour);
+    Strip_Fill(STRIP_TOP + height, slot.left - 3, 3, slot.thumb + 6, colour);
+    Strip_Fill(STRIP_TOP, slot.left - 3, height, 3, colour);
+    Strip_Fill(STRIP_TOP, slot.left + slot.thumb, height, 3, colour);
+}
+
+// A whole slot, from pitch / 2 left of its thumbnail to pitch / 2 right of it: each pixel once.
+void Strip_Slot_Draw(const Strip_Slot& slot, bool framed, int pitch) {
+    const int x0 = slot.left - STRIP_GAP / 2;
+    const int height = 8 * slot.scale;
+    // The background around the frame: above it (where the fade marks go), below it (the end
+    // marker's row), and the gaps beside it.
+    Strip_Fill(0, x0, STRIP_TOP - 3, pitch, STRIP_BACKGROUND);
+    Strip_Fill(STRIP_TOP + height + 3, x0, STRIP_HEIGHT - (STRIP_TOP + height + 3), pitch, STRIP_BACKGROUND);
+    Strip_Fill(STRIP_TOP - 3, x0, height + 6, slot.left - 3 - x0, STRIP_BACKGROUND);
+    Strip_Fill(STRIP_TOP - 3, slot.left + slot.thumb + 3, height + 6, x0 + pitch - (slot.left + slot.thumb + 3),
+               STRIP_BACKGROUND);
+    Strip_Frame(slot, framed);
+    // Each LED an s x s square of its full-brightness colour, the colour its LED image has.
+    int cells[8 * 64];
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < slot.width; ++c) cells[r * slot.width + c] = slot.colours[Frame_Get_Pixel(slot.pixels, c, r) & 7];
+    CanvasFillCells(iPanelMain, MAIN_FRAME_STRIP, MakePoint(slot.left, STRIP_TOP), slot.scale, slot.scale, slot.width, 8,
+                    cells);
+    const int hold = slot.transition & HOLD_MASK;
+    const int fade = (slot.transition >> FADE_SHIFT) & 3;
+    const int half = slot.thumb / 2;
+    if (fade & 1) // fade in: a mark over the left half
+        Strip_Fill(1, slot.left, 3, half - 1, STRIP_FADE_MARK);
+    if (fade & 2) // fade out: over the right half
+        Strip_Fill(1, slot.left + half + 1, 3, slot.thumb - half - 1, STRIP_FADE_MARK);
+    if (hold == END_MARKER) Strip_Fill(STRIP_TOP + height + 4, slot.left, 4, slot.thumb, STRIP_END_MARK);
+}
+
+} // namespace
+
+void Frame_Strip_Forget() { g_stripShown = Strip_Shown(); }
+
 void Frame_Strip_Draw(int current) {
     const int width = Active_Width();
     const int s = std::clamp(128 / width, 1, 4); // screen pixels per LED
     Strip_Layout layout;
     layout.thumb = width * s;
     layout.pitch = layout.thumb + STRIP_GAP;
-    layout.count = std::min(iMaxFrames, (STRIP_WIDTH - STRIP_GAP) / layout.pitch);
+    layout.count = std::min({iMaxFrames, (STRIP_WIDTH - STRIP_GAP) / layout.pitch, STRIP_SLOTS});
     layout.first = std::clamp(current - layout.count / 2, 0, std::max(0, iMaxFrames - layout.count));
     g_strip = layout;
 
+    // The slots tile the strip from its left edge, and nothing drawn for one reaches into another,
+    // so each is drawn or left alone on its own.
     CanvasStartBatchDraw(iPanelMain, MAIN_FRAME_STRIP);
-    CanvasFillRect(iPanelMain, MAIN_FRAME_STRIP, MakeRect(0, 0, STRIP_HEIGHT, STRIP_WIDTH), STRIP_BACKGROUND);
-    const int thumbHeight = 8 * s;
     for (int i = 0; i < layout.count; ++i) {
         const int f = layout.first + i;
-        const int left = STRIP_GAP / 2 + i * layout.pitch;
-        if (f == current)
-            CanvasFillRect(iPanelMain, MAIN_FRAME_STRIP, MakeRect(STRIP_TOP - 3, left - 3, thumbHeight + 6, layout.thumb + 6),
-                           STRIP_CURRENT);
-        // Each LED an s x s square of its full-brightness colour, the colour its LED image has.
+        Strip_Slot slot;
+        slot.frame = f;
+        slot.left = STRIP_GAP / 2 + i * layout.pitch;
+        slot.thumb = layout.thumb;
+        slot.scale = s;
+        slot.width = width;
+        slot.transition = ucTransition[f];
         const int palette = Palette_Of(f);
-        int colours[8];
-        for (int c = 0; c < 8; ++c) colours[c] = Palette_Colour(palette, c);
-        const unsigned char* frame = ucWorkspace + f * FRAME_BYTES;
-        int cells[8 * 64];
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < width; ++c) cells[r * width + c] = colours[Frame_Get_Pixel(frame, c, r) & 7];
-        CanvasFillCells(iPanelMain, MAIN_FRAME_STRIP, MakePoint(left, STRIP_TOP), s, s, width, 8, cells);
-        const int hold = ucTransition[f] & HOLD_MASK;
-        const int fade = (ucTransition[f] >> FADE_SHIFT) & 3;
-        const int half = layout.thumb / 2;
-        if (fade & 1) // fade in: a mark over the left half
-            CanvasFillRect(iPanelMain, MAIN_FRAME_STRIP, MakeRect(1, left, 3, half - 1), STRIP_FADE_MARK);
-        if (fade & 2) // fade out: over the right half
-            CanvasFillRect(iPanelMain, MAIN_FRAME_STRIP, MakeRect(1, left + half + 1, 3, layout.thumb - half - 1),
-                           STRIP_FADE_MARK);
-        if (hold == END_MARKER)
-            CanvasFillRect(iPanelMain, MAIN_FRAME_STRIP,
-                           MakeRect(STRIP_TOP + thumbHeight + 4, left, 4, layout.thumb), STRIP_END_MARK);
+        for (int c = 0; c < 8; ++c) slot.colours[c] = Palette_Colour(palette, c);
+        std::memcpy(slot.pixels, ucWorkspace + f * FRAME_BYTES, FRAME_BYTES);
+        const bool framed = f == current;
+        if (!(slot == g_stripShown.slots[i])) {
+            Strip_Slot_Draw(slot, framed, layout.pitch);
+            g_stripShown.slots[i] = slot;
+        } else if (framed != g_stripShown.framed[i]) {
+            Strip_Frame(slot, framed);
+        }
+        g_stripShown.framed[i] = framed;
+    }
+    // The slots not in view now must be drawn again when they come back.
+    for (int i = layout.count; i < STRIP_SLOTS; ++i) g_stripShown.slots[i] = Strip_Slot();
+    const int restLeft = layout.count * layout.pitch;
+    if (restLeft != g_stripShown.restLeft) {
+        Strip_Fill(0, restLeft, STRIP_HEIGHT, STRIP_WIDTH - restLeft, STRIP_BACKGROUND);
+        g_stripShown.restLeft = restLeft;
     }
     CanvasEndBatchDraw(iPanelMain, MAIN_FRAME_STRIP);
 }

@@ -23,10 +23,17 @@ int Onion_Cells(const unsigned char* previous, const unsigned char* current, int
 // Frames the pen's swatch (and only it) in the highlight colour.
 void Show_Pen_Swatch();
 
+// Forgets what the swatches and the frame strip were last drawn with, so that the next redraw draws
+// them whole: for canvases made anew (new panels).
+void Frame_View_Forget();
+
 // Called by every redraw after the modules are drawn.
 void Show_Frame_View(const Play_Shown& shown);
 
 // The frame strip: which frame a click at x on the strip means (-1: none), and its redraw around
-// the current frame. Only the thumbnails in view are drawn.
+// the current frame. Only the thumbnails in view are drawn, and of those only the ones whose
+// pixels, palette colours, transition byte, place or framing changed since the last draw.
 int Frame_Strip_Frame_At(int x);
 void Frame_Strip_Draw(int current);
+// Makes the next Frame_Strip_Draw draw the whole strip.
+void Frame_Strip_Forget();

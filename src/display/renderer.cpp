@@ -63,6 +63,12 @@ Play_Source Play_Source_Now() {
     return source;
 }
 
+void Display_Forget() {
+    g_swatchSheet = 0;
+    g_swatchPen = -1;
+    Frame_View_Forget();
+}
+
 void Show_Display(int level) {
     Play_State state = Play_State_Now();
     const Play_Shown shown = Play_Show(state, Play_Source_Now(), level);
@@ -103,21 +109,18 @@ void Display_Shown(const Play_Shown& shown) {
     SetCtrlAttribute(iPanelMain, MAIN_FADE, ATTR_VALUE, shown.fade);
     SetCtrlAttribute(iPanelMain, MAIN_HOLD, ATTR_VALUE, shown.hold);
 
-    // 8-10. The modules, each canvas updated on screen once.
+    // 8-10. The modules, each canvas updated on screen once: every LED the copy of its colour's
+    // image at the level, of which only those that differ from what the canvas shows are written.
     const unsigned char* frame = ucWorkspace + shown.frame * FRAME_BYTES;
-    for (int m = 0; m < 8; ++m) CanvasStartBatchDraw(iPanelMain, iModule[m]);
     const int levelY = CELL * (shown.level & 3) + LED_OFFSET;
     for (int m = 0; m <= iModuleCount && m < 8; ++m) {
-        for (int j = 0; j < 8; ++j) {
-            unsigned char column[8];
-            for (int r = 0; r < 8; ++r) column[r] = Frame_Get_Pixel(frame, 8 * m + j, r);
-            for (int r = 0; r < 8; ++r)
-                CanvasDrawBitmap(iPanelMain, iModule[m], sheet,
-                                 MakeRect(levelY, CELL * column[r] + LED_OFFSET, LED_SIZE, LED_SIZE),
-                                 MakeRect(CELL * r + LED_OFFSET, CELL * j + LED_OFFSET, LED_SIZE, LED_SIZE));
-        }
+        UiPoint leds[8 * 8]; // row r, column j at [r * 8 + j]
+        for (int r = 0; r < 8; ++r)
+            for (int j = 0; j < 8; ++j)
+                leds[r * 8 + j] = UiPoint{CELL * Frame_Get_Pixel(frame, 8 * m + j, r) + LED_OFFSET, levelY};
+        CanvasDrawTiles(iPanelMain, iModule[m], sheet, UiPoint{LED_OFFSET, LED_OFFSET}, CELL, CELL, LED_SIZE, LED_SIZE,
+                        8, 8, leds);
     }
-    for (int m = 0; m < 8; ++m) CanvasEndBatchDraw(iPanelMain, iModule[m]);
     Show_Frame_View(shown);
 }
 

@@ -11,6 +11,9 @@ Play_State Play_State_Now();
 void Play_State_Store(const Play_State& state);
 Play_Source Play_Source_Now();
 
+// Forgets what every cached part of the redraw (swatches, pen colour LED, pen highlight, frame
+// strip) shows, so that the next redraw draws them whole: for panels loaded anew.
+void Display_Forget();
 // Redraws the current frame at brightness level 0..3: Play_Show on the globals, then Display_Shown.
 void Show_Display(int level);
 // Draws modules first..last as an empty frame at full brightness, whatever the module count, as a

@@ -26,13 +26,6 @@ int iHoldTime = 0;
 unsigned char ucFadeInAnim = 0;
 unsigned char ucFadeOutAnim = 0;
 
-unsigned char Frame_Get_Pixel(const unsigned char* frame, int x, int y) {
-    const int bit = x & 7;
-    const unsigned char* slot = frame + Pixel_Offset(x, y, 0);
-    return static_cast<unsigned char>(((slot[0] >> bit) & 1) | (((slot[1] >> bit) & 1) << 1) |
-                                      (((slot[2] >> bit) & 1) << 2));
-}
-
 void Frame_Set_Pixel(unsigned char* frame, int x, int y, unsigned char colour) {
     const unsigned char mask = static_cast<unsigned char>(1u << (x & 7));
     unsigned char* slot = frame + Pixel_Offset(x, y, 0);

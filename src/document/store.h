@@ -32,8 +32,14 @@ extern unsigned char ucFadeOutAnim;
 
 // Byte offset of (column x, row y, plane p) within one frame.
 constexpr int Pixel_Offset(int x, int y, int p) { return y * ROW_BYTES + 3 * (x >> 3) + p; }
-// Colour index of a pixel of one frame's planes; the pure core of Get_Pixel.
-unsigned char Frame_Get_Pixel(const unsigned char* frame, int x, int y);
+// Colour index of a pixel of one frame's planes; the pure core of Get_Pixel. Inline: a redraw
+// reads every LED of the frame and of the frame strip's thumbnails.
+inline unsigned char Frame_Get_Pixel(const unsigned char* frame, int x, int y) {
+    const int bit = x & 7;
+    const unsigned char* slot = frame + Pixel_Offset(x, y, 0);
+    return static_cast<unsigned char>(((slot[0] >> bit) & 1) | (((slot[1] >> bit) & 1) << 1) |
+                                      (((slot[2] >> bit) & 1) << 2));
+}
 // Sets a pixel of one frame's planes; the pure core of Set_Pixel.
 void Frame_Set_Pixel(unsigned char* frame, int x, int y, unsigned char colour);
 

@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 // Suites are named platform_* so that ctest -R platform selects them.
 using platform_canvas = UiTest;
@@ -504,4 +506,101 @@ TEST_F(platform_canvas, AGridOfCellsDrawsWhatOneFillPerCellDraws) {
     EXPECT_EQ(CanvasFillCells(panel, 4, MakePoint(0, 0), 1, 1, 1, 1, &one), UI_ERR_CONTROL);
     EXPECT_EQ(CanvasFillCells(panel + 100, 2, MakePoint(0, 0), 1, 1, 1, 1, &one), UI_ERR_PANEL);
     EXPECT_EQ(CanvasFillCells(panel, 2, MakePoint(0, 0), 1, 1, 1, 1, nullptr), UI_ERR_ATTRIBUTE);
+}
+
+TEST_F(platform_canvas, AGridOfTilesDrawsWhatOneCopyPerTileDraws) {
+    // Canvas 2 gets one CanvasDrawBitmap per tile, canvas 3 the grids; both get every other drawing.
+    // The grids remember what they drew, so the steps mix them with drawings that cover some tiles.
+    const char* twin = R"({"panels":[{"resource":1,"width":200,"height":60,"controls":[
+      {"id":2,"kind":"canvas","x":0,"y":0,"width":60,"height":50,"background":"#102030","pen_color":"#00ff00"},
+      {"id":3,"kind":"canvas","x":70,"y":0,"width":60,"height":50,"background":"#102030","pen_color":"#00ff00"},
+      {"id":5,"kind":"canvas","x":140,"y":0,"width":32,"height":24,"background":"#000000"}]}]})";
+    const int panel = LoadJson(twin);
+    ASSERT_GT(panel, 0);
+    // Two bitmaps that agree on their left half: a new source there changes nothing on the canvas.
+    int bitmaps[2] = {};
+    for (int b = 0; b < 2; ++b) {
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x) {
+                SetCtrlAttribute(panel, 5, ATTR_PEN_COLOR, x < 16 ? (x << 16 | y << 8) : (x << 16 | y << 8 | (b + 1) * 60));
+                CanvasDrawLine(panel, 5, MakePoint(x, y), MakePoint(x, y));
+            }
+        ASSERT_EQ(GetCtrlBitmap(panel, 5, 0, &bitmaps[b]), UI_OK);
+    }
+    struct Grid {
+        int bitmap, left, top, pitchX, pitchY, w, h, columns, rows;
+        unsigned seed;
+    };
+    auto drawGrid = [&](const Grid& g) {
+        std::vector<UiPoint> sources;
+        unsigned seed = g.seed;
+        for (int i = 0; i < g.columns * g.rows; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            // Mostly inside the bitmap, some over its edges.
+            sources.push_back(MakePoint(static_cast<int>((seed >> 8) % 36) - 2, static_cast<int>((seed >> 20) % 24) - 2));
+        }
+        for (int r = 0; r < g.rows; ++r)
+            for (int c = 0; c < g.columns; ++c) {
+                const UiPoint s = sources[static_cast<std::size_t>(r * g.columns + c)];
+                ASSERT_EQ(CanvasDrawBitmap(panel, 2, g.bitmap, MakeRect(s.y, s.x, g.h, g.w),
+                                           MakeRect(g.top + r * g.pitchY, g.left + c * g.pitchX, g.h, g.w)),
+                          UI_OK);
+            }
+        ASSERT_EQ(CanvasDrawTiles(panel, 3, g.bitmap, MakePoint(g.left, g.top), g.pitchX, g.pitchY, g.w, g.h,
+                                  g.columns, g.rows, sources.data()),
+                  UI_OK);
+    };
+    auto both = [&](const std::function<void(int)>& draw) {
+        draw(2);
+        draw(3);
+    };
+    const Grid lit{bitmaps[0], 2, 2, 8, 7, 6, 5, 7, 6, 1};
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"a first grid", [&] { drawGrid(lit); }},
+        {"the same grid again", [&] { drawGrid(lit); }},
+        {"other sources", [&] { drawGrid({bitmaps[0], 2, 2, 8, 7, 6, 5, 7, 6, 2}); }},
+        {"the same sources from the other bitmap", [&] { drawGrid({bitmaps[1], 2, 2, 8, 7, 6, 5, 7, 6, 2}); }},
+        {"a fill over some tiles", [&] { both([&](int c) { CanvasFillRect(panel, c, MakeRect(9, 10, 12, 15), 0xabcdef); }); }},
+        {"the grid after the fill", [&] { drawGrid({bitmaps[1], 2, 2, 8, 7, 6, 5, 7, 6, 2}); }},
+        {"a line and a copy over tiles", [&] {
+             both([&](int c) {
+                 CanvasDrawLine(panel, c, MakePoint(0, 49), MakePoint(59, 0));
+                 CanvasDrawBitmap(panel, c, bitmaps[0], MakeRect(3, 3, 9, 9), MakeRect(30, 40, 9, 9));
+             });
+         }},
+        {"a grid of cells over tiles", [&] {
+             const int colours[4] = {0x111111, 0x222222, 0x333333, 0x444444};
+             both([&](int c) { CanvasFillCells(panel, c, MakePoint(17, 15), 3, 3, 2, 2, colours); });
+         }},
+        {"the grid after them", [&] { drawGrid({bitmaps[1], 2, 2, 8, 7, 6, 5, 7, 6, 2}); }},
+        {"the first grid inside a batch", [&] {
+             CanvasStartBatchDraw(panel, 2);
+             CanvasStartBatchDraw(panel, 3);
+             both([&](int c) { CanvasFillRect(panel, c, MakeRect(40, 50, 8, 8), 0x00ff00); });
+             drawGrid(lit);
+             CanvasEndBatchDraw(panel, 2);
+             CanvasEndBatchDraw(panel, 3);
+         }},
+        {"a grid of another pitch", [&] { drawGrid({bitmaps[0], 1, 3, 7, 6, 7, 6, 8, 7, 3}); }},
+        {"a grid over the canvas's edges", [&] { drawGrid({bitmaps[1], -3, -2, 9, 9, 8, 8, 8, 7, 4}); }},
+        {"the first grid once more", [&] { drawGrid(lit); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        ASSERT_EQ(*GetCanvasImage(panel, 3), *GetCanvasImage(panel, 2));
+    }
+
+    // A grid that shows already asks no repaint.
+    const int updates = GetCanvasUpdateCount(panel, 3);
+    drawGrid(lit);
+    EXPECT_EQ(GetCanvasUpdateCount(panel, 3), updates);
+    const UiPoint one = MakePoint(0, 0);
+    EXPECT_EQ(CanvasDrawTiles(panel, 3, GetBitmapCount() + 1, one, 1, 1, 1, 1, 1, 1, &one), UI_ERR_BITMAP);
+    EXPECT_EQ(CanvasDrawTiles(panel, 3, bitmaps[0], one, 1, 1, 1, 1, 1, 1, nullptr), UI_ERR_ATTRIBUTE);
+    EXPECT_EQ(CanvasDrawTiles(panel, 99, bitmaps[0], one, 1, 1, 1, 1, 1, 1, &one), UI_ERR_CONTROL);
 }

@@ -152,6 +152,12 @@ int CanvasStartBatchDraw(int panel, int control);
 int CanvasEndBatchDraw(int panel, int control);
 // Copies the source rectangle of a bitmap onto the canvas; equal sizes copy 1:1, others scale.
 int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect destination);
+// Copies a grid of columns x rows tiles of tileWidth x tileHeight pixels 1:1 from a bitmap: tile
+// (c, r) from sources[r * columns + c] to topLeft + (c * pitchX, r * pitchY). What one
+// CanvasDrawBitmap per tile does (only pixels that differ are written, and only they repainted, at
+// once after the grid unless a batch is open), in one call.
+int CanvasDrawTiles(int panel, int control, int bitmap, UiPoint topLeft, int pitchX, int pitchY, int tileWidth,
+                    int tileHeight, int columns, int rows, const UiPoint* sources);
 // A one-pixel line in the pen colour; both end points are drawn.
 int CanvasDrawLine(int panel, int control, UiPoint from, UiPoint to);
 int CanvasGetPixel(int panel, int control, UiPoint point, int* colour);

@@ -174,7 +174,7 @@ int CanvasEndBatchDraw(int panel, int control) {
     if (--canvas->batchDepth == 0) {
         canvas->batchBits = nullptr;
         if (!canvas->dirty.isEmpty()) {
-            canvas->touched(canvas->dirty);
+            canvas->repaint(canvas->dirty);
             canvas->dirty = QRect();
         }
     }
@@ -207,6 +207,68 @@ bool CopyRows(const uchar* s, qsizetype srcStride, uchar* d, qsizetype dstStride
 
 } // namespace
 
+namespace {
+
+// A 1:1 copy of w x h pixels from (sx, sy) of a bitmap to (dx, dy) of a canvas, clipped first to the
+// bitmap and then to the canvas, moving both corners together; the area that changed goes to the
+// canvas's pending repaint (and, for anything but the tiles' own copies, forgets their memo there).
+inline void CopyTile(CanvasSurface* canvas, const Bitmap& src, uchar* dstBits, qsizetype dstStride, int sx, int sy,
+                     int dx, int dy, int w, int h, bool asTile = false) {
+    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+    w = std::min({w, src.width - sx, canvas->width - dx});
+    h = std::min({h, src.height - sy, canvas->height - dy});
+    if (w <= 0 || h <= 0) return;
+    const qsizetype srcStride = src.stride;
+    const uchar* s = src.bits + sy * srcStride + sx * 4;
+    uchar* d = dstBits + dy * dstStride + dx * 4;
+    // LED images (12 wide) and swatch cells (16 wide) get copies of a size known at compile time,
+    // which the compiler turns into a few vector moves instead of a library call per row.
+    bool changed;
+    if (w == 12) changed = CopyRows<12>(s, srcStride, d, dstStride, h);
+    else if (w == 16) changed = CopyRows<16>(s, srcStride, d, dstStride, h);
+    else changed = CopyRows(s, srcStride, d, dstStride, h, static_cast<std::size_t>(w) * 4);
+    if (!changed) return;
+    if (asTile)
+        canvas->repaint(QRect(dx, dy, w, h));
+    else
+        canvas->touched(QRect(dx, dy, w, h));
+}
+
+const Bitmap* LookupBitmap(int bitmap) {
+    auto& bitmaps = Bitmaps();
+    if (bitmap <= 0 || static_cast<std::size_t>(bitmap) > bitmaps.size()) return nullptr;
+    return &bitmaps[static_cast<std::size_t>(bitmap - 1)];
+}
+
+// Rows of the new source that differ from the old one, which the tile shows, copied to the tile.
+template <int Width>
+bool CopyChangedRows(const uchar* was, qsizetype wasStride, const uchar* s, qsizetype srcStride, uchar* d,
+                     qsizetype dstStride, int h) {
+    bool changed = false;
+    for (int row = 0; row < h; ++row, was += wasStride, s += srcStride, d += dstStride) {
+        if (std::memcmp(was, s, Width * 4) == 0) continue;
+        std::memcpy(d, s, Width * 4);
+        changed = true;
+    }
+    return changed;
+}
+
+bool CopyChangedRows(const uchar* was, qsizetype wasStride, const uchar* s, qsizetype srcStride, uchar* d,
+                     qsizetype dstStride, int h, std::size_t rowBytes) {
+    bool changed = false;
+    for (int row = 0; row < h; ++row, was += wasStride, s += srcStride, d += dstStride) {
+        if (std::memcmp(was, s, rowBytes) == 0) continue;
+        std::memcpy(d, s, rowBytes);
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace
+
 int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect destination) {
     CanvasSurface* canvas = nullptr;
     int status = LookupCanvas(panel, control, canvas);
@@ -217,27 +279,10 @@ int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect d
     QImage& dst = canvas->image;
 
     if (source.width == destination.width && source.height == destination.height) {
-        // 1:1 copy, clipped first to the bitmap and then to the canvas, moving both corners together.
-        int sx = source.left, sy = source.top, dx = destination.left, dy = destination.top;
-        int w = source.width, h = source.height;
-        if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-        if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-        if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-        if (dy < 0) { sy -= dy; h += dy; dy = 0; }
-        w = std::min({w, src.width - sx, canvas->width - dx});
-        h = std::min({h, src.height - sy, canvas->height - dy});
-        if (w <= 0 || h <= 0) return UI_OK;
-        const qsizetype srcStride = src.stride;
-        const qsizetype dstStride = canvas->batchBits ? canvas->batchStride : dst.bytesPerLine();
-        const uchar* s = src.bits + sy * srcStride + sx * 4;
-        uchar* d = (canvas->batchBits ? canvas->batchBits : dst.bits()) + dy * dstStride + dx * 4;
-        // LED images (12 wide) and swatch cells (16 wide) get copies of a size known at compile time,
-        // which the compiler turns into a few vector moves instead of a library call per row.
-        bool changed;
-        if (w == 12) changed = CopyRows<12>(s, srcStride, d, dstStride, h);
-        else if (w == 16) changed = CopyRows<16>(s, srcStride, d, dstStride, h);
-        else changed = CopyRows(s, srcStride, d, dstStride, h, static_cast<std::size_t>(w) * 4);
-        if (changed) canvas->touched(QRect(dx, dy, w, h));
+        uchar* bits = canvas->batchBits ? canvas->batchBits : dst.bits();
+        const qsizetype stride = canvas->batchBits ? canvas->batchStride : dst.bytesPerLine();
+        CopyTile(canvas, src, bits, stride, source.left, source.top, destination.left, destination.top, source.width,
+                 source.height);
         return UI_OK;
     }
 
@@ -253,6 +298,84 @@ int CanvasDrawBitmap(int panel, int control, int bitmap, UiRect source, UiRect d
         painter.drawImage(dstRect, src.image, srcRect);
     }
     canvas->touched(drawn);
+    return UI_OK;
+}
+
+int CanvasDrawTiles(int panel, int control, int bitmap, UiPoint topLeft, int pitchX, int pitchY, int tileWidth,
+                    int tileHeight, int columns, int rows, const UiPoint* sources) {
+    CanvasSurface* canvas = nullptr;
+    int status = LookupCanvas(panel, control, canvas);
+    if (status != UI_OK) return status;
+    const Bitmap* src = LookupBitmap(bitmap);
+    if (!src) return UI_ERR_BITMAP;
+    if (tileWidth <= 0 || tileHeight <= 0 || columns <= 0 || rows <= 0) return UI_OK;
+    if (!sources) return UI_ERR_ATTRIBUTE;
+    // One batch around the grid: the tiles that changed are repainted together, as in a batch of
+    // single copies.
+    const bool own = canvas->batchDepth == 0;
+    if (own) {
+        ++canvas->batchDepth;
+        canvas->batchBits = canvas->image.bits();
+        canvas->batchStride = canvas->image.bytesPerLine();
+    }
+    uchar* bits = canvas->batchBits;
+    const qsizetype stride = canvas->batchStride;
+
+    // The memo serves a grid that lies wholly on the canvas, with tiles that do not overlap; it
+    // starts unknown when the grid is another one.
+    auto& memo = canvas->tiles;
+    const QRect grid(topLeft.x, topLeft.y, pitchX, pitchY);
+    const bool memoFits = pitchX >= tileWidth && pitchY >= tileHeight && topLeft.x >= 0 && topLeft.y >= 0 &&
+                          topLeft.x + (columns - 1) * pitchX + tileWidth <= canvas->width &&
+                          topLeft.y + (rows - 1) * pitchY + tileHeight <= canvas->height;
+    if (!memoFits) {
+        memo = CanvasSurface::TileMemo();
+    } else if (memo.grid != grid || memo.tile != QSize(tileWidth, tileHeight) || memo.columns != columns ||
+               memo.sources.size() != static_cast<std::size_t>(columns * rows)) {
+        memo.grid = grid;
+        memo.tile = QSize(tileWidth, tileHeight);
+        memo.columns = columns;
+        memo.sources.assign(static_cast<std::size_t>(columns * rows), CanvasSurface::TileSource());
+    }
+
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const UiPoint& from = sources[r * columns + c];
+            const int dx = topLeft.x + c * pitchX, dy = topLeft.y + r * pitchY;
+            if (!memoFits) {
+                CopyTile(canvas, *src, bits, stride, from.x, from.y, dx, dy, tileWidth, tileHeight, true);
+                continue;
+            }
+            const bool whole = from.x >= 0 && from.y >= 0 && from.x + tileWidth <= src->width &&
+                               from.y + tileHeight <= src->height;
+            CanvasSurface::TileSource& known = memo.sources[static_cast<std::size_t>(r * columns + c)];
+            if (known.bitmap == bitmap && known.x == from.x && known.y == from.y) continue; // already there
+            if (known.bitmap == 0 || !whole) {
+                CopyTile(canvas, *src, bits, stride, from.x, from.y, dx, dy, tileWidth, tileHeight, true);
+            } else {
+                const Bitmap& was = *LookupBitmap(known.bitmap);
+                const uchar* w = was.bits + known.y * was.stride + known.x * 4;
+                const uchar* s = src->bits + from.y * src->stride + from.x * 4;
+                uchar* d = bits + dy * stride + dx * 4;
+                bool changed;
+                if (tileWidth == 12)
+                    changed = CopyChangedRows<12>(w, was.stride, s, src->stride, d, stride, tileHeight);
+                else
+                    changed = CopyChangedRows(w, was.stride, s, src->stride, d, stride, tileHeight,
+                                              static_cast<std::size_t>(tileWidth) * 4);
+                if (changed) canvas->repaint(QRect(dx, dy, tileWidth, tileHeight));
+            }
+            // A tile clipped by the bitmap's edge shows only part of its source: compare it next time.
+            known = whole ? CanvasSurface::TileSource{bitmap, from.x, from.y} : CanvasSurface::TileSource();
+        }
+    if (own) {
+        --canvas->batchDepth;
+        canvas->batchBits = nullptr;
+        if (!canvas->dirty.isEmpty()) {
+            canvas->repaint(canvas->dirty);
+            canvas->dirty = QRect();
+        }
+    }
     return UI_OK;
 }
 

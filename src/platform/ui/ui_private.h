@@ -66,8 +66,47 @@ struct CanvasSurface {
     int updateCalls = 0;      // update() requests issued, for tests of batching
     QWidget* widget = nullptr; // the canvas on screen, once made
 
-    // Schedules the repaint of r now, or remembers it while a batch is open.
+    // What the last CanvasDrawTiles put on the canvas, tile by tile (row-major), for as long as
+    // nothing else has drawn over the tile since: a tile asked for the same source again is already
+    // there, and a new source is compared with the old one (in a small bitmap, most likely in the
+    // cache) instead of with the canvas. Bitmaps never change and their handles are never reused.
+    struct TileSource {
+        int bitmap = 0; // 0: unknown, the canvas has to be compared
+        int x = 0;
+        int y = 0;
+    };
+    struct TileMemo {
+        QRect grid;      // left, top, pitchX, pitchY as x, y, width, height
+        QSize tile;      // tile size
+        int columns = 0; // 0: no memo
+        std::vector<TileSource> sources;
+    };
+    TileMemo tiles;
+
+    // Forgets the memo's tiles that r overlaps.
+    void forgetTiles(const QRect& r) {
+        if (tiles.columns == 0 || r.isEmpty()) return;
+        const int rows = static_cast<int>(tiles.sources.size()) / tiles.columns;
+        const QRect& g = tiles.grid;
+        const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+        // Tile c covers g.x() + c * pitch .. + tile width - 1; the same down the rows.
+        const int firstC = std::max(0, -floorDiv(g.x() + tiles.tile.width() - 1 - r.left(), g.width()));
+        const int lastC = std::min(tiles.columns - 1, floorDiv(r.right() - g.x(), g.width()));
+        const int firstR = std::max(0, -floorDiv(g.y() + tiles.tile.height() - 1 - r.top(), g.height()));
+        const int lastR = std::min(rows - 1, floorDiv(r.bottom() - g.y(), g.height()));
+        for (int row = firstR; row <= lastR; ++row)
+            for (int c = firstC; c <= lastC; ++c) tiles.sources[static_cast<std::size_t>(row * tiles.columns + c)].bitmap = 0;
+    }
+
+    // Pixels in r were drawn (by anything but the tiles' own copies): their repaint, and the memo
+    // forgets the tiles there.
     void touched(const QRect& r) {
+        forgetTiles(r);
+        repaint(r);
+    }
+
+    // Schedules the repaint of r now, or remembers it while a batch is open.
+    void repaint(const QRect& r) {
         if (batchDepth > 0) {
             // Plain integer bounds: QRect's union is an out-of-line call, and this runs per LED.
             if (dirty.isEmpty()) {
