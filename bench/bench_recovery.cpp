@@ -1,6 +1,6 @@
 // The recovery file with the largest project (version 2, eight modules, 977968 bytes): one write of
 // it (pack, temporary file, rename) against writing the same bytes in one call to an open file, and
-// the check that runs after every user event (pack and compare, nothing to write) against one copy
+// the check that runs after every user event (digest and compare, nothing to write) against one copy
 // of the same bytes. Save of the same animation is measured against the recovery write for scale.
 #include "editor_main.h"
 
@@ -57,7 +57,8 @@ void BM_WriteOneCall(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteOneCall);
 
-// After every user event: what a save would write, compared with what is open and with the file.
+// After every user event: the digest of what a save would write, compared with those of what is
+// open and of the file.
 void BM_UnsavedCheck(benchmark::State& state) {
     Recovery_Write();
     for (auto _ : state) Unsaved_Check();

@@ -4,7 +4,7 @@ QOBRISTA_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev qt6-qpa-plugins
     libgl-dev libvulkan-dev
-    libgif-dev libfontconfig-dev
+    libgif-dev libfontconfig-dev libxxhash-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-dejavu-core
     help2man dpkg-dev file desktop-file-utils appstream shared-mime-info lintian

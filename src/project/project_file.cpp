@@ -63,6 +63,7 @@ long Moved(long result) { return result > 0 ? result : 0; }
 
 } // namespace
 
+static_assert(PROJECT_MAX_HEADER == SETTINGS_AT + 3, "the longest header is version 2's");
 static_assert(SBUFFER_BYTES >= 24L * 8 * FRAMES_TYPE_1 + 2L * FRAMES_TYPE_1 + 14,
               "the largest file image must fit the transfer buffer");
 
@@ -100,19 +101,20 @@ int Project_Version(const unsigned char* header) {
     return 0;
 }
 
+long Project_Header(unsigned char* header, int version, int moduleCount, const unsigned char* settings) {
+    if (!Valid(version, moduleCount)) return -1;
+    std::memcpy(header, version == 1 ? PROJECT_MAGIC_1 : PROJECT_MAGIC_2, PROJECT_MAGIC_BYTES);
+    header[MODULE_BYTE] = static_cast<unsigned char>(moduleCount);
+    if (version == 2) std::memcpy(header + SETTINGS_AT, settings, 3);
+    return Project_Header_Length(version);
+}
+
 long Project_Pack(unsigned char* image, int version, int moduleCount, const unsigned char* workspace,
                   const unsigned char* transition, const unsigned char* palette, const unsigned char* settings) {
     if (!Valid(version, moduleCount)) return -1;
     const int n = Project_Frames(version);
     const long block = Row_Block(moduleCount);
-    unsigned char* out = image;
-    std::memcpy(out, version == 1 ? PROJECT_MAGIC_1 : PROJECT_MAGIC_2, PROJECT_MAGIC_BYTES);
-    out += PROJECT_MAGIC_BYTES;
-    *out++ = static_cast<unsigned char>(moduleCount);
-    if (version == 2) {
-        std::memcpy(out, settings, 3);
-        out += 3;
-    }
+    unsigned char* out = image + Project_Header(image, version, moduleCount, settings);
     Copy_Rows(moduleCount, 8L * n, [&](long row, std::size_t bytes) {
         std::memcpy(out + row * block, workspace + row * ROW_BYTES, bytes);
     });
@@ -124,6 +126,24 @@ long Project_Pack(unsigned char* image, int version, int moduleCount, const unsi
         out += n;
     }
     return out - image;
+}
+
+int Project_Pieces(Image_Piece* pieces, unsigned char* header, unsigned char* scratch, int version, int moduleCount,
+                   const unsigned char* workspace, const unsigned char* transition, const unsigned char* palette,
+                   const unsigned char* settings) {
+    if (!Valid(version, moduleCount)) return 0;
+    if (moduleCount != PROJECT_MAX_MODULE) {
+        pieces[0] = {scratch, Project_Pack(scratch, version, moduleCount, workspace, transition, palette, settings)};
+        return 1;
+    }
+    // Eight modules: the records are the store's frames as they lie, the header is all that is made.
+    const long n = Project_Frames(version);
+    int count = 0;
+    pieces[count++] = {header, Project_Header(header, version, moduleCount, settings)};
+    pieces[count++] = {workspace, Record(moduleCount) * n};
+    pieces[count++] = {transition, n};
+    if (version == 2) pieces[count++] = {palette, n};
+    return count;
 }
 
 void Project_Unpack_Body(const unsigned char* body, long available, int version, int moduleCount,
@@ -224,6 +244,20 @@ void Save_Failed() {
     MessagePopup("ERROR WRITING FILE!", Write_Failed_Text().c_str());
 }
 
+// The digest of what a save would write right after a whole file of this version was read: the
+// file's bytes, except that the header is the one a save makes (the settings as their controls took
+// them). The body is hashed where it was just read, still in the cache: the store itself with eight
+// modules (records, transition bytes, palette numbers), otherwise sBuffer.
+Image_Digest Loaded_Digest(int version) {
+    unsigned char head[PROJECT_MAX_HEADER];
+    Image_Piece pieces[PROJECT_PIECES];
+    if (iModuleCount == PROJECT_MAX_MODULE) return Digest_Of(pieces, Project_Pieces_Current(pieces, head, nullptr));
+    const long header = Project_Header_Current(head);
+    pieces[0] = {head, header};
+    pieces[1] = {sBuffer + header, Project_File_Length(version, iModuleCount) - header};
+    return Digest_Of(pieces, 2);
+}
+
 } // namespace
 
 // After a failed write the user learns whether the old file is still whole: where it was written in
@@ -257,6 +291,7 @@ int Load_Path(const char* path) {
 
     int outcome = 0; // 1: the whole layout was read; -1: the file's type is in force, not all of it read
     std::pair<int, int> dropped{1, 0}; // modules shown before that the file's module count hides
+    Image_Digest open;                 // of what a save would write, when the whole file was read
     if (FindPattern(path, 0, -1, ".qob", 0, 0) < 0) {
         Load_Failed("Not a project file name (.qob)");
     } else {
@@ -317,6 +352,7 @@ int Load_Path(const char* path) {
             for (int i = 0; i < settings; ++i) SetCtrlVal(iPanelMain, SETTING_CONTROLS[i], sBuffer[SETTINGS_AT + i]);
             outcome = moduleRead && count == Project_File_Length(version, iModuleCount) ? 1 : -1;
             if (outcome < 0) MessagePopup("ERROR READING FILE!", "Wrong file len!");
+            if (outcome > 0) open = Loaded_Digest(version);
             dropped = {iModuleCount + 1, shown};
         }
     }
@@ -328,7 +364,7 @@ int Load_Path(const char* path) {
     // after the animation was cleared; hidden, they keep it until shown again.
     Show_Empty_Modules(dropped.first, dropped.second);
     // A file taken in part is what is open now, but what memory holds is not what it holds.
-    if (outcome != 0) Document_File(path, outcome == 1);
+    if (outcome != 0) Document_File(path, open);
     return outcome == 1 ? 1 : 0;
 }
 
@@ -361,14 +397,37 @@ void Save() {
         Document_File(path, true);
 }
 
+namespace {
+
+int Current_Version() { return iHardwareTyp == 0 ? 1 : 2; }
+
+// The three setting bytes as their controls hold them (version 2 only; zeros otherwise).
+void Current_Settings(unsigned char* settings) {
+    if (Current_Version() != 2) return;
+    for (int i = 0; i < 3; ++i) {
+        int value = 0;
+        GetCtrlVal(iPanelMain, SETTING_CONTROLS[i], &value);
+        settings[i] = static_cast<unsigned char>(value & 0xFF);
+    }
+}
+
+} // namespace
+
 long Project_Pack_Current(unsigned char* image) {
-    const int version = iHardwareTyp == 0 ? 1 : 2;
     unsigned char settings[3] = {};
-    if (version == 2)
-        for (int i = 0; i < 3; ++i) {
-            int value = 0;
-            GetCtrlVal(iPanelMain, SETTING_CONTROLS[i], &value);
-            settings[i] = static_cast<unsigned char>(value & 0xFF);
-        }
-    return Project_Pack(image, version, iModuleCount, ucWorkspace, ucTransition, ucPalette, settings);
+    Current_Settings(settings);
+    return Project_Pack(image, Current_Version(), iModuleCount, ucWorkspace, ucTransition, ucPalette, settings);
+}
+
+long Project_Header_Current(unsigned char* header) {
+    unsigned char settings[3] = {};
+    Current_Settings(settings);
+    return Project_Header(header, Current_Version(), iModuleCount, settings);
+}
+
+int Project_Pieces_Current(Image_Piece* pieces, unsigned char* header, unsigned char* scratch) {
+    unsigned char settings[3] = {};
+    Current_Settings(settings);
+    return Project_Pieces(pieces, header, scratch, Current_Version(), iModuleCount, ucWorkspace, ucTransition,
+                          ucPalette, settings);
 }

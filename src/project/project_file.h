@@ -2,6 +2,8 @@
 // docs/file-format.md describes the file byte by byte.
 #pragma once
 
+#include "project/image_digest.h"
+
 #include <string>
 
 constexpr long SBUFFER_BYTES = 1000000;
@@ -32,12 +34,25 @@ int Project_Version(const unsigned char* header);
 // its magic passes; its missing module byte is a length error.
 int Project_Header_Version(const unsigned char* header, long available);
 
+// Writes the header (magic, module-count byte, and the three setting bytes for version 2) into
+// header, which must hold PROJECT_MAX_HEADER bytes; its length, or -1 when out of range.
+long Project_Header(unsigned char* header, int version, int moduleCount, const unsigned char* settings);
 // Writes the whole file image of the given frame arrays into image, which must hold
 // Project_File_Length bytes; settings (three bytes) and palette are used by version 2 only.
 // Returns the length written, or -1 (nothing written) when the version or module count is out of range.
 long Project_Pack(unsigned char* image, int version, int moduleCount, const unsigned char* workspace,
                   const unsigned char* transition, const unsigned char* palette,
                   const unsigned char* settings);
+// The same image as up to four pieces whose concatenation is what Project_Pack writes, without
+// copying the frames where it can: with eight modules the frame records, transition bytes and
+// palette numbers are the arrays themselves and only the header is written, into header (PROJECT_MAX_HEADER bytes);
+// with fewer modules the image is packed into scratch (Project_File_Length bytes). Returns the
+// number of pieces, 0 when the version or module count is out of range.
+constexpr int PROJECT_PIECES = 4;
+constexpr int PROJECT_MAX_HEADER = 14; // the longest header (version 2)
+int Project_Pieces(Image_Piece* pieces, unsigned char* header, unsigned char* scratch, int version, int moduleCount,
+                   const unsigned char* workspace, const unsigned char* transition, const unsigned char* palette,
+                   const unsigned char* settings);
 // Spreads the first `available` bytes of a file body (everything after the header) over the frame
 // arrays, as far as they go; bytes the body does not reach are left alone, and bytes beyond the
 // layout are ignored. The palette array is written by version 2 only.
@@ -57,6 +72,11 @@ void Project_Take_Bytes(unsigned char* target, const unsigned char* from, long a
 // The whole file image that Save would write now (version from the hardware type, the settings from
 // their controls) into image, which must hold Project_File_Length bytes. Returns its length.
 long Project_Pack_Current(unsigned char* image);
+
+// Project_Pieces of what Save would write now (as Project_Pack_Current packs it).
+int Project_Pieces_Current(Image_Piece* pieces, unsigned char* header, unsigned char* scratch);
+// Project_Header of what Save would write now.
+long Project_Header_Current(unsigned char* header);
 
 // Asks for an existing project file and replaces the animation by its content.
 void Load();

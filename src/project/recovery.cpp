@@ -1,8 +1,10 @@
 // What is open and the recovery file. Whether there are unsaved changes is decided by comparing the
-// file image a save would write now with the image of what is open, byte for byte: nothing a save
-// would store differently can be missed, whoever changed it, and a change undone by hand is no
-// change. Packing and comparing the largest image takes a fraction of a millisecond, so it runs
-// after every user event (for the title) and on a timer (for the file).
+// file image a save would write now with the image of what is open, by their digests (length and a
+// 64-bit hash of every byte, image_digest.h): nothing a save would store differently can be missed,
+// whoever changed it, and a change undone by hand is no change. Neither image is kept as a copy: a
+// Load or a Save only hashes what is open, and the check hashes the frames where they lie (eight
+// modules) or packs the smaller image first. Hashing the largest image takes well under a
+// millisecond, so it runs after every user event (for the title) and on a timer (for the file).
 #include "project/recovery.h"
 
 #include "document/store.h"
@@ -36,13 +38,12 @@ std::string sFileName;    // of a loaded or saved file
 bool bReady = false;      // what is open has been set once (start-up)
 bool bUnsaved = false;    // as last compared and shown in the title
 
-// The image a save would write now, that of what is open (-1: none matches memory, e.g. after a
-// recovery) and that of the recovery file (-1: there is none).
+// Room for the image a save would write now, when it is packed (fewer than eight modules, and to be
+// written); the digest of what is open (none when no file matches memory, e.g. after a recovery)
+// and that of the recovery file (none when there is no file).
 unsigned char ucCurrentImage[IMAGE_BYTES];
-unsigned char ucOpenImage[IMAGE_BYTES];
-long lOpenLength = -1;
-unsigned char ucRecoveryImage[IMAGE_BYTES];
-long lRecoveryLength = -1;
+Image_Digest dOpen;
+Image_Digest dRecovery;
 
 // The recovery file of this editor and the one offered on the Welcome panel.
 bool bActive = false;
@@ -60,41 +61,43 @@ long long Now_Ms() {
         .count();
 }
 
-bool Same(const unsigned char* image, long imageLength, long length) {
-    return imageLength == length && length >= 0 && std::memcmp(image, ucCurrentImage, static_cast<size_t>(length)) == 0;
+// The digest of the image a save would write now.
+Image_Digest Current() {
+    Image_Piece pieces[PROJECT_PIECES];
+    unsigned char header[PROJECT_MAX_HEADER];
+    const int count = Project_Pieces_Current(pieces, header, ucCurrentImage);
+    return count > 0 ? Digest_Of(pieces, count) : Image_Digest{};
 }
 
+// The image a save would write now, packed into ucCurrentImage; its length, or -1.
 long Pack() {
     const long length = Project_Pack_Current(ucCurrentImage);
     return length > 0 ? length : -1;
 }
 
-bool Unsaved(long length) { return !Same(ucOpenImage, lOpenLength, length); }
-
-void Take_As_Open(long length) {
-    lOpenLength = length;
-    if (length > 0) std::memcpy(ucOpenImage, ucCurrentImage, static_cast<size_t>(length));
-}
+bool Unsaved(const Image_Digest& current) { return !Same_Image(dOpen, current); }
 
 void Remove_Own_File() {
     if (!bActive) return;
     lSeenAt = -1;
-    if (lRecoveryLength < 0) return;
+    if (dRecovery.length < 0) return;
     std::error_code ignored;
     fs::remove(sOwnPath, ignored);
-    lRecoveryLength = -1;
+    dRecovery = {};
 }
 
-// Writes the current image (packed just before) as this editor's recovery file.
-bool Write_Own(long length) {
-    if (!bActive || length <= 0) return false;
+// Writes the image a save would write now as this editor's recovery file; what it holds is then
+// known by the digest of the bytes written.
+bool Write_Own() {
+    const long length = bActive ? Pack() : -1;
+    if (length <= 0) return false;
     if (ReplaceFileQuickly(sOwnPath.c_str(), ucCurrentImage, length) != 0) {
         // The folder may have been removed while the editor runs; the next attempt finds it again.
         MakeUserStateFolder(nullptr);
         return false;
     }
-    std::memcpy(ucRecoveryImage, ucCurrentImage, static_cast<size_t>(length));
-    lRecoveryLength = length;
+    const Image_Piece written{ucCurrentImage, length};
+    dRecovery = Digest_Of(&written, 1);
     return true;
 }
 
@@ -304,7 +307,7 @@ std::string Recovery_Offer_Text(std::time_t modified, int frames) {
 void Document_Untitled() {
     eOrigin = Origin::Untitled;
     sFileName.clear();
-    Take_As_Open(Pack());
+    dOpen = Current();
     bReady = true;
     bUnsaved = false;
     Remove_Own_File();
@@ -312,18 +315,18 @@ void Document_Untitled() {
 }
 
 void Document_File(const char* path, bool matchesFile) {
+    // What a save would write now is what is open: only its digest is taken, and no comparison is
+    // needed (a file taken only in part is unsaved).
+    Document_File(path, matchesFile ? Current() : Image_Digest{});
+}
+
+void Document_File(const char* path, const Image_Digest& open) {
     ++ulReplaced;
     eOrigin = Origin::File;
     sFileName = Path_File_Name(path ? path : "");
-    // What a save would write now is what is open: packed straight into the open image, it needs no
-    // copy and no comparison (a file taken only in part is unsaved).
-    lOpenLength = -1;
-    if (matchesFile) {
-        const long length = Project_Pack_Current(ucOpenImage);
-        lOpenLength = length > 0 ? length : -1;
-    }
+    dOpen = open;
     bReady = true;
-    bUnsaved = lOpenLength < 0;
+    bUnsaved = dOpen.length < 0;
     if (!bUnsaved) Remove_Own_File();
     Show_Title();
 }
@@ -331,7 +334,7 @@ void Document_File(const char* path, bool matchesFile) {
 void Document_Recovered() {
     eOrigin = Origin::Recovered;
     sFileName.clear();
-    lOpenLength = -1;
+    dOpen = {};
     bReady = true;
     bUnsaved = true;
     Show_Title();
@@ -351,8 +354,8 @@ void Show_Title() { SetPanelAttribute(iPanelMain, ATTR_TITLE, Window_Title(Docum
 
 void Unsaved_Check() {
     if (!bReady) return;
-    const long length = Pack();
-    const bool unsaved = Unsaved(length);
+    const Image_Digest current = Current();
+    const bool unsaved = Unsaved(current);
     if (unsaved != bUnsaved) {
         bUnsaved = unsaved;
         Show_Title();
@@ -362,7 +365,7 @@ void Unsaved_Check() {
         Remove_Own_File();
         return;
     }
-    if (Recovery_Step(lSeenAt, !Same(ucRecoveryImage, lRecoveryLength, length), Now_Ms()) && !Write_Own(length))
+    if (Recovery_Step(lSeenAt, !Same_Image(dRecovery, current), Now_Ms()) && !Write_Own())
         lSeenAt = Now_Ms(); // tried again once the hold has passed
 }
 
@@ -388,7 +391,7 @@ void Recovery_Start() {
     std::error_code ec;
     if (fs::exists(sOwnPath, ec))
         if (const std::string aside = Free_Aside_Path(pid); !aside.empty()) fs::rename(sOwnPath, aside, ec);
-    lRecoveryLength = -1;
+    dRecovery = {};
     lSeenAt = -1;
     bActive = true;
     Scan_Folder();
@@ -400,11 +403,11 @@ void Recovery_Stop() {
     if (!bActive) return;
     if (iTimer > 0) DiscardIntervalTimer(iTimer);
     iTimer = 0;
-    const long length = Pack();
-    if (!Unsaved(length))
+    const Image_Digest current = Current();
+    if (!Unsaved(current))
         Remove_Own_File();
-    else if (!Same(ucRecoveryImage, lRecoveryLength, length))
-        Write_Own(length);
+    else if (!Same_Image(dRecovery, current))
+        Write_Own();
     if (iOfferedLock > 0) UnlockFile(iOfferedLock);
     iOfferedLock = 0;
     sOfferedPath.clear();
@@ -416,9 +419,9 @@ void Recovery_Stop() {
 int Load_Keeping_Unsaved(const char* path) {
     // Taken before the load: while it shows a message, the timer may already write what it read.
     std::vector<unsigned char> work;
-    if (bActive && bReady) {
+    if (bActive && bReady && Unsaved(Current())) {
         const long length = Pack();
-        if (Unsaved(length)) work.assign(ucCurrentImage, ucCurrentImage + length);
+        if (length > 0) work.assign(ucCurrentImage, ucCurrentImage + length);
     }
     const unsigned long replacedBefore = ulReplaced;
     const int result = Load_Path(path);
@@ -447,15 +450,14 @@ void Recover_Unsaved() {
     HidePanel(iPanelWelcome);
     // The recovered animation is kept in this editor's own file before the old one goes; a file that
     // did not load whole stays for another try.
-    const long length = Pack();
-    if (whole && Write_Own(length)) {
+    if (whole && Write_Own()) {
         std::error_code ignored;
         fs::remove(path, ignored);
     }
     Release_Offer();
 }
 
-bool Recovery_Write() { return Write_Own(Pack()); }
+bool Recovery_Write() { return Write_Own(); }
 
 std::string Recovery_Path() { return bActive ? sOwnPath : std::string(); }
 

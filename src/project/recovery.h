@@ -3,6 +3,8 @@
 // state folder until it is saved, so that a quit, a crash or a kill loses at most a second of work.
 #pragma once
 
+#include "project/image_digest.h"
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -47,6 +49,8 @@ void Document_Untitled();
 // After a Load or a Save of path: its file name. matchesFile: memory holds exactly what a save of it
 // would hold (false after a file read in part: unsaved until saved). A save removes the recovery file.
 void Document_File(const char* path, bool matchesFile);
+// The same with the digest of what memory holds already taken (Image_Digest{}: a file read in part).
+void Document_File(const char* path, const Image_Digest& open);
 // After a recovery: "Recovered", unsaved until saved.
 void Document_Recovered();
 // Shows what is open and whether it has unsaved changes in the Main panel's title.

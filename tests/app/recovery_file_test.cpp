@@ -373,6 +373,71 @@ TEST_F(RecoveryTest, AFailedSaveKeepsTheMarkAndTheRecoveryFile) {
     EXPECT_EQ(Read(Own()), work);
 }
 
+// After an Open of a whole file, of either version and any module count, memory holds what is open:
+// no mark and no recovery file, although other unsaved content of the other type was there before.
+// A change marks it and reaches the file, and Undo back to what was loaded takes both again.
+struct LoadedFile {
+    int type;
+    int moduleByte;
+};
+std::ostream& operator<<(std::ostream& os, const LoadedFile& f) {
+    return os << "type " << f.type << ", " << f.moduleByte + 1 << " modules";
+}
+
+class RecoveryAfterOpenTest : public RecoveryTest, public ::testing::WithParamInterface<LoadedFile> {};
+
+TEST_P(RecoveryAfterOpenTest, WhatWasOpenedIsSavedUntilChangedAndAgainAfterUndo) {
+    const auto [type, m] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(UseType(type));
+    ASSERT_NO_FATAL_FAILURE(Choose(MAIN_MODULE_COUNT, m));
+    Recovery_Start();
+    Popups().confirmDefault = true;
+    Pen(3);
+    ClickCell(Qt::LeftButton, 8 * m + 5, 6); // in the last module
+    if (type == 1) {
+        Type(MAIN_SETTING_1, 200);
+        Type(MAIN_SETTING_3, 9);
+    }
+    const std::string user = TempDir() + "/opened.qob";
+    Popups().fileAnswers.push_back({FILE_SELECT_NEW, user});
+    Trigger(MENU_SAVE);
+    const QByteArray saved = Read(user);
+    ASSERT_EQ(saved, Current_Image());
+
+    Trigger(MENU_CLEAR_ALL);
+    ASSERT_NO_FATAL_FAILURE(UseType(1 - type));
+    ASSERT_NO_FATAL_FAILURE(Choose(MAIN_MODULE_COUNT, m == 0 ? 7 : 0));
+    ClickCell(Qt::LeftButton, 1, 1);
+    ASSERT_GE(Wait_Until([] { return Exists(Own()); }, 3000), 0);
+
+    Popups().fileAnswers.push_back({FILE_SELECT_EXISTING, user});
+    Trigger(MENU_OPEN);
+    ASSERT_TRUE(Popups().messages.empty());
+    ASSERT_EQ(Current_Image(), saved);
+    EXPECT_EQ(Title(), "opened.qob \u2013 QOBrista");
+    EXPECT_FALSE(Exists(Own())) << "what was opened is saved: nothing to recover";
+    QTest::qWait(RECOVERY_POLL_MS * 2 + RECOVERY_HOLD_MS);
+    EXPECT_EQ(Title(), "opened.qob \u2013 QOBrista");
+    EXPECT_FALSE(Exists(Own()));
+
+    ClickCell(Qt::LeftButton, 8 * m + 2, 3);
+    EXPECT_EQ(Title(), "opened.qob* \u2013 QOBrista");
+    ASSERT_GE(Wait_Until([] { return Read(Own()) == Current_Image(); }, 3000), 0) << "the file never followed";
+
+    Click(MAIN_UNDO);
+    EXPECT_EQ(Current_Image(), saved);
+    EXPECT_EQ(Title(), "opened.qob \u2013 QOBrista");
+    EXPECT_FALSE(Exists(Own())) << "undone back to what was opened, nothing is left to recover";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RecoveryAfterOpenTest,
+                         ::testing::Values(LoadedFile{0, 0}, LoadedFile{0, 7}, LoadedFile{1, 0}, LoadedFile{1, 3},
+                                           LoadedFile{1, 7}),
+                         [](const auto& info) {
+                             return "Type" + std::to_string(info.param.type) + "Modules" +
+                                    std::to_string(info.param.moduleByte + 1);
+                         });
+
 // Every way a user changes what a save stores, each through its own widget or menu item: the title
 // is marked at once, the recovery file follows with what a save would write (version 1 on type 0),
 // the user's file stays as saved, and where Undo takes the change back, both the mark and the file go.
