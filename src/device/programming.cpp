@@ -234,7 +234,15 @@ Memory_Use Memory_Use_Of(const unsigned char* transition, int maxFrames, int har
     use.modulePages = PAGES_PER_TYPE * (hardwareType + 1);
     use.frames = maxFrames;
     use.pages = use.modulePages;
-    for (int f = 0; f < maxFrames; ++f)
+    // Every redraw asks, and most animations have no end marker early: the blocks of 32 frames
+    // before it are passed over with a compare the compiler makes in a few vector steps.
+    int f = 0;
+    for (; f + 32 <= maxFrames; f += 32) {
+        unsigned char any = 0;
+        for (int k = 0; k < 32; ++k) any |= static_cast<unsigned char>((transition[f + k] & HOLD_MASK) == END_MARKER);
+        if (any) break;
+    }
+    for (; f < maxFrames; ++f)
         if ((transition[f] & HOLD_MASK) == END_MARKER) {
             use.endMarker = f;
             use.frames = f + 1;

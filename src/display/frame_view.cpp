@@ -278,7 +278,7 @@ void Frame_Strip_Draw(int current) {
         g_stripShown.framed[i] = framed;
     }
     // The slots not in view now must be drawn again when they come back.
-    for (int i = layout.count; i < STRIP_SLOTS; ++i) g_stripShown.slots[i] = Strip_Slot();
+    for (int i = layout.count; i < STRIP_SLOTS; ++i) g_stripShown.slots[i].frame = -1;
     const int restLeft = layout.count * layout.pitch;
     if (restLeft != g_stripShown.restLeft) {
         Strip_Fill(0, restLeft, STRIP_HEIGHT, STRIP_WIDTH - restLeft, STRIP_BACKGROUND);

@@ -243,28 +243,27 @@ const Bitmap* LookupBitmap(int bitmap) {
     return &bitmaps[static_cast<std::size_t>(bitmap - 1)];
 }
 
-// Rows of the new source that differ from the old one, which the tile shows, copied to the tile.
+// The new source copied to a tile that shows the old one, from the first row where they differ
+// (the rows above are already right); false when they do not differ at all.
 template <int Width>
 bool CopyChangedRows(const uchar* was, qsizetype wasStride, const uchar* s, qsizetype srcStride, uchar* d,
                      qsizetype dstStride, int h) {
-    bool changed = false;
-    for (int row = 0; row < h; ++row, was += wasStride, s += srcStride, d += dstStride) {
-        if (std::memcmp(was, s, Width * 4) == 0) continue;
-        std::memcpy(d, s, Width * 4);
-        changed = true;
+    int row = 0;
+    for (; row < h && std::memcmp(was, s, Width * 4) == 0; ++row, was += wasStride, s += srcStride, d += dstStride) {
     }
-    return changed;
+    if (row == h) return false;
+    for (; row < h; ++row, s += srcStride, d += dstStride) std::memcpy(d, s, Width * 4);
+    return true;
 }
 
 bool CopyChangedRows(const uchar* was, qsizetype wasStride, const uchar* s, qsizetype srcStride, uchar* d,
                      qsizetype dstStride, int h, std::size_t rowBytes) {
-    bool changed = false;
-    for (int row = 0; row < h; ++row, was += wasStride, s += srcStride, d += dstStride) {
-        if (std::memcmp(was, s, rowBytes) == 0) continue;
-        std::memcpy(d, s, rowBytes);
-        changed = true;
+    int row = 0;
+    for (; row < h && std::memcmp(was, s, rowBytes) == 0; ++row, was += wasStride, s += srcStride, d += dstStride) {
     }
-    return changed;
+    if (row == h) return false;
+    for (; row < h; ++row, s += srcStride, d += dstStride) std::memcpy(d, s, rowBytes);
+    return true;
 }
 
 } // namespace
@@ -338,6 +337,9 @@ int CanvasDrawTiles(int panel, int control, int bitmap, UiPoint topLeft, int pit
         memo.sources.assign(static_cast<std::size_t>(columns * rows), CanvasSurface::TileSource());
     }
 
+    int wasHandle = 0; // the bitmap a tile showed, looked up once for a run of tiles
+    const Bitmap* was = nullptr;
+    int left = canvas->width, top = canvas->height, right = 0, bottom = 0;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             const UiPoint& from = sources[r * columns + c];
@@ -353,21 +355,29 @@ int CanvasDrawTiles(int panel, int control, int bitmap, UiPoint topLeft, int pit
             if (known.bitmap == 0 || !whole) {
                 CopyTile(canvas, *src, bits, stride, from.x, from.y, dx, dy, tileWidth, tileHeight, true);
             } else {
-                const Bitmap& was = *LookupBitmap(known.bitmap);
-                const uchar* w = was.bits + known.y * was.stride + known.x * 4;
+                if (known.bitmap != wasHandle) {
+                    wasHandle = known.bitmap;
+                    was = LookupBitmap(wasHandle);
+                }
+                const uchar* w = was->bits + known.y * was->stride + known.x * 4;
                 const uchar* s = src->bits + from.y * src->stride + from.x * 4;
                 uchar* d = bits + dy * stride + dx * 4;
                 bool changed;
                 if (tileWidth == 12)
-                    changed = CopyChangedRows<12>(w, was.stride, s, src->stride, d, stride, tileHeight);
+                    changed = CopyChangedRows<12>(w, was->stride, s, src->stride, d, stride, tileHeight);
                 else
-                    changed = CopyChangedRows(w, was.stride, s, src->stride, d, stride, tileHeight,
+                    changed = CopyChangedRows(w, was->stride, s, src->stride, d, stride, tileHeight,
                                               static_cast<std::size_t>(tileWidth) * 4);
-                if (changed) canvas->repaint(QRect(dx, dy, tileWidth, tileHeight));
+                if (changed) {
+                    // Bounds in plain integers, handed to the repaint once after the grid.
+                    left = std::min(left, dx), top = std::min(top, dy);
+                    right = std::max(right, dx + tileWidth), bottom = std::max(bottom, dy + tileHeight);
+                }
             }
             // A tile clipped by the bitmap's edge shows only part of its source: compare it next time.
             known = whole ? CanvasSurface::TileSource{bitmap, from.x, from.y} : CanvasSurface::TileSource();
         }
+    if (left < right) canvas->repaint(QRect(left, top, right - left, bottom - top));
     if (own) {
         --canvas->batchDepth;
         canvas->batchBits = nullptr;
