@@ -58,6 +58,21 @@ TEST_F(DeviceTest, TheFirstEndMarkerCountsAndFramesBeyondTheCapacityDoNot) {
     EXPECT_EQ(use.pages, 512);
 }
 
+// The search passes over whole blocks of frames: a marker at either edge of a block, or in the
+// frames after the last whole block, is found as a frame-by-frame search finds it.
+TEST(MemoryUseEndMarker, FoundAtEveryBlockEdge) {
+    static unsigned char transition[FRAMES_TYPE_1];
+    for (int maxFrames : {FRAMES_TYPE_0, FRAMES_TYPE_1, 40, 31})
+        for (int at : {0, 1, 30, 31, 32, 33, 63, 64, 2591, 2592, 2593, 2620, 5039, 5040}) {
+            for (int f = 0; f < FRAMES_TYPE_1; ++f) transition[f] = static_cast<unsigned char>((f * 37) % 62);
+            transition[at] = 0x40 | END_MARKER;
+            if (at + 1 < FRAMES_TYPE_1) transition[at + 1] = END_MARKER; // only the first counts
+            const Memory_Use use = Memory_Use_Of(transition, maxFrames, 0);
+            EXPECT_EQ(use.endMarker, at < maxFrames ? at : -1) << "marker at " << at << " of " << maxFrames;
+            EXPECT_EQ(use.frames, at < maxFrames ? at + 1 : maxFrames);
+        }
+}
+
 TEST(TransferEstimate, StandardIs105MsAPageAndFastItsMeasuredTime) {
     EXPECT_EQ(Transfer_Estimate_Ms(512, PACING_STANDARD), 53760);
     EXPECT_EQ(Transfer_Estimate_Ms(1, PACING_STANDARD), 105);
