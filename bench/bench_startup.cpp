@@ -82,6 +82,8 @@ long Resident_Kb() {
 // application made, the window shown, its first paint begun, and that paint flushed.
 enum Stage { MAIN_ENTERED, APPLICATION_MADE, WINDOW_SHOWN, PAINT_BEGUN, FLUSHED, STAGES };
 long long stageAt[STAGES] = {};
+long long cpuAt[STAGES] = {};
+long long Cpu_Ns(){timespec t; clock_gettime(CLOCK_THREAD_CPUTIME_ID,&t); return t.tv_sec*1000000000LL+t.tv_nsec;}
 
 long long Now_Ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -102,10 +104,10 @@ struct FirstFlush : QObject {
     bool eventFilter(QObject* object, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (!stageAt[WINDOW_SHOWN] && type == QEvent::Show && object->isWidgetType() && object == window())
-            stageAt[WINDOW_SHOWN] = Now_Ns();
+            { stageAt[WINDOW_SHOWN] = Now_Ns(); cpuAt[WINDOW_SHOWN]=Cpu_Ns(); }
         if (!painted && type == QEvent::Paint && object->isWidgetType() && object == target()) {
             painted = true;
-            stageAt[PAINT_BEGUN] = Now_Ns();
+            stageAt[PAINT_BEGUN] = Now_Ns(); cpuAt[PAINT_BEGUN]=Cpu_Ns();
         }
         if (handing || (type != QEvent::Expose && type != QEvent::UpdateRequest)) return false;
         QWidget* w = window();
@@ -118,7 +120,8 @@ struct FirstFlush : QObject {
     }
 
     [[noreturn]] static void Report(const QWidget* w) {
-        stageAt[FLUSHED] = Now_Ns();
+        stageAt[FLUSHED] = Now_Ns(); cpuAt[FLUSHED]=Cpu_Ns();
+        if (getenv("TT")) { for (int k=1;k<STAGES;++k) fprintf(stderr,"stage%d wall %.2f cpu %.2f\n",k,(stageAt[k]-stageAt[k-1])/1e6,(cpuAt[k]-cpuAt[k-1])/1e6); }
         double bitmapKb = 0;
         for (int b = 1; b <= GetBitmapCount(); ++b) bitmapKb += GetBitmapImage(b)->sizeInBytes() / 1024.0;
         std::printf("%d %d %d %.0f %ld", w->width(), w->height(), GetBitmapCount(), bitmapKb, Resident_Kb());
@@ -133,10 +136,12 @@ char childName[] = "qobrista";
 char* childArgs[] = {childName, nullptr};
 
 int Child_Editor() {
-    // The editor's own start-up makes the application; the watcher needs it a moment earlier, and
-    // the run-time then takes the application that is there, as it does for every front end.
+    // The editor's own start-up starts reading its panels and makes the application; the watcher
+    // needs the application a moment earlier, so the child does those two steps first, and the
+    // run-time then takes the application that is there, as it does for every front end.
+    PrefetchPanelFile(UIR_FILE);
     if (InitCVIRTE(nullptr, childArgs, nullptr) == 0) return 1;
-    stageAt[APPLICATION_MADE] = Now_Ns();
+    stageAt[APPLICATION_MADE] = Now_Ns(); cpuAt[APPLICATION_MADE]=Cpu_Ns();
     static FirstFlush watch;
     watch.target = [] { return iPanelMain > 0 ? GetCtrlWidget(iPanelMain, iModule[0]) : nullptr; };
     watch.window = [] { return GetPanelWidget(iPanelMain); };
@@ -467,7 +472,7 @@ RATIO_COUNTERS(BM_Startup, "editor_ms", "bare_ms", "editor start-up / bare windo
 } // namespace
 
 int main(int argc, char** argv) {
-    stageAt[MAIN_ENTERED] = Now_Ns();
+    stageAt[MAIN_ENTERED] = Now_Ns(); cpuAt[MAIN_ENTERED]=Cpu_Ns();
     if (argc >= 2 && std::strcmp(argv[1], "--child-editor") == 0) return Child_Editor();
     if (argc >= 2 && std::strcmp(argv[1], "--child-plain") == 0) return Child_Plain();
     if (argc >= 4 && std::strcmp(argv[1], "--child-bare") == 0) return Child_Bare(std::atoi(argv[2]), std::atoi(argv[3]));

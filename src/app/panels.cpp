@@ -55,6 +55,8 @@ void Register_Callbacks() {
 
 int App_Startup(int, char** argv) {
     Register_Callbacks();
+    // The panels' file is read while the application connects to the display.
+    PrefetchPanelFile(UIR_FILE);
     if (InitCVIRTE(nullptr, argv, nullptr) == 0) return -1;
 
     // Load order matters: the handles are kept as they come, and a missing panel ends start-up silently.

@@ -80,6 +80,10 @@ int InitCVIRTE(void* instance, char** argv, void* reserved);
 void SetResourceSearchPath(const std::string& dir);
 // Loads panel resourceNumber from the resource file; the panel starts hidden. Handle > 0, or negative.
 int LoadPanel(int parentPanel, const char* fileName, int resourceNumber);
+// Starts reading and parsing a panel resource file on a thread of its own; may be called before
+// InitCVIRTE, so that the reading overlaps the application's connection to the display. The next
+// LoadPanel of that file takes the result (or reads the file again if it changed meanwhile).
+void PrefetchPanelFile(const char* fileName);
 int DisplayPanel(int panel);
 // Runs call once from the event loop, right after the panel's window has first been painted and
 // flushed to the screen: for work that its first frame does not need. Should the window not be

@@ -25,6 +25,13 @@ std::deque<Bitmap>& Bitmaps() {
 
 } // namespace ui_private
 
+void CanvasSurface::drawPendingPicture() {
+    if (pendingPicture.isEmpty()) return;
+    const QImage picture = ReadPicture(pendingPicture);
+    pendingPicture.clear();
+    if (!picture.isNull()) DrawPicture(image, picture);
+}
+
 namespace {
 
 // Canvases are drawn and read through their surfaces, whether or not the widget exists yet.
@@ -35,6 +42,7 @@ inline int LookupCanvas(int panel, int control, CanvasSurface*& canvas) {
     if (status != UI_OK) return status;
     if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
     canvas = c->canvas.get();
+    canvas->drawPendingPicture();
     return UI_OK;
 }
 
@@ -53,6 +61,7 @@ CanvasWidget::CanvasWidget(int panel, int control, CanvasSurface* surface, QWidg
     // Every pixel comes from the image, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     surface_->widget = this;
+    surface_->drawPendingPicture();
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
@@ -502,6 +511,7 @@ int GetCtrlBitmap(int panel, int control, int, int* bitmap) {
     if (c->kind != Kind::Canvas && !built && Lookup(panel, control, c) != UI_OK) return UI_ERR_CONTROL;
     QImage copy;
     if (c->kind == Kind::Canvas) {
+        c->canvas->drawPendingPicture();
         copy = c->canvas->image.copy();
     } else if (c->input) {
         copy = c->input->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -44,6 +44,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <future>
+#include <iterator>
 
 using namespace ui_private;
 
@@ -69,11 +72,17 @@ QHash<QString, CachedResource>& Cache() {
     return cache;
 }
 
+// The executable's folder; before the application exists, from the system's own link to it.
+QString ExecutableDir() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
 QString ResolveResource(const QString& name) {
     if (QDir::isAbsolutePath(name)) return QFileInfo(name).isFile() ? name : QString();
     QStringList dirs;
     if (!g_searchPath.isEmpty()) dirs << g_searchPath;
-    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString exeDir = ExecutableDir();
     dirs << exeDir << QDir(exeDir).filePath(QStringLiteral(QOBRISTA_DATA_RELATIVE));
     for (const QString& dir : dirs) {
         QFileInfo info(QDir(dir).filePath(name));
@@ -82,8 +91,29 @@ QString ResolveResource(const QString& name) {
     return {};
 }
 
+// A resource file read and parsed away from the main thread (see PrefetchPanelFile).
+struct Prefetched {
+    QString path; // empty when the file was not found or could not be parsed
+    QDateTime modified;
+    qint64 size = -1;
+    QJsonObject root;
+};
+std::future<Prefetched>& Prefetch() {
+    static std::future<Prefetched> prefetch;
+    return prefetch;
+}
+
+// Takes what the prefetch read into the cache, once it is done.
+void CollectPrefetch() {
+    if (!Prefetch().valid()) return;
+    Prefetched done = Prefetch().get();
+    if (!done.path.isEmpty() && !Cache().contains(done.path))
+        Cache().insert(done.path, CachedResource{done.modified, done.size, done.root});
+}
+
 // Parsed once per file; read again only when the file changed on disk.
 int ReadResource(const QString& path, QJsonObject& root) {
+    CollectPrefetch();
     QFileInfo info(path);
     auto& cache = Cache();
     auto it = cache.find(path);
@@ -167,27 +197,6 @@ int NearestItem(const std::vector<int>& values, int v) {
     return best;
 }
 
-// The picture over the canvas image at its top-left corner. An opaque picture is its own pixels
-// there, so its lines are copied; one with transparency is painted over the background.
-void DrawPicture(QImage& canvas, const QImage& picture) {
-    const int w = std::min(canvas.width(), picture.width()), h = std::min(canvas.height(), picture.height());
-    bool opaque = picture.format() == QImage::Format_RGB32;
-    if (!opaque && picture.format() == QImage::Format_ARGB32) {
-        opaque = true;
-        for (int y = 0; y < h && opaque; ++y) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            for (int x = 0; x < w && opaque; ++x) opaque = qAlpha(line[x]) == 255;
-        }
-    }
-    if (!opaque) {
-        QPainter painter(&canvas);
-        painter.drawImage(0, 0, picture);
-        return;
-    }
-    for (int y = 0; y < h; ++y)
-        std::memcpy(canvas.scanLine(y), picture.constScanLine(y), static_cast<std::size_t>(w) * 4);
-}
-
 // Reads one control's description: its kind, id, callback and state (values, ranges, text,
 // canvas image). False when the resource describes it wrongly. Makes no widget.
 bool DescribeControl(const QJsonObject& o, const QDir& resourceDir, std::unique_ptr<Control>& out) {
@@ -206,11 +215,8 @@ bool DescribeControl(const QJsonObject& o, const QDir& resourceDir, std::unique_
             QSize(std::max(0, IntOf(o, "width", 0)), std::max(0, IntOf(o, "height", 0))));
         c->canvas->image.fill(ColourOf(o, "background", 0xffffffff));
         c->canvas->pen = ColourOf(o, "pen_color", 0xff000000);
-        QString imageFile = StrOf(o, "image");
-        if (!imageFile.isEmpty()) {
-            const QImage picture = ReadPicture(resourceDir.filePath(imageFile));
-            if (!picture.isNull()) DrawPicture(c->canvas->image, picture);
-        }
+        const QString imageFile = StrOf(o, "image");
+        if (!imageFile.isEmpty()) c->canvas->pendingPicture = resourceDir.filePath(imageFile);
         break;
     }
     case Kind::Led:
@@ -468,8 +474,10 @@ bool Menus(Panel& panel, const QJsonObject& po, bool make) {
     std::vector<MenuItem> checked;
     std::vector<MenuItem>& items = make ? panel.menuItems : checked;
     if (make) {
+        // The client's screen position must not depend on a desktop-wide menu bar. Saying so before
+        // the bar is made also spares its start the session bus's question for one.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
         panel.menuBar = new QMenuBar(panel.window);
-        // The client's screen position must not depend on a desktop-wide menu bar.
         panel.menuBar->setNativeMenuBar(false);
     }
     const MenuCallback panelDefault = ResolveMenuCallback(StrOf(po, "menu_callback").toStdString());
@@ -834,6 +842,29 @@ void PanelWindow::closeEvent(QCloseEvent* event) {
 }
 
 void SetResourceSearchPath(const std::string& dir) { g_searchPath = QString::fromStdString(dir); }
+
+void PrefetchPanelFile(const char* fileName) {
+    if (!fileName || Prefetch().valid()) return;
+    const QString path = ResolveResource(QString::fromUtf8(fileName));
+    if (path.isEmpty() || Cache().contains(path)) return;
+    // The size and time are taken first: a change while reading shows as a change at the load.
+    const QFileInfo info(path);
+    Prefetched known;
+    known.path = path;
+    known.modified = info.lastModified();
+    known.size = info.size();
+    // No QObject on this thread: before the application exists, the first thread to make one
+    // would become Qt's main thread.
+    Prefetch() = std::async(std::launch::async, [known, name = QFile::encodeName(path).toStdString()]() mutable {
+        std::ifstream file(name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+        if (!file || error.error != QJsonParseError::NoError || !doc.isObject()) return Prefetched{};
+        known.root = doc.object();
+        return known;
+    });
+}
 
 int LoadPanel(int parentPanel, const char* fileName, int resourceNumber) {
     if (!RuntimeReady()) return UI_ERR_NO_RUNTIME;

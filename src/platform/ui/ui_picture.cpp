@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QPainter>
 #include <QSaveFile>
 
 #include <cstdint>
@@ -64,6 +65,27 @@ QImage ReadPicture(const QString& path) {
         }
     }
     return QImage::fromData(bytes);
+}
+
+// The picture over the canvas image at its top-left corner. An opaque picture is its own pixels
+// there, so its lines are copied; one with transparency is painted over the background.
+void DrawPicture(QImage& canvas, const QImage& picture) {
+    const int w = std::min(canvas.width(), picture.width()), h = std::min(canvas.height(), picture.height());
+    bool opaque = picture.format() == QImage::Format_RGB32;
+    if (!opaque && picture.format() == QImage::Format_ARGB32) {
+        opaque = true;
+        for (int y = 0; y < h && opaque; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = 0; x < w && opaque; ++x) opaque = qAlpha(line[x]) == 255;
+        }
+    }
+    if (!opaque) {
+        QPainter painter(&canvas);
+        painter.drawImage(0, 0, picture);
+        return;
+    }
+    for (int y = 0; y < h; ++y)
+        std::memcpy(canvas.scanLine(y), picture.constScanLine(y), static_cast<std::size_t>(w) * 4);
 }
 
 } // namespace ui_private

@@ -65,6 +65,11 @@ struct CanvasSurface {
     int zoom = 1;             // screen pixels per image pixel
     int updateCalls = 0;      // update() requests issued, for tests of batching
     QWidget* widget = nullptr; // the canvas on screen, once made
+    // A picture the resource gives the canvas, drawn over the background when the canvas is first
+    // drawn, read or shown: a canvas of a panel not yet opened costs no picture read at start-up.
+    QString pendingPicture;
+
+    void drawPendingPicture();
 
     // What the last CanvasDrawTiles put on the canvas, tile by tile (row-major), for as long as
     // nothing else has drawn over the tile since: a tile asked for the same source again is already
@@ -326,6 +331,7 @@ inline int LookupState(int panel, int control, Control*& c, bool& built) {
 // A canvas picture from the resource folder: its decoded copy when one matches it, else the PNG
 // decoded now. Null when neither can be read.
 QImage ReadPicture(const QString& path);
+void DrawPicture(QImage& canvas, const QImage& picture);
 
 bool RuntimeReady();
 // Waits for the font configuration that InitCVIRTE began to read, if it did.

@@ -9,6 +9,11 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <QDBusConnection>
+#include <QFontDatabase>
+#include <QBuffer>
+#include <QImageReader>
+
 #include <fontconfig/fontconfig.h>
 
 #include <future>
@@ -103,6 +108,41 @@ std::future<void>& FontConfigRead() {
     return read;
 }
 
+// Three things that the first widgets and the first paint ask Qt for, each made once per process
+// and each safe to make on any thread: the font database (all fonts the system has), the list of
+// image-format plug-ins (the style reads its pictures through it), and, on the desktop, the session
+// bus connection (the accessibility bridge asks the bus about itself when the first widget is made,
+// and with no bus known D-Bus first tries to start one). They are made on threads while the panels
+// are read and their widgets made, so that the main thread finds them ready or nearly so. The bus
+// only where the bridge would connect anyway (X11, Wayland): no other platform gains a connection.
+std::vector<std::future<void>>& WarmUps() {
+    static std::vector<std::future<void>> warmUps;
+    return warmUps;
+}
+
+void StartWarmUps() {
+    auto& warmUps = WarmUps();
+    if (!warmUps.empty()) return;
+    warmUps.push_back(std::async(std::launch::async, [] {
+        if (FontConfigRead().valid()) FontConfigRead().wait();
+        (void)QFontDatabase::families();
+    }));
+    warmUps.push_back(std::async(std::launch::async, [] {
+        // The first picture read from a file named *.png asks every image plug-in whether it reads
+        // that format, which loads them all; the style's first picture does that. Any such file
+        // will do (a missing one asks nothing): one of the pictures of Qt's own styles.
+        QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-apply-16.png"));
+        (void)reader.canRead();
+    }));
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+        warmUps.push_back(std::async(std::launch::async, [] { (void)QDBusConnection::sessionBus().isConnected(); }));
+    // What they make is Qt's, and must be made before the application goes.
+    qAddPostRoutine([] {
+        for (auto& warmUp : WarmUps()) warmUp.wait();
+    });
+}
+
 void InstallTracker() {
     if (g_trackerInstalled) return;
     auto* tracker = new MouseTracker(qApp);
@@ -177,6 +217,7 @@ int InitCVIRTE(void*, char** argv, void*) {
     args.push_back(nullptr);
     argc = static_cast<int>(strings.size());
     new QApplication(argc, args.data());
+    StartWarmUps();
     // Panels are hidden, not closed, and the program ends through QuitUserInterface.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallTracker();
