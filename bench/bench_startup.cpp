@@ -9,8 +9,10 @@
 // first flush and exits at once. The children get a state folder of their own, emptied after each.
 //
 // After the table come where each side's time went (spawn to main, to the application made, to the
-// window shown, to the first paint of the target, to that paint's flush) and the ratios of the CPU
-// times (user and system, every thread), which a busy machine moves less than the wall clock's.
+// window shown, to the first paint of the target, to that paint's flush), how much of each stage
+// was the main thread's own CPU time (the rest is waiting: for the display, the disk, a thread), and
+// the ratios of the CPU times (user and system, every thread), which a busy machine moves less than
+// the wall clock's.
 //
 // Run it where it is to be measured: under Xvfb (xvfb-run -s '-screen 0 1600x1000x24' bench_startup)
 // or, without a display, on the offscreen platform. Without --benchmark_min_time it runs for about
@@ -82,12 +84,24 @@ long Resident_Kb() {
 // application made, the window shown, its first paint begun, and that paint flushed.
 enum Stage { MAIN_ENTERED, APPLICATION_MADE, WINDOW_SHOWN, PAINT_BEGUN, FLUSHED, STAGES };
 long long stageAt[STAGES] = {};
+// The main thread's CPU time at each of those moments: what of each stage is its own work, and
+// what is waiting (for the display, the disk, another thread).
 long long cpuAt[STAGES] = {};
-long long Cpu_Ns(){timespec t; clock_gettime(CLOCK_THREAD_CPUTIME_ID,&t); return t.tv_sec*1000000000LL+t.tv_nsec;}
+
+long long Cpu_Ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
 
 long long Now_Ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+void Mark(Stage stage) {
+    stageAt[stage] = Now_Ns();
+    cpuAt[stage] = Cpu_Ns();
 }
 
 // Watches for the first paint of the target widget. The window system's event that made that paint
@@ -104,10 +118,10 @@ struct FirstFlush : QObject {
     bool eventFilter(QObject* object, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (!stageAt[WINDOW_SHOWN] && type == QEvent::Show && object->isWidgetType() && object == window())
-            { stageAt[WINDOW_SHOWN] = Now_Ns(); cpuAt[WINDOW_SHOWN]=Cpu_Ns(); }
+            Mark(WINDOW_SHOWN);
         if (!painted && type == QEvent::Paint && object->isWidgetType() && object == target()) {
             painted = true;
-            stageAt[PAINT_BEGUN] = Now_Ns(); cpuAt[PAINT_BEGUN]=Cpu_Ns();
+            Mark(PAINT_BEGUN);
         }
         if (handing || (type != QEvent::Expose && type != QEvent::UpdateRequest)) return false;
         QWidget* w = window();
@@ -120,12 +134,12 @@ struct FirstFlush : QObject {
     }
 
     [[noreturn]] static void Report(const QWidget* w) {
-        stageAt[FLUSHED] = Now_Ns(); cpuAt[FLUSHED]=Cpu_Ns();
-        if (getenv("TT")) { for (int k=1;k<STAGES;++k) fprintf(stderr,"stage%d wall %.2f cpu %.2f\n",k,(stageAt[k]-stageAt[k-1])/1e6,(cpuAt[k]-cpuAt[k-1])/1e6); }
+        Mark(FLUSHED);
         double bitmapKb = 0;
         for (int b = 1; b <= GetBitmapCount(); ++b) bitmapKb += GetBitmapImage(b)->sizeInBytes() / 1024.0;
         std::printf("%d %d %d %.0f %ld", w->width(), w->height(), GetBitmapCount(), bitmapKb, Resident_Kb());
         for (long long at : stageAt) std::printf(" %lld", at);
+        for (long long at : cpuAt) std::printf(" %lld", at);
         std::printf("\n");
         std::fflush(stdout);
         _exit(0);
@@ -141,7 +155,7 @@ int Child_Editor() {
     // run-time then takes the application that is there, as it does for every front end.
     PrefetchPanelFile(UIR_FILE);
     if (InitCVIRTE(nullptr, childArgs, nullptr) == 0) return 1;
-    stageAt[APPLICATION_MADE] = Now_Ns(); cpuAt[APPLICATION_MADE]=Cpu_Ns();
+    Mark(APPLICATION_MADE);
     static FirstFlush watch;
     watch.target = [] { return iPanelMain > 0 ? GetCtrlWidget(iPanelMain, iModule[0]) : nullptr; };
     watch.window = [] { return GetPanelWidget(iPanelMain); };
@@ -161,7 +175,7 @@ BareWindow* bare = nullptr;
 int Child_Bare(int width, int height) {
     int argc = 1;
     QApplication app(argc, childArgs);
-    stageAt[APPLICATION_MADE] = Now_Ns();
+    Mark(APPLICATION_MADE);
     static FirstFlush watch;
     watch.target = [] { return static_cast<QWidget*>(bare); };
     watch.window = watch.target;
@@ -185,7 +199,7 @@ QWidget* plainFirstCanvas = nullptr;
 int Child_Plain() {
     int argc = 1;
     QApplication app(argc, childArgs);
-    stageAt[APPLICATION_MADE] = Now_Ns();
+    Mark(APPLICATION_MADE);
     static FirstFlush watch;
     watch.target = [] { return plainFirstCanvas; };
     watch.window = [] { return plainWindow; };
@@ -294,6 +308,7 @@ struct Child_Result {
     double bitmapKb = 0, residentKb = 0;
     double cpuSeconds = 0;     // the child's user and system time, all its threads
     double stage[STAGES] = {}; // seconds from the previous moment (the spawn for the first) to this one
+    double stageCpu[STAGES] = {}; // the main thread's CPU seconds in each stage after the first
 };
 
 // Spawns this program with the arguments, reads its line, and waits for it to end.
@@ -337,10 +352,10 @@ Child_Result Run_Child(const std::vector<std::string>& arguments) {
     result.seconds = std::chrono::duration<double>(end - start).count();
     result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    long long at[STAGES] = {};
-    result.ok = std::sscanf(line, "%d %d %d %lf %lf %lld %lld %lld %lld %lld", &result.width, &result.height,
-                            &result.bitmaps, &result.bitmapKb, &result.residentKb, &at[0], &at[1], &at[2], &at[3],
-                            &at[4]) == 5 + STAGES &&
+    long long at[STAGES] = {}, cpu[STAGES] = {};
+    result.ok = std::sscanf(line, "%d %d %d %lf %lf %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld", &result.width,
+                            &result.height, &result.bitmaps, &result.bitmapKb, &result.residentKb, &at[0], &at[1],
+                            &at[2], &at[3], &at[4], &cpu[0], &cpu[1], &cpu[2], &cpu[3], &cpu[4]) == 5 + 2 * STAGES &&
                 WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!result.ok)
         std::fprintf(stderr, "%s %s: %s, line \"%.*s\"\n", self.c_str(), arguments.front().c_str(),
@@ -353,6 +368,7 @@ Child_Result Run_Child(const std::vector<std::string>& arguments) {
     for (int s = 0; s < STAGES; ++s) {
         result.stage[s] = static_cast<double>(at[s] - before) / 1e9;
         before = at[s];
+        if (s > 0) result.stageCpu[s] = static_cast<double>(cpu[s] - cpu[s - 1]) / 1e9;
     }
     return result;
 }
@@ -389,7 +405,10 @@ const char* const STAGE_TITLES[STAGES] = {"spawn to main", "main to application 
                                           "to its first paint begun", "to that paint flushed"};
 
 void Add_Stages(std::map<std::string, double>& sums, const char* side, const Child_Result& r) {
-    for (int s = 0; s < STAGES; ++s) sums[std::string(side) + "_" + STAGE_NAMES[s]] += 1000 * r.stage[s];
+    for (int s = 0; s < STAGES; ++s) {
+        sums[std::string(side) + "_" + STAGE_NAMES[s]] += 1000 * r.stage[s];
+        if (s > 0) sums[std::string(side) + "_" + STAGE_NAMES[s] + "_main_cpu"] += 1000 * r.stageCpu[s];
+    }
     sums[std::string(side) + "_cpu_ms"] += 1000 * r.cpuSeconds;
 }
 
@@ -409,6 +428,13 @@ void Print_Breakdown(const bench_ratio::Reporter& reporter) {
     for (int s = 0; s < STAGES; ++s) {
         std::printf("  %-32s", STAGE_TITLES[s]);
         for (const char* key : SIDE_KEYS) std::printf(" %9.2f", at(std::string(key) + "_" + STAGE_NAMES[s]));
+        std::printf("\n");
+    }
+    std::printf("%-34s\n", "of which the main thread's CPU (ms)");
+    for (int s = 1; s < STAGES; ++s) {
+        std::printf("  %-32s", STAGE_TITLES[s]);
+        for (const char* key : SIDE_KEYS)
+            std::printf(" %9.2f", at(std::string(key) + "_" + STAGE_NAMES[s] + "_main_cpu"));
         std::printf("\n");
     }
     std::printf("  %-32s", "CPU time, user + system");
@@ -472,7 +498,7 @@ RATIO_COUNTERS(BM_Startup, "editor_ms", "bare_ms", "editor start-up / bare windo
 } // namespace
 
 int main(int argc, char** argv) {
-    stageAt[MAIN_ENTERED] = Now_Ns(); cpuAt[MAIN_ENTERED]=Cpu_Ns();
+    Mark(MAIN_ENTERED);
     if (argc >= 2 && std::strcmp(argv[1], "--child-editor") == 0) return Child_Editor();
     if (argc >= 2 && std::strcmp(argv[1], "--child-plain") == 0) return Child_Plain();
     if (argc >= 4 && std::strcmp(argv[1], "--child-bare") == 0) return Child_Bare(std::atoi(argv[2]), std::atoi(argv[3]));

@@ -467,6 +467,47 @@ TEST_F(platform_canvas, AnLedRepaintsAloneAndOnlyWhenItsColourChanges) {
     group->removeEventFilter(&groupPaints);
 }
 
+// Where the lamp does not draw, an LED shows exactly what lies beneath it: a group box's inside, its
+// frame line, its title, or plain window, whichever it stands on.
+TEST_F(platform_canvas, AnLedShowsWhatLiesBeneathItExactly) {
+    struct Case {
+        const char* name;
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {"inside the box", 12, 40, 160, 24},
+        {"across the frame line", 0, 60, 40, 24},
+        {"over the title", 8, 0, 120, 24},
+        {"beside the box", 238, 40, 40, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string json = std::string(R"({"panels":[{"resource":1,"width":300,"height":120,"controls":[
+          {"kind":"group","x":4,"y":4,"width":232,"height":112,"label":"Group title"},
+          {"id":2,"kind":"led","x":)") + std::to_string(c.x) + R"(,"y":)" + std::to_string(c.y) +
+                                 R"(,"width":)" + std::to_string(c.width) + R"(,"height":)" +
+                                 std::to_string(c.height) + R"(,"value":1}]}]})";
+        const int panel = LoadJson(json.c_str());
+        ASSERT_GT(panel, 0);
+        ShowAndWait(panel);
+        ProcessDrawEvents();
+        QWidget* led = GetCtrlWidget(panel, 2);
+        QWidget* client = GetPanelClientWidget(panel);
+        const QImage shown = client->grab().toImage();
+        ASSERT_EQ(SetCtrlAttribute(panel, 2, ATTR_VISIBLE, 0), UI_OK);
+        ProcessDrawEvents();
+        const QImage beneath = client->grab().toImage();
+        // The lamp is a circle at the left as high as the LED; the rest of the LED is backdrop.
+        const QRect area = led->geometry();
+        int compared = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left() + area.height() + 2; x <= area.right(); ++x, ++compared)
+                ASSERT_EQ(shown.pixel(x, y), beneath.pixel(x, y)) << x << "," << y;
+        EXPECT_GT(compared, 0);
+        DiscardPanel(panel);
+    }
+}
+
 TEST_F(platform_canvas, AGridOfCellsDrawsWhatOneFillPerCellDraws) {
     // Two identical canvases: one gets a fill per cell, the other the grid in one call.
     const char* twin = R"({"panels":[{"resource":1,"width":100,"height":40,"controls":[

@@ -3,7 +3,10 @@
 #include "platform/ui/ui_private.h"
 #include "platform/ui/ui_qt.h"
 
+#include <QGroupBox>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -120,10 +123,41 @@ void LedWidget::takeBackdrop() {
         if (!sibling || sibling->isWindow() || !sibling->isVisible() || !sibling->geometry().intersects(geometry()))
             continue;
         const QRect beneath = sibling->geometry() & geometry();
+        auto* group = qobject_cast<QGroupBox*>(sibling);
+        if (group && DrawGroupBoxBeneath(*group, beneath)) continue;
         sibling->render(&backdrop_, beneath.topLeft() - pos(), QRegion(beneath.translated(-sibling->pos())),
                         QWidget::DrawChildren | (sibling->autoFillBackground() ? QWidget::DrawWindowBackground
                                                                                : QWidget::RenderFlags()));
     }
+}
+
+// A plain group box beneath the lamp, drawn the way it draws itself, straight from its style: a
+// render of it would first send every widget of the window its pending move and resize events,
+// hidden ones too, which at start-up costs more than the drawing. False for a box with more than a
+// frame and a title (checkable, or with children of its own beneath), which is rendered instead.
+bool LedWidget::DrawGroupBoxBeneath(const QGroupBox& group, const QRect& beneath) {
+    if (group.isCheckable() || group.autoFillBackground() || group.graphicsEffect()) return false;
+    for (const QObject* child : group.children())
+        if (child->isWidgetType() && static_cast<const QWidget*>(child)->isVisible() &&
+            static_cast<const QWidget*>(child)->geometry().intersects(beneath.translated(-group.pos())))
+            return false;
+    QStyleOptionGroupBox option;
+    option.initFrom(&group);
+    option.text = group.title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = Qt::Alignment(group.alignment());
+    option.activeSubControls |= QStyle::SC_GroupBoxFrame;
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    if (!option.text.isEmpty()) option.subControls |= QStyle::SC_GroupBoxLabel;
+    option.features = group.isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    const int colour = group.style()->styleHint(QStyle::SH_GroupBox_TextLabelColor, &option, &group);
+    option.textColor = QColor::fromRgba(static_cast<QRgb>(colour));
+    QPainter painter(&backdrop_);
+    painter.translate(group.pos() - pos());
+    painter.setClipRect(beneath.translated(-group.pos()));
+    group.style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, &group);
+    return true;
 }
 
 void LedWidget::changeEvent(QEvent* event) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 class QLabel;
+class QGroupBox;
 class QMenuBar;
 class QAction;
 class QTimer;
@@ -180,6 +181,7 @@ class LedWidget : public QWidget {
 
   private:
     void takeBackdrop();
+    bool DrawGroupBoxBeneath(const QGroupBox& group, const QRect& beneath);
     int panel_;
     int control_;
     QPixmap backdrop_; // what lies beneath the lamp; null until first needed
