@@ -53,12 +53,9 @@ void Register_Callbacks() {
     RegisterMenuCallback("Menu_Select", Menu_Select);
 }
 
-int App_Startup(int, char** argv) {
-    Register_Callbacks();
-    // The panels' file is read while the application connects to the display.
-    PrefetchPanelFile(UIR_FILE);
-    if (InitCVIRTE(nullptr, argv, nullptr) == 0) return -1;
-
+// The five panels loaded and checked, the animation made empty, the main window and the Welcome
+// panel shown. -1 when a panel cannot be loaded.
+static int Load_And_Show() {
     // Load order matters: the handles are kept as they come, and a missing panel ends start-up silently.
     struct Load {
         int* handle;
@@ -88,6 +85,17 @@ int App_Startup(int, char** argv) {
     DisplayPanel(iPanelMain);
     DisplayPanel(iPanelWelcome);
     return 0;
+}
+
+int App_Startup(int, char** argv) {
+    Register_Callbacks();
+    // The panels' file is read while the application connects to the display.
+    PrefetchPanelFile(UIR_FILE);
+    if (InitCVIRTE(nullptr, argv, nullptr) == 0) return -1;
+    StartBackgroundPreparation();
+    const int status = Load_And_Show();
+    AwaitBackgroundPreparation();
+    return status;
 }
 
 void App_Shutdown() {

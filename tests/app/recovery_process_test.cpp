@@ -314,3 +314,21 @@ TEST_F(RecoveryProcessTest, TheCommandLineToolNeverWritesNorOffersRecoveryFiles)
 }
 
 } // namespace
+
+// Start-up reads the panel file on a thread before the application exists; nothing there may make
+// that thread Qt's main thread, which Qt would report and which leaves the editor's window without
+// events. Each start must come up, take its commands and quit cleanly.
+TEST_F(RecoveryProcessTest, EveryStartRunsOnTheMainThreadAndQuitsCleanly) {
+    for (int start = 0; start < 10; ++start) {
+        SCOPED_TRACE(start);
+        Editor editor(Home());
+        ASSERT_TRUE(editor.Ready());
+        ASSERT_GE(editor.Send("draw 3 4"), 0);
+        ASSERT_GE(editor.Send("quit"), 0);
+        ASSERT_TRUE(editor.Process().waitForFinished(SLOW_MS));
+        EXPECT_EQ(editor.Process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(editor.Process().exitCode(), 0);
+        const QString errors = QString::fromLocal8Bit(editor.Process().readAllStandardError());
+        EXPECT_FALSE(errors.contains("main() thread")) << errors.toStdString();
+    }
+}

@@ -75,6 +75,12 @@ void RegisterMenuCallback(const char* name, MenuCallback fn);
 // ---- Run-time and panels ---------------------------------------------------------------------------
 // Creates the Qt application when there is none yet; argv ends with a null pointer. 0 is failure.
 int InitCVIRTE(void* instance, char** argv, void* reserved);
+// Once the application exists: makes, on threads of their own, what the first widgets and the first
+// paint will ask Qt for (the font database, the image plug-ins, the desktop's session bus), while the
+// panels are loaded. AwaitBackgroundPreparation waits for them; call it before the event loop runs
+// or the program ends.
+void StartBackgroundPreparation();
+void AwaitBackgroundPreparation();
 // A folder searched for resource files before the executable's folder and the installed data folder.
 // An empty string removes it. Absolute file names are used as they are.
 void SetResourceSearchPath(const std::string& dir);

@@ -115,6 +115,8 @@ std::future<void>& FontConfigRead() {
 // and with no bus known D-Bus first tries to start one). They are made on threads while the panels
 // are read and their widgets made, so that the main thread finds them ready or nearly so. The bus
 // only where the bridge would connect anyway (X11, Wayland): no other platform gains a connection.
+// The program waits for them before it goes on to run or ends: what they make is Qt's, and a thread
+// still making it while the program ends would find Qt's globals already gone.
 std::vector<std::future<void>>& WarmUps() {
     static std::vector<std::future<void>> warmUps;
     return warmUps;
@@ -137,10 +139,6 @@ void StartWarmUps() {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
         warmUps.push_back(std::async(std::launch::async, [] { (void)QDBusConnection::sessionBus().isConnected(); }));
-    // What they make is Qt's, and must be made before the application goes.
-    qAddPostRoutine([] {
-        for (auto& warmUp : WarmUps()) warmUp.wait();
-    });
 }
 
 void InstallTracker() {
@@ -217,7 +215,6 @@ int InitCVIRTE(void*, char** argv, void*) {
     args.push_back(nullptr);
     argc = static_cast<int>(strings.size());
     new QApplication(argc, args.data());
-    StartWarmUps();
     // Panels are hidden, not closed, and the program ends through QuitUserInterface.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallTracker();
@@ -313,3 +310,12 @@ UiRect MakeRect(int top, int left, int height, int width) { return UiRect{top, l
 
 void DisableBreakOnLibraryErrors() {}
 void EnableBreakOnLibraryErrors() {}
+
+void StartBackgroundPreparation() {
+    if (RuntimeReady()) StartWarmUps();
+}
+
+void AwaitBackgroundPreparation() {
+    for (auto& warmUp : WarmUps())
+        if (warmUp.valid()) warmUp.wait();
+}
