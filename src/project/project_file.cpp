@@ -12,7 +12,9 @@
 #include "wiring/shell_state.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -171,9 +173,25 @@ namespace {
 // Rows of `Block` file bytes into the store's 24-byte rows, the rest of each row zero: the rows are
 // zeroed in one run first (the library's fill is much faster than a short fill per row), then the
 // small blocks are placed.
+// Blocks shorter than a word (one and two modules, most of the rows small files have) go as one
+// word each: loaded with the first bytes of the blocks after it, which are cleared before the word
+// is stored over the zeros of the row; the last rows, with too few bytes after them, go bytewise.
 template <int Block> void Take_Rows(const unsigned char* from, unsigned char* to, long rows) {
     std::memset(to, 0, static_cast<std::size_t>(rows) * ROW_BYTES);
-    for (long row = 0; row < rows; ++row, from += Block, to += ROW_BYTES) std::memcpy(to, from, Block);
+    long row = 0;
+    if constexpr (Block < 8) {
+        constexpr long TAIL = (8 - Block + Block - 1) / Block; // rows whose word would run past the end
+        // The first Block bytes of the word in memory order.
+        constexpr std::uint64_t KEEP = std::endian::native == std::endian::little ? (1ULL << (8 * Block)) - 1
+                                                                                  : ~0ULL << (8 * (8 - Block));
+        for (; row < rows - TAIL; ++row, from += Block, to += ROW_BYTES) {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            word &= KEEP;
+            std::memcpy(to, &word, 8);
+        }
+    }
+    for (; row < rows; ++row, from += Block, to += ROW_BYTES) std::memcpy(to, from, Block);
 }
 
 void Take_Whole_Rows(int moduleCount, const unsigned char* from, unsigned char* to, long rows) {

@@ -7,6 +7,9 @@
 
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(ProjectLayout, FileLengthsFollowVersionAndModuleCount) {
@@ -151,6 +154,43 @@ TEST(ProjectLayout, UnpackTakesExactlyTheBytesTheBodyReaches) {
                       0);
         }
     }
+}
+
+// The records of a file into the store as Load leaves them, for every module count: each byte
+// that arrived in its place, every other byte of the cleared frames zero, the rest of the frames
+// above untouched. The records end right before a page that cannot be read, so that no reading
+// past the bytes that arrived goes unnoticed.
+TEST(ProjectLayout, TakeRecordsPlacesWhatArrivedAndClearsTheRestOfTheClearedFramesOnly) {
+    const long page = sysconf(_SC_PAGESIZE);
+    const long span = 64 * page;
+    void* mapped = mmap(nullptr, static_cast<std::size_t>(span + page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* memory = static_cast<unsigned char*>(mapped);
+    ASSERT_EQ(mprotect(memory + span, static_cast<std::size_t>(page), PROT_NONE), 0);
+    const int frames = 40; // records of 40 frames, the store's first 40 cleared or 20
+    static unsigned char store[STORE_FRAMES * FRAME_BYTES];
+    for (int m = 0; m <= PROJECT_MAX_MODULE; ++m) {
+        const long block = 3L * (m + 1), whole = 8 * block * frames;
+        for (long available : {0L, 1L, block - 1, block, block + 1, 2 * block + 2, whole / 2 + 1, whole - block - 1,
+                               whole - 2, whole - 1, whole})
+            for (int cleared : {frames, frames / 2}) {
+                SCOPED_TRACE(::testing::Message() << m + 1 << " modules, " << available << " bytes, " << cleared
+                                                  << " frames cleared");
+                unsigned char* records = memory + span - available; // the last byte that arrived ends the page
+                for (long i = 0; i < available; ++i) records[i] = static_cast<unsigned char>(0x80 | (i * 7 + 3));
+                for (std::size_t i = 0; i < sizeof store; ++i) store[i] = static_cast<unsigned char>(i % 251 + 1);
+                Project_Take_Records(records, available, frames, m, cleared, store);
+                for (long i = 0; i < long(frames + 2) * FRAME_BYTES; ++i) {
+                    const long row = i / ROW_BYTES, j = i % ROW_BYTES, at = row * block + j;
+                    const bool arrived = j < block && at < available;
+                    const unsigned char before = static_cast<unsigned char>(i % 251 + 1);
+                    const unsigned char expected =
+                        arrived ? records[at] : (i < long(cleared) * FRAME_BYTES ? 0 : before);
+                    ASSERT_EQ(store[i], expected) << "store byte " << i;
+                }
+            }
+    }
+    munmap(mapped, static_cast<std::size_t>(span + page));
 }
 
 } // namespace

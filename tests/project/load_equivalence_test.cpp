@@ -232,6 +232,8 @@ std::vector<LoadCase> Cases() {
     const LoadCase more[] = {
         {"ShortInTheRecordsV2M7", 2, 7, 0, 7, r2 / 2 + 5, false},
         {"ShortInTheRecordsV2M2", 2, 2, 1, 7, 4000, true},
+        {"ShortInTheRecordsV2M0", 2, 0, 1, 7, 14 + 3L * 1001 + 2, true},
+        {"ShortInTheRecordsV1M1", 1, 1, 0, 7, 11 + 6L * 777 + 5, false},
         {"ShortInTheRecordsV1M7", 1, 7, 1, 3, r1 - 1000, false},
         {"ShortInTheTransitionsV2M7", 2, 7, 1, 1, r2 + 100, false},
         {"ShortInThePalettesV2M0", 2, 0, 0, 7, r2one + FRAMES_TYPE_1 + 7, true},

@@ -348,6 +348,8 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         return UI_OK;
     case ATTR_ZOOM:
         if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
+        // The box already has the size of its zoom: the same zoom again asks for no repaint.
+        if (std::clamp(value, 1, 8) == c->canvas->zoom) return UI_OK;
         c->canvas->zoom = std::clamp(value, 1, 8);
         if (c->box) {
             c->box->resize(c->canvas->width * c->canvas->zoom, c->canvas->height * c->canvas->zoom);

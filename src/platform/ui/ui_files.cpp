@@ -19,6 +19,9 @@
 namespace {
 
 constexpr std::size_t BUFFER_BYTES = 64 * 1024;
+// A read buffer's first fill: a file is often opened for a header of a few bytes followed by one
+// large read, which should then go straight to the caller's memory rather than through the buffer.
+constexpr std::size_t FIRST_FILL_BYTES = 4096;
 constexpr int NOT_REGULAR = FILE_ERR_NOT_REGULAR;
 constexpr int MAX_LINKS = 40; // as the kernel allows when it follows links itself
 
@@ -377,10 +380,12 @@ long CVI_ReadFile(int handle, void* buffer, long count) {
             continue;
         }
         const std::size_t want = static_cast<std::size_t>(count - total);
-        // Large reads go straight into the caller's memory; small ones through the buffer.
+        // Large reads go straight into the caller's memory; small ones through the buffer, which
+        // takes a page first and BUFFER_BYTES from then on.
         const bool direct = want >= BUFFER_BYTES;
-        if (!direct && f->buffer.empty()) f->buffer.resize(BUFFER_BYTES);
-        const ssize_t n = direct ? Read_Some(f->fd, out + total, want) : Read_Some(f->fd, f->buffer.data(), BUFFER_BYTES);
+        const std::size_t fill = f->buffer.empty() ? FIRST_FILL_BYTES : BUFFER_BYTES;
+        if (!direct && f->buffer.size() < fill) f->buffer.resize(fill);
+        const ssize_t n = direct ? Read_Some(f->fd, out + total, want) : Read_Some(f->fd, f->buffer.data(), fill);
         if (n < 0) {
             Fail(errno);
             return total > 0 ? total : -1;
