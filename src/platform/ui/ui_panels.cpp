@@ -1196,6 +1196,9 @@ int SetPanelScrollSize(int panel, int width, int height) {
     if (!p) return UI_ERR_PANEL;
     if (!p->scroll) return UI_ERR_ATTRIBUTE;
     const QSize content(std::max(1, width), std::max(1, height));
+    // The size it has: the least size and the region's layout follow from what has not changed,
+    // and the client's own resizes lay the region out as they come.
+    if (content == p->scrollContent->size()) return UI_OK;
     const QSize before = Scroll_Client_Wanted(p->baseClient, p->scrollRegion, p->scrollContent->size());
     p->scrollContent->resize(content);
     // A content that needs no other window keeps the size the user gave it.
