@@ -15,10 +15,8 @@
 #include <QProcess>
 #include <QSysInfo>
 
-#include <csignal>
 #include <functional>
 #include <ostream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace recovery_test;
@@ -354,16 +352,11 @@ TEST_F(RecoveryTest, AFailedSaveKeepsTheMarkAndTheRecoveryFile) {
     const QByteArray work = Current_Image();
 
     // The disk fills up half way through a save under another name.
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok);
     Popups().fileAnswers.push_back({FILE_SELECT_NEW, dir + "/other.qob"});
     Trigger(MENU_SAVE);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, handler);
+    limit.Lift();
 
     ASSERT_EQ(Popups().messages.size(), 2u);
     EXPECT_EQ(Popups().messages[1].first, "ERROR WRITING FILE!");

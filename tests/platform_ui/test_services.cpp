@@ -4,9 +4,7 @@
 
 #include <QDir>
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,12 +94,8 @@ TEST_F(platform_files, AFailedWriteLeavesTheOldFile) {
     std::string dir = TempDir();
     std::string path = WriteText(dir, "anim.qob", "precious");
     // A file size limit makes the system refuse the bytes, as a full disk would.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok);
 
     int handle = CVI_OpenFile(path.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
     ASSERT_GT(handle, 0);
@@ -109,8 +103,7 @@ TEST_F(platform_files, AFailedWriteLeavesTheOldFile) {
     for (int i = 0; i < 64; ++i) CVI_WriteFile(handle, block.data(), static_cast<long>(block.size()));
     const int closed = CVI_CloseFile(handle);
 
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    limit.Lift();
     EXPECT_EQ(closed, -1);
     EXPECT_EQ(ReadText(path), "precious");
     EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::Files), QStringList{"anim.qob"});
@@ -237,17 +230,12 @@ TEST_F(platform_files, AFileThatCannotBeReplacedIsWrittenInPlaceAfterACopy) {
     EXPECT_TRUE(copies_now().isEmpty());
 
     // A failure midway (the disk refusing to grow the file) keeps the copy and names it.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok);
     handle = CVI_OpenFile(path.c_str(), FILE_WRITE, FILE_TRUNCATE, 0);
     const long wrote = handle > 0 ? CVI_WriteFile(handle, big.data(), static_cast<long>(big.size())) : 0;
     const int closed = handle > 0 ? CVI_CloseFile(handle) : 0;
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    limit.Lift();
     ASSERT_GT(handle, 0);
     EXPECT_EQ(wrote, -1);
     EXPECT_EQ(closed, -1);

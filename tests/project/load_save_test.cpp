@@ -6,10 +6,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -582,15 +580,10 @@ TEST_F(ProjectTest, FailedWriteShowsTheMessageAndKeepsTheOldFile) {
     ASSERT_NO_FATAL_FAILURE(WriteBytes(path, Bytes{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
     const frames::State before = frames::Take();
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok);
     SaveAs("anim.qob", FILE_SELECT_EXISTING);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    limit.Lift();
 
     EXPECT_EQ(Popups().messages, Messages{CANT_WRITE});
     EXPECT_EQ(ReadBytes(path), (Bytes{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));

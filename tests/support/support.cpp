@@ -1,6 +1,8 @@
 // Test support shared by every suite.
 #include "support/support.h"
 
+#include <csignal>
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 void RecordingPopups::message(const std::string& title, const std::string& text) {
@@ -126,4 +129,24 @@ ReadOnlyFolderMount::ReadOnlyFolderMount(const std::string& folder, const std::s
 ReadOnlyFolderMount::~ReadOnlyFolderMount() {
     // So that the temporary folders can be removed at exit.
     for (auto it = mounted.rbegin(); it != mounted.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+    rlimit saved{};
+    if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return;
+    savedCurrent_ = saved.rlim_cur;
+    savedMaximum_ = saved.rlim_max;
+    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    set_ = true;
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    ok = setrlimit(RLIMIT_FSIZE, &small) == 0;
+}
+
+void FileSizeLimit::Lift() {
+    if (!set_) return;
+    set_ = false;
+    const rlimit saved{savedCurrent_, savedMaximum_};
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler_);
 }

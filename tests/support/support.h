@@ -45,6 +45,23 @@ std::string SourcePath(const std::string& relative);
 // A fresh, empty temporary folder for this test; removed at exit.
 std::string TempDir();
 
+// Limits the size of the files this process may write to `bytes`, as a full disk would, with SIGXFSZ
+// ignored so that a write past it fails instead of ending the process. Both are put back by Lift()
+// or at the end of the scope; `ok` is false when the limit could not be set.
+struct FileSizeLimit {
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit() { Lift(); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    void Lift();
+    bool ok = false;
+
+  private:
+    unsigned long savedCurrent_ = 0, savedMaximum_ = 0;
+    void (*savedHandler_)(int) = nullptr;
+    bool set_ = false;
+};
+
 // Shows folder at `at` read-only, with the file `name` in it (if not empty) mounted writable over
 // its place there: a folder where no file can be made while that one can be written. The mounts
 // are in a mount namespace of the calling thread's own (the test's), and go with this object.
