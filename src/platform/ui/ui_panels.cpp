@@ -94,9 +94,7 @@ QString ResolveResource(const QString& name) {
 // A resource file read and parsed away from the main thread (see PrefetchPanelFile).
 struct Prefetched {
     QString path; // empty when the file was not found or could not be parsed
-    QDateTime modified;
-    qint64 size = -1;
-    QJsonObject root;
+    CachedResource resource;
 };
 std::future<Prefetched>& Prefetch() {
     static std::future<Prefetched> prefetch;
@@ -108,7 +106,7 @@ void CollectPrefetch() {
     if (!Prefetch().valid()) return;
     Prefetched done = Prefetch().get();
     if (!done.path.isEmpty() && !Cache().contains(done.path))
-        Cache().insert(done.path, CachedResource{done.modified, done.size, done.root});
+        Cache().insert(done.path, done.resource);
 }
 
 // Parsed once per file; read again only when the file changed on disk.
@@ -851,8 +849,8 @@ void PrefetchPanelFile(const char* fileName) {
     const QFileInfo info(path);
     Prefetched known;
     known.path = path;
-    known.modified = info.lastModified();
-    known.size = info.size();
+    known.resource.modified = info.lastModified();
+    known.resource.size = info.size();
     // No QObject on this thread: before the application exists, the first thread to make one
     // would become Qt's main thread.
     Prefetch() = std::async(std::launch::async, [known, name = QFile::encodeName(path).toStdString()]() mutable {
@@ -861,7 +859,7 @@ void PrefetchPanelFile(const char* fileName) {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
         if (!file || error.error != QJsonParseError::NoError || !doc.isObject()) return Prefetched{};
-        known.root = doc.object();
+        known.resource.root = doc.object();
         return known;
     });
 }

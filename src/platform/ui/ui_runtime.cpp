@@ -11,7 +11,6 @@
 
 #include <QDBusConnection>
 #include <QFontDatabase>
-#include <QBuffer>
 #include <QImageReader>
 
 #include <fontconfig/fontconfig.h>
@@ -122,24 +121,6 @@ std::vector<std::future<void>>& WarmUps() {
     return warmUps;
 }
 
-void StartWarmUps() {
-    auto& warmUps = WarmUps();
-    if (!warmUps.empty()) return;
-    warmUps.push_back(std::async(std::launch::async, [] {
-        if (FontConfigRead().valid()) FontConfigRead().wait();
-        (void)QFontDatabase::families();
-    }));
-    warmUps.push_back(std::async(std::launch::async, [] {
-        // The first picture read from a file named *.png asks every image plug-in whether it reads
-        // that format, which loads them all; the style's first picture does that. Any such file
-        // will do (a missing one asks nothing): one of the pictures of Qt's own styles.
-        QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-apply-16.png"));
-        (void)reader.canRead();
-    }));
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
-        warmUps.push_back(std::async(std::launch::async, [] { (void)QDBusConnection::sessionBus().isConnected(); }));
-}
 
 void InstallTracker() {
     if (g_trackerInstalled) return;
@@ -312,7 +293,22 @@ void DisableBreakOnLibraryErrors() {}
 void EnableBreakOnLibraryErrors() {}
 
 void StartBackgroundPreparation() {
-    if (RuntimeReady()) StartWarmUps();
+    auto& warmUps = WarmUps();
+    if (!RuntimeReady() || !warmUps.empty()) return;
+    warmUps.push_back(std::async(std::launch::async, [] {
+        if (FontConfigRead().valid()) FontConfigRead().wait();
+        (void)QFontDatabase::families();
+    }));
+    warmUps.push_back(std::async(std::launch::async, [] {
+        // The first picture read from a file named *.png asks every image plug-in whether it reads
+        // that format, which loads them all; the style's first picture does that. Any such file
+        // will do (a missing one asks nothing): one of the pictures of Qt's own styles.
+        QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-apply-16.png"));
+        (void)reader.canRead();
+    }));
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+        warmUps.push_back(std::async(std::launch::async, [] { (void)QDBusConnection::sessionBus().isConnected(); }));
 }
 
 void AwaitBackgroundPreparation() {
