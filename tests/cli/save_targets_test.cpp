@@ -34,6 +34,15 @@
 
 namespace {
 
+// `count` frames of random pixels from `seed`, then the end marker.
+void Random_Frames(int count, quint32 seed) {
+    QRandomGenerator random(seed);
+    for (int f = 0; f < count; ++f)
+        for (int i = 0; i < FRAME_BYTES; ++i)
+            ucWorkspace[f * FRAME_BYTES + i] = static_cast<unsigned char>(random.bounded(256));
+    ucTransition[count] = END_MARKER;
+}
+
 enum class User { Root, Nobody };
 enum class Folder { Plain, Locked, Sticky, ReadOnlyMount };
 enum class Target { New, Regular, Link, Dangling, Fifo, Device, Directory, Unwritable, Limited };
@@ -178,11 +187,7 @@ struct CliSaveTargets : CliTest, ::testing::WithParamInterface<Writer> {
         // Eight modules of varied pixels over a few frames: every output is larger than the limit.
         Set_Type(1);
         Set_Modules(8);
-        QRandomGenerator random(7);
-        for (int f = 0; f < 6; ++f)
-            for (int i = 0; i < FRAME_BYTES; ++i)
-                ucWorkspace[f * FRAME_BYTES + i] = static_cast<unsigned char>(random.bounded(256));
-        ucTransition[6] = END_MARKER;
+        Random_Frames(6, 7);
         input = Path("input.qob");
         ASSERT_NO_FATAL_FAILURE(Save_Project(input));
         QImage image(64, 8, QImage::Format_RGB32);
@@ -485,11 +490,7 @@ TEST_F(CliSaveKilled, LeavesTheOldFileOrTheNewOneOrTheCopy) {
     // A GIF long enough to be written over a while: its bytes go out as its pictures are made.
     Set_Type(1);
     Set_Modules(8);
-    QRandomGenerator random(11);
-    for (int f = 0; f < 200; ++f)
-        for (int i = 0; i < FRAME_BYTES; ++i)
-            ucWorkspace[f * FRAME_BYTES + i] = static_cast<unsigned char>(random.bounded(256));
-    ucTransition[200] = END_MARKER;
+    Random_Frames(200, 11);
     const std::string input = Path("input.qob");
     ASSERT_NO_FATAL_FAILURE(Save_Project(input));
     ASSERT_EQ(::chmod(input.c_str(), 0644), 0);
