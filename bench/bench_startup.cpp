@@ -18,6 +18,12 @@
 // or, without a display, on the offscreen platform. Without --benchmark_min_time it runs for about
 // eight seconds, some twenty-five rounds; --benchmark_repetitions and the other options of the
 // command line apply as given.
+//
+// An X server that loses its last client starts afresh (Xvfb does unless started with -noreset), and
+// the next client then waits for it, 20 to 100 ms here, mostly while the keymap is compiled again.
+// Under a bare xvfb-run every child is the only client, so every start on every side includes that
+// wait. With --hold-display this program keeps a connection of its own open for the whole run, so
+// that each child finds the server running, as on a desktop where other programs keep it up.
 #include "ratio.h"
 
 #include "app/panels.h"
@@ -29,6 +35,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,6 +65,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -503,12 +511,34 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--child-plain") == 0) return Child_Plain();
     if (argc >= 4 && std::strcmp(argv[1], "--child-bare") == 0) return Child_Bare(std::atoi(argv[2]), std::atoi(argv[3]));
 
+    // This program's own option, taken out before the benchmark library reads the rest.
+    bool holdDisplay = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--hold-display") != 0) continue;
+        holdDisplay = true;
+        for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
+
     // The children find the platform the same way; without a display they draw offscreen.
     const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !display) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::printf("platform: %s\n", qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
                                       ? "the display's"
                                       : qgetenv("QT_QPA_PLATFORM").constData());
+    // A connection of this program's own, open until it ends, keeps the server from starting afresh
+    // between children. It is made before any child runs and never used.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool onDisplay = display && (platform.isEmpty() || platform == "xcb" || platform.startsWith("wayland"));
+    std::unique_ptr<QGuiApplication> holder;
+    if (holdDisplay && onDisplay) {
+        static int holderArgc = 1;
+        holder = std::make_unique<QGuiApplication>(holderArgc, childArgs);
+    }
+    std::printf("display: %s\n", holder      ? "held open by this program for the whole run"
+                                 : onDisplay ? "as found (each child may be its only client)"
+                                             : "none");
 
     char exe[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
