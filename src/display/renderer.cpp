@@ -115,14 +115,9 @@ void Display_Shown(const Play_Shown& shown) {
     const int levelY = CELL * (shown.level & 3) + LED_OFFSET;
     for (int m = 0; m <= iModuleCount && m < 8; ++m) {
         UiPoint leds[8 * 8]; // row r, column j at [r * 8 + j]
-        for (int r = 0; r < 8; ++r) {
-            // The module's three plane bytes of the row, bit j of each making column j's colour.
-            const unsigned char* planes = frame + Pixel_Offset(8 * m, r, 0);
-            for (int j = 0; j < 8; ++j) {
-                const int colour = ((planes[0] >> j) & 1) | (((planes[1] >> j) & 1) << 1) | (((planes[2] >> j) & 1) << 2);
-                leds[r * 8 + j] = UiPoint{CELL * colour + LED_OFFSET, levelY};
-            }
-        }
+        for (int r = 0; r < 8; ++r)
+            for (int j = 0; j < 8; ++j)
+                leds[r * 8 + j] = UiPoint{CELL * Frame_Get_Pixel(frame, 8 * m + j, r) + LED_OFFSET, levelY};
         CanvasDrawTiles(iPanelMain, iModule[m], sheet, UiPoint{LED_OFFSET, LED_OFFSET}, CELL, CELL, LED_SIZE, LED_SIZE,
                         8, 8, leds);
     }

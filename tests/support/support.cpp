@@ -1,19 +1,18 @@
 // Test support shared by every suite.
 #include "support/support.h"
 
-#include <csignal>
-
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <memory>
-
-#include <cerrno>
-#include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
 
 void RecordingPopups::message(const std::string& title, const std::string& text) {
     messages.emplace_back(title, text);

@@ -202,10 +202,7 @@ int CanvasStartBatchDraw(int panel, int control) {
     CanvasSurface* canvas = nullptr;
     int status = LookupCanvas(panel, control, canvas);
     if (status != UI_OK) return status;
-    if (canvas->batchDepth++ == 0) {
-        canvas->batchBits = canvas->image.bits();
-        canvas->batchStride = canvas->image.bytesPerLine();
-    }
+    canvas->beginBatch();
     return UI_OK;
 }
 
@@ -213,14 +210,7 @@ int CanvasEndBatchDraw(int panel, int control) {
     CanvasSurface* canvas = nullptr;
     int status = LookupCanvas(panel, control, canvas);
     if (status != UI_OK) return status;
-    if (canvas->batchDepth == 0) return UI_OK;
-    if (--canvas->batchDepth == 0) {
-        canvas->batchBits = nullptr;
-        if (!canvas->dirty.isEmpty()) {
-            canvas->repaint(canvas->dirty);
-            canvas->dirty = QRect();
-        }
-    }
+    canvas->endBatch();
     return UI_OK;
 }
 
@@ -354,12 +344,7 @@ int CanvasDrawTiles(int panel, int control, int bitmap, UiPoint topLeft, int pit
     if (!sources) return UI_ERR_ATTRIBUTE;
     // One batch around the grid: the tiles that changed are repainted together, as in a batch of
     // single copies.
-    const bool own = canvas->batchDepth == 0;
-    if (own) {
-        ++canvas->batchDepth;
-        canvas->batchBits = canvas->image.bits();
-        canvas->batchStride = canvas->image.bytesPerLine();
-    }
+    canvas->beginBatch();
     uchar* bits = canvas->batchBits;
     const qsizetype stride = canvas->batchStride;
 
@@ -421,14 +406,7 @@ int CanvasDrawTiles(int panel, int control, int bitmap, UiPoint topLeft, int pit
             known = whole ? CanvasSurface::TileSource{bitmap, from.x, from.y} : CanvasSurface::TileSource();
         }
     if (left < right) canvas->repaint(QRect(left, top, right - left, bottom - top));
-    if (own) {
-        --canvas->batchDepth;
-        canvas->batchBits = nullptr;
-        if (!canvas->dirty.isEmpty()) {
-            canvas->repaint(canvas->dirty);
-            canvas->dirty = QRect();
-        }
-    }
+    canvas->endBatch();
     return UI_OK;
 }
 

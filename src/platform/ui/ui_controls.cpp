@@ -346,16 +346,18 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
         c->canvas->pen = ToQRgb(value);
         return UI_OK;
-    case ATTR_ZOOM:
+    case ATTR_ZOOM: {
         if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
+        const int zoom = std::clamp(value, 1, 8);
         // The box already has the size of its zoom: the same zoom again asks for no repaint.
-        if (std::clamp(value, 1, 8) == c->canvas->zoom) return UI_OK;
-        c->canvas->zoom = std::clamp(value, 1, 8);
+        if (zoom == c->canvas->zoom) return UI_OK;
+        c->canvas->zoom = zoom;
         if (c->box) {
             c->box->resize(c->canvas->width * c->canvas->zoom, c->canvas->height * c->canvas->zoom);
             c->box->update();
         }
         return UI_OK;
+    }
     case ATTR_CTRL_LEFT:
     case ATTR_CTRL_TOP:
         if (c->kind == Kind::Timer || !c->box) return UI_ERR_ATTRIBUTE;

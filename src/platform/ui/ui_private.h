@@ -128,6 +128,24 @@ struct CanvasSurface {
                 widget->update(zoom == 1 ? r : QRect(r.x() * zoom, r.y() * zoom, r.width() * zoom, r.height() * zoom));
         }
     }
+
+    // Opens a batch, or one more level of an open one.
+    void beginBatch() {
+        if (batchDepth++ == 0) {
+            batchBits = image.bits();
+            batchStride = image.bytesPerLine();
+        }
+    }
+
+    // Closes one level; closing the last repaints what the batch drew, at once.
+    void endBatch() {
+        if (batchDepth == 0 || --batchDepth > 0) return;
+        batchBits = nullptr;
+        if (!dirty.isEmpty()) {
+            repaint(dirty);
+            dirty = QRect();
+        }
+    }
 };
 
 // The widget of a canvas control: shows its surface's image.

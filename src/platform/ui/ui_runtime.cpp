@@ -121,7 +121,6 @@ std::vector<std::future<void>>& WarmUps() {
     return warmUps;
 }
 
-
 void InstallTracker() {
     if (g_trackerInstalled) return;
     auto* tracker = new MouseTracker(qApp);
@@ -296,7 +295,7 @@ void StartBackgroundPreparation() {
     auto& warmUps = WarmUps();
     if (!RuntimeReady() || !warmUps.empty()) return;
     warmUps.push_back(std::async(std::launch::async, [] {
-        if (FontConfigRead().valid()) FontConfigRead().wait();
+        AwaitFontConfig();
         (void)QFontDatabase::families();
     }));
     warmUps.push_back(std::async(std::launch::async, [] {
