@@ -11,9 +11,15 @@ QOBRISTA_PACKAGES=(
     libgif-dev gifsicle
 )
 
+# Only the tests need these: the C header is compiled for the firmware it is for (an AVR and a
+# Cortex-M0+) and run under an AVR simulator.
+QOBRISTA_TEST_PACKAGES=(
+    gcc-avr avr-libc binutils-avr gcc-arm-none-eabi simavr
+)
+
 qobrista_missing_packages() {
     local missing=() p
-    for p in "${QOBRISTA_PACKAGES[@]}"; do
+    for p in "${QOBRISTA_PACKAGES[@]}" "${QOBRISTA_TEST_PACKAGES[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$p")
         fi

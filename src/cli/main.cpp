@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -13,20 +15,23 @@ const Options_Spec CLI_OPTIONS = {
              "\n"
              "commands:\n"
              "  info FILE                     what a project file holds\n"
-             "  render FILE [-f N] -o PNG     one frame as the editor draws it\n"
-             "  convert FILE -o OUT           the file in the other version (hardware type)\n"
-             "  text TEXT -o OUT              a new animation with the text written or scrolled in\n"
-             "  program FILE --module M       program one module over the cable\n"
-             "  export FILE --format F        a GIF (gif), C arrays (c) or a module's memory image (bin)\n"
-             "  import PICTURE -o OUT         a new animation of a picture or an animated GIF\n"
+             "  render FILE [-f N] [-o PNG]   one frame as the editor draws it\n"
+             "  convert FILE [-o OUT]         the file in the other version (hardware type)\n"
+             "  text TEXT [-o OUT]            a new animation with the text written or scrolled in\n"
+             "  program FILE --module M       program module M (1 to 8, as the Program buttons) over the cable\n"
+             "  export FILE --format F        a GIF (gif), a C header (c) or a module's memory image (bin)\n"
+             "  import PICTURE [-o OUT]       a new animation of a picture or an animated GIF\n"
              "  ports [--port PATH]...        the serial ports and the one taken as the cable\n"
              "\n"
              "options:\n",
     .minArguments = 1,
     .maxArguments = -1,
     .notes = "\n"
-             "'qobrista-cli COMMAND --help' describes each command. '-' as a file name is\n"
-             "standard input (a project or a picture read from a pipe) or standard output.\n"
+             "'qobrista-cli COMMAND --help' describes each command. A project is known by its\n"
+             "content, whatever its name. Every command writes to -o FILE or, without it, to\n"
+             "standard output; '-' as a file name is standard input (a project or a picture read\n"
+             "from a pipe) or standard output. Every error is one line on standard error,\n"
+             "'qobrista-cli: COMMAND: WHAT: REASON'; -q leaves out the warnings.\n"
              "Exit status: 0 done, 1 failed (the reason on standard error), 2 bad command line.\n",
     .stopAtArgument = true,
 };
@@ -47,14 +52,27 @@ int main(int argc, char** argv) {
         std::fwrite(help.data(), 1, help.size(), stderr);
         return EXIT_USAGE;
     }
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i)
+        words.emplace_back(argv[i]);
+    const Options_Result result = Read_Options(CLI_OPTIONS, words);
+    if (result.outcome == Options_Outcome::Error) {
+        Cli_Error(result.subject.empty() ? "command line" : result.subject,
+                  result.subject.empty() ? result.problem : result.reason);
+        return EXIT_USAGE;
+    }
     Parsed_Options options;
     if (const int code = Parse_Options(CLI_OPTIONS, argc, argv, options); code != OPTIONS_GO_ON) return code;
     // The sub-command reads the rest of the command line itself, its name in place of argv[0].
     const int first = options.firstPositional;
-    for (const Command& command : COMMANDS)
-        if (std::strcmp(argv[first], command.name) == 0) return command.run(argc - first, argv + first);
-    const std::string help = Options_Help(CLI_OPTIONS);
-    std::fprintf(stderr, "qobrista-cli: unknown command '%s'\n", argv[first]);
-    std::fwrite(help.data(), 1, help.size(), stderr);
+    std::string names;
+    for (const Command& command : COMMANDS) {
+        if (std::strcmp(argv[first], command.name) == 0) {
+            Cli_Set_Command(command.name);
+            return command.run(argc - first, argv + first);
+        }
+        names += std::string(names.empty() ? "" : ", ") + command.name;
+    }
+    Cli_Error(argv[first], "unknown command (the commands are " + names + "; qobrista-cli --help tells more)");
     return EXIT_USAGE;
 }

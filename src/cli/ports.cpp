@@ -15,12 +15,13 @@ namespace {
 
 const Options_Spec PORTS_OPTIONS = {
     .program = "qobrista-cli ports",
-    .synopsis = "[--port PATH]...",
+    .synopsis = "[--port PATH]... [-o OUT|-]",
     .about = "Lists the serial ports in the order the cable search sees them: path, USB vendor and product\n"
              "id, whether the search would take it as the cable, and the description it is searched in.\n",
     .options = {{"--port", 0, "PATH",
                  "list the serial port PATH first, as qobrista-cli program --port offers it (repeatable)",
-                 OPTION_REPEATS}},
+                 OPTION_REPEATS},
+                {"--output", 'o', "OUT", "the file to write the list to, '-' for standard output (the default)"}},
     .notes = "The search takes the first of the first 16 ports whose description contains TTL232R (any case).\n",
 };
 
@@ -33,22 +34,29 @@ int Cmd_Ports(int argc, char** argv) {
 
     const std::vector<Usb_Port_Info> ports = Usb_Serial_Ports();
     if (ports.empty()) {
-        std::printf("no serial ports\n");
-        return 0;
+        Cli_Print("no serial ports\n");
+        return Cli_Finish_Text(args) ? 0 : EXIT_FAIL;
     }
+    auto print = [](int width, const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
+        std::string line = a;
+        line.resize(std::max<std::size_t>(line.size(), static_cast<std::size_t>(width)), ' ');
+        std::string id = b, cable = c;
+        id.resize(std::max<std::size_t>(id.size(), 9), ' ');
+        cable.resize(std::max<std::size_t>(cable.size(), 5), ' ');
+        Cli_Print(line + "  " + id + "  " + cable + "  " + d + "\n");
+    };
     std::vector<std::string> descriptions;
     for (const Usb_Port_Info& p : ports) descriptions.push_back(p.description);
     const int picked = Cable_Index(descriptions);
 
     std::size_t pathWidth = 4;
     for (const Usb_Port_Info& p : ports) pathWidth = std::max(pathWidth, p.path.size());
-    std::printf("%-*s  %-9s  %-5s  %s\n", int(pathWidth), "PATH", "USB ID", "CABLE", "DESCRIPTION");
+    print(int(pathWidth), "PATH", "USB ID", "CABLE", "DESCRIPTION");
     for (std::size_t i = 0; i < ports.size(); ++i) {
         const Usb_Port_Info& p = ports[i];
         const char* cable = int(i) == picked ? "yes" : "no";
-        std::printf("%-*s  %-9s  %-5s  %s\n", int(pathWidth), p.path.c_str(), Usb_Id_Text(p).c_str(), cable,
-                    p.description.c_str());
+        print(int(pathWidth), p.path, Usb_Id_Text(p), cable, p.description);
     }
-    if (picked < 0) std::printf("no port is taken as the cable (none of the first 16 names TTL232R)\n");
-    return 0;
+    if (picked < 0) Cli_Print("no port is taken as the cable (none of the first 16 names TTL232R)\n");
+    return Cli_Finish_Text(args) ? 0 : EXIT_FAIL;
 }

@@ -25,7 +25,7 @@ const Options_Spec PROGRAM_OPTIONS = {
              "project from standard input. The progress goes to standard error: on a terminal a bar with\n"
              "pages, percentage, rate and time left, redrawn in place; otherwise one line per tenth of the\n"
              "pages.\n",
-    .options = {{"--module", 0, "M", "module number in the chain, 0 to 7"},
+    .options = {{"--module", 0, "M", "the module, 1 to 8 as on the Program buttons (within the file's chain)"},
                 {"--port", 0, "PATH",
                  "offer the serial port PATH as the cable, ahead of the ones the system lists\n"
                  "(the one option that may be repeated, once per port; e.g. the pseudo-terminal\n"
@@ -87,19 +87,16 @@ int Cmd_Program(int argc, char** argv) {
     if (const int code = Cli_Parse(argc, argv, PROGRAM_OPTIONS, args); code >= 0) return code;
     int module = -1;
     int retries = 0;
-    if (!Cli_Int(args, "--module", 0, 7, -1, module) || !Cli_Int(args, "--retries", 0, 1000000, 0, retries))
-        return EXIT_USAGE;
+    if (!Cli_Module(args, -1, module) || !Cli_Int(args, "--retries", 0, 1000000, 0, retries)) return EXIT_USAGE;
     if (module < 0) {
-        Cli_Error("program: --module M is needed");
+        Cli_Error("--module", "is needed: the module to program, 1 to 8 as on the Program buttons");
         return EXIT_USAGE;
     }
     if (!Cli_Input_Allowed(args.positional[0])) return EXIT_USAGE;
     if (!Cli_Start() || !Cli_Load(args.positional[0])) return EXIT_FAIL;
-    if (module > iModuleCount) {
-        Cli_Error("module " + std::to_string(module) + " is not in this file's chain of " +
-                  std::to_string(iModuleCount + 1));
+    if (!Cli_Module_In_Chain(args.positional[0] == "-" ? "standard input" : args.positional[0], module))
         return EXIT_FAIL;
-    }
+    const std::string which = "module " + std::to_string(module + 1);
     Add_Port_Options(args.all("--port"));
 
     // The command line alone chooses the pacing; the editor's remembered choice is not read.
@@ -107,7 +104,7 @@ int Cmd_Program(int argc, char** argv) {
     retryRule = Retry_Rule{};
     retryRule.retries = retries;
     Cli_Set_Confirm_Answer(Answer);
-    pLinkNoteHook = [](const char* text) { Cli_Error(text); };
+    pLinkNoteHook = [](const char* text) { Cli_Note(text); };
     Cli_Progress bar(Cli_Progress::Mode_For_Stderr(args.has("--quiet")));
     progress = &bar;
     transferPages = Memory_Use_Of(ucTransition, iMaxFrames, iHardwareTyp).pages;
@@ -118,7 +115,10 @@ int Cmd_Program(int argc, char** argv) {
     sigemptyset(&interrupt.sa_mask);
     interrupt.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &interrupt, &previous);
+    // The run's failure line says what a pop-up said, and the system's reason: one line, not two.
+    Cli_Silence_Messages(true);
     Program(module);
+    Cli_Silence_Messages(false);
     sigaction(SIGINT, &previous, nullptr);
     pPageHook = nullptr;
     bar.finish();
@@ -127,17 +127,17 @@ int Cmd_Program(int argc, char** argv) {
     Cli_Set_Confirm_Answer(nullptr);
     const int total = PAGES_PER_TYPE * (iHardwareTyp + 1);
     if (Program_Cancelled()) {
-        Cli_Error(sProgramFailure);
+        Cli_Error(which, sProgramFailure);
         return EXIT_CANCELLED;
     }
     if (!sProgramFailure.empty()) {
         // The first failure, not what followed from it.
-        Cli_Error(sProgramFailure);
+        Cli_Error(which, sProgramFailure);
         return EXIT_FAIL;
     }
     // No question declined: every page up to the last, or up to the end marker, was acknowledged.
     if (args.has("--quiet")) return 0;
-    std::fprintf(stderr, "module %d programmed: %d page(s)%s, %s pacing\n", module, iPagesDone,
+    std::fprintf(stderr, "module %d programmed: %d page(s)%s, %s pacing\n", module + 1, iPagesDone,
                  iPagesDone < total ? ", up to the end marker" : "", Pacing_Name(iPacing));
     return 0;
 }

@@ -39,12 +39,12 @@ bool Read_All(int fd, long long limit, QByteArray& bytes, std::string& error) {
 bool Cli_Read_Stdin(long long limit, QByteArray& bytes) {
     // Bytes typed at a terminal are no project and no picture; waiting for them would look like a hang.
     if (::isatty(STDIN_FILENO)) {
-        Cli_Error("standard input is a terminal: pipe the file in, or name it instead of '-'");
+        Cli_Error("-", "standard input is a terminal: pipe the file in, or name it instead of '-'");
         return false;
     }
     std::string error;
     if (!Read_All(STDIN_FILENO, limit, bytes, error)) {
-        Cli_Error("cannot read standard input: " + error);
+        Cli_Error("standard input", "cannot read: " + error);
         return false;
     }
     return true;
@@ -55,32 +55,32 @@ bool Cli_Read_Input(const std::string& path, long long limit, QByteArray& bytes)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        Cli_Error(path + ": cannot read the file" + (fd < 0 ? std::string(": ") + std::strerror(errno) : ""));
+        Cli_Error(path, std::string("cannot read the file: ") + std::strerror(fd >= 0 && S_ISDIR(st.st_mode) ? EISDIR : errno));
         if (fd >= 0) ::close(fd);
         return false;
     }
     // A terminal named as the file (/dev/tty) would wait for typing as standard input would.
     if (::isatty(fd)) {
-        Cli_Error(path + ": is a terminal: name a file or pipe one in");
+        Cli_Error(path, "is a terminal: name a file or pipe one in");
         ::close(fd);
         return false;
     }
     std::string error;
     const bool ok = Read_All(fd, limit, bytes, error);
     ::close(fd);
-    if (!ok) Cli_Error(path + ": cannot read the file: " + error);
+    if (!ok) Cli_Error(path, "cannot read the file: " + error);
     return ok;
 }
 
 bool Cli_Input_Allowed(const std::string& path) {
     if (path != "-" || !::isatty(STDIN_FILENO)) return true;
-    Cli_Error("standard input is a terminal: pipe the file in, or name it instead of '-'");
+    Cli_Error("-", "standard input is a terminal: pipe the file in, or name it instead of '-'");
     return false;
 }
 
 bool Cli_Binary_Output_Allowed(const Cli_Args& args) {
     if (args.has("--output") || !::isatty(STDOUT_FILENO)) return true;
-    Cli_Error("binary output does not go to a terminal: give -o FILE, or -o - to send it there anyway");
+    Cli_Error("standard output", "binary output does not go to a terminal: give -o FILE, or -o - to send it there anyway");
     return false;
 }
 
@@ -101,7 +101,7 @@ bool Cli_Load_Bytes(const QByteArray& bytes, const std::string& shown) {
     // The editor's own Load reads a named file: the bytes go into one for it.
     QTemporaryDir temp;
     if (!temp.isValid()) {
-        Cli_Error("cannot make a temporary folder for " + shown);
+        Cli_Error(shown, "cannot make a temporary folder to read it from");
         return false;
     }
     const std::string path = temp.filePath("stdin.qob").toStdString();

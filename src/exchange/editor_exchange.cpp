@@ -9,6 +9,7 @@
 #include "exchange/picture_import.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
+#include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
 #include <QByteArray>
@@ -81,6 +82,12 @@ void Import_Picture() {
     if (ConfirmPopup("WARNING!", "All data will be lost!\n\nImport the picture?")) {
         Undo();
         Import_Replace(animation, iPaletteNum);
+        // What the import left out goes into the Log, as characters without a glyph do.
+        const std::string name = path;
+        const std::size_t slash = name.find_last_of('/');
+        for (const std::string& warning : Import_Warnings(animation, slash == std::string::npos ? name : name.substr(slash + 1),
+                                                          Import_Request_Now(modules, false, false, iPaletteNum), ""))
+            SetCtrlVal(iPanelEdit, EDIT_LOG, ("Import: " + warning + "\n").c_str());
     }
     Show_Display(0);
 }

@@ -13,6 +13,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <unordered_set>
+
 #include <cstdio>
 #include <string>
 
@@ -144,18 +147,39 @@ int Gif_Delay_Cs(long long startTick, long long endTick, int tickMs) {
     return static_cast<int>(rounded(endTick) - rounded(startTick));
 }
 
-Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& error, const Gif_Progress& progress) {
-    Gif_Range range;
-    if (!Gif_Plan(options, range, error)) return GIF_FAILED;
-    Play_Source source = Play_Source_Now();
-    source.noFades = options.noFades;
-    const Gif_Look look = Gif_Editor_Look(options.scale);
-    const int tickMs = Gif_Tick_Ms();
+namespace {
 
-    Gif_Writer writer;
-    if (!writer.Start(out, Gif_Picture_Width(look), Gif_Picture_Height(look), options.loops, error))
-        return GIF_FAILED;
+// The colours of every picture, for a GIF with one colour table: stops once there are more than
+// one table holds.
+struct Colour_Collector {
+    std::vector<QRgb> colours;
+    std::unordered_set<QRgb> seen;
+    bool Add(const QImage& input, int, std::string& error) {
+        const QImage picture = input.format() == QImage::Format_RGB32 ? input : input.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            QRgb last = ~row[0];
+            for (int x = 0; x < picture.width(); ++x) {
+                if (row[x] == last) continue;
+                last = row[x];
+                if (seen.insert(last | 0xFF000000u).second) colours.push_back(last | 0xFF000000u);
+                if (colours.size() > static_cast<std::size_t>(GIF_MAX_COLOURS)) {
+                    error = "the animation has more than " + std::to_string(GIF_MAX_COLOURS) +
+                            " colours, more than one colour table holds (leave out --global-palette)";
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    bool Finish(int, std::string&) { return true; }
+};
 
+// Draws the pictures of the range one after another, as the preview shows them, and hands each to
+// sink with the delay of the picture before it; the last delay goes to Finish.
+template <class Sink>
+Gif_Status Each_Picture(Sink& writer, const Gif_Range& range, const Play_Source& source, const Gif_Look& look,
+                        int tickMs, std::string& error, const std::function<bool(int, int)>& progress) {
     Gif_Timeline timeline(source, range.loopFrames, range.first, range.count);
     Play_Shown shown;
     bool drawn = false;
@@ -206,6 +230,37 @@ Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& e
         return GIF_FAILED;
     }
     if (!writer.Finish(Gif_Delay_Cs(start - lead, timeline.Ticks(), tickMs), error)) return GIF_FAILED;
+    return GIF_DONE;
+}
+
+} // namespace
+
+Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& error, const Gif_Progress& progress) {
+    Gif_Range range;
+    if (!Gif_Plan(options, range, error)) return GIF_FAILED;
+    Play_Source source = Play_Source_Now();
+    source.noFades = options.noFades;
+    const Gif_Look look = Gif_Editor_Look(options.scale);
+    const int tickMs = Gif_Tick_Ms();
+
+    Gif_Writer_Options writing;
+    writing.plays = options.loops;
+    // One colour table must come before the first picture: the pictures are drawn once for their
+    // colours, then again to be written. Each pass takes half of the progress.
+    std::function<bool(int, int)> told = progress;
+    if (options.globalPalette) {
+        Colour_Collector collector;
+        auto half = [&](int done, int total) { return !progress || progress(done / 2, total); };
+        if (const Gif_Status status = Each_Picture(collector, range, source, look, tickMs, error, half);
+            status != GIF_DONE)
+            return status;
+        writing.globalColours = std::move(collector.colours);
+        told = [&](int done, int total) { return !progress || progress((total + done) / 2, total); };
+    }
+    Gif_Writer writer;
+    if (!writer.Start(out, Gif_Picture_Width(look), Gif_Picture_Height(look), writing, error)) return GIF_FAILED;
+    if (const Gif_Status status = Each_Picture(writer, range, source, look, tickMs, error, told); status != GIF_DONE)
+        return status;
     if (progress) progress(range.count, range.count);
     return GIF_DONE;
 }

@@ -16,7 +16,8 @@ struct Gif_Options {
     int first = 0;        // the range starts as playback advances to this frame
     int count = -1;       // advances of the loop from there; -1: up to the end of the loop
     bool noFades = false; // every frame at full brightness for its 3h + 1 ticks
-    int loops = 0;        // the loop count the GIF carries; 0: for ever
+    int loops = 0;        // times the GIF plays (--loop): 0 for ever, 1 once, N: a loop count of N - 1
+    bool globalPalette = false; // one colour table for the whole GIF (drawn twice: colours first)
 };
 
 // The loop that playback shows once it runs: from frame 0 up to the first end marker after frame

@@ -39,6 +39,16 @@ class Gif_Colour_Table {
             slot = (slot + 1) & 511;
         }
     }
+    // Index of colour, or -1 when the table does not hold it.
+    int Find(QRgb colour) const {
+        colour |= OPAQUE;
+        unsigned slot = (colour * 2654435761u) >> 23;
+        for (;;) {
+            if (keys[slot] == colour) return values[slot];
+            if (keys[slot] == 0) return -1;
+            slot = (slot + 1) & 511;
+        }
+    }
     int Count() const { return count; }
     QRgb Colour(int i) const { return colours[i]; }
     // Puts colour at index i of a table that is only read by colour (Make_Map).
@@ -230,7 +240,7 @@ bool Gif_Writer::Fail(const char* what, int code, std::string& error) {
     return false;
 }
 
-bool Gif_Writer::Start(QIODevice& out, int w, int h, int loops, std::string& error) {
+bool Gif_Writer::Start(QIODevice& out, int w, int h, const Gif_Writer_Options& options, std::string& error) {
     device = &out;
     width = w;
     height = h;
@@ -245,19 +255,46 @@ bool Gif_Writer::Start(QIODevice& out, int w, int h, int loops, std::string& err
     if (!scratch) return Fail("cannot start the GIF", code, error);
     EGifSetGifVersion(file, true);
     EGifSetGifVersion(scratch, true);
-    // No global colour table: every frame carries the colours it needs.
-    if (EGifPutScreenDesc(file, w, h, 8, 0, nullptr) == GIF_ERROR ||
-        EGifPutScreenDesc(scratch, w, h, 8, 0, nullptr) == GIF_ERROR)
-        return Fail("cannot write the GIF header", file->Error, error);
+    global.reset();
+    globalTransparent = -1;
+    ColorMapObject* globalMap = nullptr;
+    if (!options.globalColours.empty()) {
+        // One table for the whole GIF; a spare entry, where there is room, keeps the transparent
+        // frames that are smaller than opaque ones.
+        global = std::make_unique<Gif_Colour_Table>();
+        global->Clear();
+        for (QRgb c : options.globalColours)
+            if (global->Index(c) < 0) {
+                error = "the animation has more than " + std::to_string(GIF_MAX_COLOURS) +
+                        " colours, more than one colour table holds";
+                return false;
+            }
+        if (global->Count() < GIF_MAX_COLOURS) globalTransparent = global->Count();
+        globalMap = Make_Map(*global, global->Count() + (globalTransparent >= 0 ? 1 : 0));
+        if (!globalMap) {
+            error = "out of memory";
+            return false;
+        }
+    }
+    // Without a global colour table every frame carries the colours it needs.
+    const int bits = globalMap ? globalMap->BitsPerPixel : 8;
+    const bool described = EGifPutScreenDesc(file, w, h, bits, 0, globalMap) != GIF_ERROR &&
+                           EGifPutScreenDesc(scratch, w, h, bits, 0, globalMap) != GIF_ERROR;
+    if (globalMap) GifFreeMapObject(globalMap);
+    if (!described) return Fail("cannot write the GIF header", file->Error, error);
     buffer.clear();
 
-    // The application extension that makes viewers loop.
-    const unsigned char loop[3] = {1, static_cast<unsigned char>(loops & 0xFF),
-                                   static_cast<unsigned char>((loops >> 8) & 0xFF)};
-    if (EGifPutExtensionLeader(file, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-        EGifPutExtensionBlock(file, 11, "NETSCAPE2.0") == GIF_ERROR ||
-        EGifPutExtensionBlock(file, 3, loop) == GIF_ERROR || EGifPutExtensionTrailer(file) == GIF_ERROR)
-        return Fail("cannot write the GIF loop count", file->Error, error);
+    // The application extension that makes viewers loop; a GIF played once has none, since viewers
+    // read its count as the repeats after the first play.
+    if (options.plays != 1) {
+        const int loops = options.plays == 0 ? 0 : std::clamp(options.plays - 1, 1, GIF_MAX_PLAYS - 1);
+        const unsigned char loop[3] = {1, static_cast<unsigned char>(loops & 0xFF),
+                                       static_cast<unsigned char>((loops >> 8) & 0xFF)};
+        if (EGifPutExtensionLeader(file, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+            EGifPutExtensionBlock(file, 11, "NETSCAPE2.0") == GIF_ERROR ||
+            EGifPutExtensionBlock(file, 3, loop) == GIF_ERROR || EGifPutExtensionTrailer(file) == GIF_ERROR)
+            return Fail("cannot write the GIF loop count", file->Error, error);
+    }
     shown = QImage();
     hasPending = false;
     counts = {};
@@ -284,9 +321,10 @@ bool Gif_Writer::Add(const QImage& input, int delayOfPreviousCs, std::string& er
     hasPending = true;
     if (rect.width == 0) {
         // The same picture again: a frame that changes nothing.
-        pendingTransparent = 0;
+        pendingTransparent = global ? -1 : 0;
         return true;
     }
+    if (global) return Add_Global(picture, rect.left, rect.top, rect.width, rect.height, first, error);
 
     auto rowOf = [](const QImage& image, int y, int left) {
         return reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left;
@@ -392,6 +430,63 @@ bool Gif_Writer::Add(const QImage& input, int delayOfPreviousCs, std::string& er
     return true;
 }
 
+bool Gif_Writer::Add_Global(const QImage& picture, int left, int top, int w, int h, bool first, std::string& error) {
+    const Rect rect{left, top, w, h};
+    // Every pixel of the rectangle by its index in the one table; with a spare entry, the unchanged
+    // ones may be transparent instead, whichever giflib writes smaller.
+    const std::size_t pixels = static_cast<std::size_t>(rect.width) * rect.height;
+    indices.resize(2 * pixels);
+    unsigned char* opaque = indices.data();
+    unsigned char* keyed = indices.data() + pixels;
+    std::size_t unchanged = 0;
+    const bool keying = !first && globalTransparent >= 0;
+    for (int y = 0; y < rect.height; ++y) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(picture.constScanLine(rect.top + y)) + rect.left;
+        const QRgb* q = first ? nullptr : reinterpret_cast<const QRgb*>(shown.constScanLine(rect.top + y)) + rect.left;
+        unsigned char* o = opaque + static_cast<std::size_t>(y) * rect.width;
+        unsigned char* k = keyed + static_cast<std::size_t>(y) * rect.width;
+        for (int x = 0; x < rect.width; ++x) {
+            const int index = global->Find(p[x]);
+            if (index < 0) {
+                error = "a picture has a colour outside the GIF's colour table";
+                return false;
+            }
+            o[x] = static_cast<unsigned char>(index);
+            if (keying) {
+                const bool same = p[x] == q[x];
+                unchanged += same ? 1 : 0;
+                k[x] = same ? static_cast<unsigned char>(globalTransparent) : o[x];
+            }
+        }
+    }
+    const int bits = Table_Bits(global->Count() + (globalTransparent >= 0 ? 1 : 0));
+    bool useKeyed = false;
+    if (keying && unchanged > 0) {
+        const Rows_Sample sample = Sample_Rows(rect.width, rect.height);
+        auto estimate = [&](const unsigned char* data) {
+            if (sample.rows.empty()) return static_cast<double>(Gif_Lzw_Bytes(data, pixels, bits));
+            sampled.clear();
+            for (int y : sample.rows)
+                sampled.insert(sampled.end(), data + static_cast<std::size_t>(y) * rect.width,
+                               data + static_cast<std::size_t>(y + 1) * rect.width);
+            return static_cast<double>(Gif_Lzw_Bytes(sampled.data(), sampled.size(), bits)) * rect.height /
+                   static_cast<double>(sample.rows.size());
+        };
+        useKeyed = estimate(keyed) < estimate(opaque);
+    }
+    const unsigned char* data = useKeyed ? keyed : opaque;
+    buffer.clear();
+    bool ok = EGifPutImageDesc(scratch, rect.left, rect.top, rect.width, rect.height, false, nullptr) != GIF_ERROR;
+    for (int y = 0; ok && y < rect.height; ++y)
+        ok = EGifPutLine(scratch, const_cast<unsigned char*>(data) + static_cast<std::size_t>(y) * rect.width,
+                         rect.width) != GIF_ERROR;
+    if (!ok) return Fail("cannot encode a GIF frame", scratch->Error, error);
+    pendingBytes.swap(buffer);
+    pendingTransparent = useKeyed ? globalTransparent : -1;
+    shown = picture;
+    return true;
+}
+
 bool Gif_Writer::Write_Frame(int delayCs, std::string& error) {
     const int first = std::clamp(delayCs, 0, GIF_MAX_DELAY_CS);
     GraphicsControlBlock gcb;
@@ -422,6 +517,25 @@ bool Gif_Writer::Write_Frame(int delayCs, std::string& error) {
 }
 
 bool Gif_Writer::Write_Keep_Frame(int delayCs, std::string& error) {
+    if (global) {
+        // With one table for the whole GIF, the top left pixel again in its own colour.
+        if (delayCs >= 0) {
+            GraphicsControlBlock gcb;
+            gcb.DisposalMode = DISPOSE_DO_NOT;
+            gcb.UserInputFlag = false;
+            gcb.DelayTime = delayCs;
+            gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+            GifByteType extension[4];
+            const std::size_t n = EGifGCBToExtension(&gcb, extension);
+            if (EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), extension) == GIF_ERROR)
+                return Fail("cannot write a GIF frame", file->Error, error);
+        }
+        GifPixelType pixel = static_cast<GifPixelType>(std::max(0, global->Find(shown.pixel(0, 0))));
+        if (EGifPutImageDesc(file, 0, 0, 1, 1, false, nullptr) == GIF_ERROR || EGifPutLine(file, &pixel, 1) == GIF_ERROR)
+            return Fail("cannot write a GIF frame", file->Error, error);
+        ++counts.frames;
+        return true;
+    }
     if (delayCs >= 0) {
         GraphicsControlBlock gcb;
         gcb.DisposalMode = DISPOSE_DO_NOT;

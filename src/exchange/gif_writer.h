@@ -16,6 +16,19 @@ struct GifFileType;
 class Gif_Colour_Table;
 
 constexpr int GIF_MAX_DELAY_CS = 65535; // the largest delay one GIF frame can carry
+constexpr int GIF_MAX_PLAYS = 65536;    // a NETSCAPE2.0 loop count of 65535, the largest it holds
+constexpr int GIF_MAX_COLOURS = 256;    // entries of a colour table
+
+// How a GIF is written, beyond its pictures.
+struct Gif_Writer_Options {
+    // Times the GIF plays: 0 for ever (loop count 0), 1 once (no loop extension), N: the NETSCAPE2.0
+    // loop count N - 1, which viewers read as repeats after the first play.
+    int plays = 0;
+    // When not empty: one global colour table of these colours (at most 256) and no local tables, so
+    // that tools which compose frames over one table (gifsicle -U) take the GIF apart. Every picture
+    // may use these colours only; with fewer than 256 one more entry serves as transparency.
+    std::vector<QRgb> globalColours;
+};
 
 // Bytes giflib writes for an image's pixels (colour indices below 2^tableBits) after its
 // descriptor and colour table: code size, LZW data in sub-blocks, terminator. Worked out without
@@ -29,8 +42,8 @@ class Gif_Writer {
     Gif_Writer(const Gif_Writer&) = delete;
     Gif_Writer& operator=(const Gif_Writer&) = delete;
 
-    // Starts the file on out: width x height, played loops times (0: for ever).
-    bool Start(QIODevice& out, int width, int height, int loops, std::string& error);
+    // Starts the file on out: width x height, written as options say.
+    bool Start(QIODevice& out, int width, int height, const Gif_Writer_Options& options, std::string& error);
     // The next picture (the size given to Start, any format); it shows until Add or Finish is next
     // called with its delay.
     bool Add(const QImage& picture, int delayOfPreviousCs, std::string& error);
@@ -49,6 +62,8 @@ class Gif_Writer {
 
   private:
     bool Encode_Pending(std::string& error);
+    // Add with the global colour table: the rectangle left, top, w x h of picture.
+    bool Add_Global(const QImage& picture, int left, int top, int w, int h, bool first, std::string& error);
     bool Write_Frame(int delayCs, std::string& error);
     bool Write_Keep_Frame(int delayCs, std::string& error); // a 1 x 1 transparent frame
     bool Fail(const char* what, int code, std::string& error);
@@ -63,6 +78,8 @@ class Gif_Writer {
     std::int64_t written = 0;
     int width = 0;
     int height = 0;
+    std::unique_ptr<Gif_Colour_Table> global; // the global colour table, when there is one
+    int globalTransparent = -1;               // its spare entry, -1 when all 256 are colours
 
     QImage shown;   // the picture the GIF shows so far
     bool hasPending = false;

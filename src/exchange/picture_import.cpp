@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -31,6 +32,17 @@ std::string Multiples(int unitWidth) {
 
 bool Is_Gif(const QByteArray& bytes) {
     return bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a");
+}
+
+// The largest channel of a (premultiplied) pixel: its colour over black.
+int Brightness(QRgb pixel) {
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+}
+
+QRgb Gained(QRgb pixel, double gain) {
+    if (gain == 1.0) return pixel;
+    auto channel = [gain](int v) { return std::min(255, static_cast<int>(std::lround(v * gain))); };
+    return qRgb(channel(qRed(pixel)), channel(qGreen(pixel)), channel(qBlue(pixel)));
 }
 
 } // namespace
@@ -111,8 +123,47 @@ int Hold_For_Delay(int delayMs, int tickMs) {
     return best;
 }
 
+int Gif_Delay_Ms(int delayCs) {
+    return 10 * (delayCs <= 1 ? 10 : delayCs);
+}
+
+int Hold_Carry::Next(int delayMs, int tickMs) {
+    gifMs += delayMs;
+    const long long longest = static_cast<long long>(3 * (END_MARKER - 1) + 1) * tickMs;
+    const long long wanted = gifMs - heldMs;
+    const int hold = Hold_For_Delay(static_cast<int>(std::clamp<long long>(wanted, -longest, 2 * longest)), tickMs);
+    heldMs += static_cast<long long>(3 * hold + 1) * tickMs;
+    // What no hold can show is not made up by the frames after it.
+    if (wanted > longest) heldMs = gifMs;
+    return hold;
+}
+
+int Png_Animation_Frames(const QByteArray& bytes) {
+    static const char SIGNATURE[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.constData(), SIGNATURE, 8) != 0) return 0;
+    auto be32 = [&](qsizetype at) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
+        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+    };
+    // Chunks: length, type, data, CRC. An animated PNG names its frames in acTL before any IDAT.
+    qsizetype at = 8;
+    while (at + 8 <= bytes.size()) {
+        const std::uint32_t length = be32(at);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (type == "IDAT" || type == "IEND") return 0;
+        if (type == "acTL") {
+            if (length < 8 || at + 12 > bytes.size()) return 0;
+            const std::uint32_t frames = be32(at + 8);
+            return frames > 1 ? static_cast<int>(std::min<std::uint32_t>(frames, 1u << 30)) : 0;
+        }
+        if (length > static_cast<std::uint32_t>(bytes.size())) return 0;
+        at += 12 + static_cast<qsizetype>(length);
+    }
+    return 0;
+}
+
 std::vector<Import_Frame> Import_Frames_Of(const QImage& picture, const Import_Layout& layout,
-                                           const int colours[8]) {
+                                           const int colours[8], double gain, QRgb* brightest) {
     const int frameWidth = 8 * layout.modules;
     // Premultiplied pixels are the colours over black: a transparent pixel is an LED that is off.
     QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -127,9 +178,11 @@ std::vector<Import_Frame> Import_Frames_Of(const QImage& picture, const Import_L
         frame.pens.resize(static_cast<std::size_t>(frameWidth * 8));
         for (int y = 0; y < 8; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(scale * y + scale / 2));
-            for (int x = 0; x < frameWidth; ++x)
-                frame.pens[static_cast<std::size_t>(y * frameWidth + x)] =
-                    Nearest_Pen(row[scale * (f * frameWidth + x) + scale / 2], colours);
+            for (int x = 0; x < frameWidth; ++x) {
+                const QRgb pixel = row[scale * (f * frameWidth + x) + scale / 2];
+                if (brightest && Brightness(pixel) > Brightness(*brightest)) *brightest = pixel;
+                frame.pens[static_cast<std::size_t>(y * frameWidth + x)] = Nearest_Pen(Gained(pixel, gain), colours);
+            }
         }
     }
     return frames;
@@ -146,21 +199,24 @@ bool Import_Decode(const QByteArray& bytes, const Import_Request& request, Impor
         return ok;
     };
     auto add = [&](const QImage& picture, int hold) {
-        std::vector<Import_Frame> frames = Import_Frames_Of(picture, layout, request.colours);
+        std::vector<Import_Frame> frames =
+            Import_Frames_Of(picture, layout, request.colours, request.gain, &out.brightest);
         if (out.frames.size() + frames.size() > static_cast<std::size_t>(request.capacity)) {
             error = "more frames than the " + std::to_string(request.capacity) + " the animation holds";
             return false;
         }
         for (Import_Frame& frame : frames) {
             frame.hold = hold;
+            if (!out.lit) out.lit = std::any_of(frame.pens.begin(), frame.pens.end(), [](unsigned char p) { return p != 0; });
             out.frames.push_back(std::move(frame));
         }
         return true;
     };
 
     if (Is_Gif(bytes)) {
+        Hold_Carry carry;
         auto sink = [&](const QImage& frame, int delayCs) {
-            return add(frame, Hold_For_Delay(10 * delayCs, request.tickMs));
+            return add(frame, carry.Next(Gif_Delay_Ms(delayCs), request.tickMs));
         };
         const int frames = Gif_Read_Frames(bytes, IMPORT_MAX_SIDE, plan, sink, error);
         if (frames < 0) return false;
@@ -197,7 +253,31 @@ bool Import_Decode(const QByteArray& bytes, const Import_Request& request, Impor
         return false;
     }
     out.modules = layout.modules;
+    // Qt reads an animated PNG's first frame alone, without a word: the import says so.
+    out.pngFrames = Png_Animation_Frames(bytes);
     return add(picture, 0);
+}
+
+int Import_Gain_Hint(QRgb brightest, const int colours[8], double gain) {
+    for (int g = std::max(2, static_cast<int>(std::floor(gain)) + 1); g <= 255; ++g)
+        if (Nearest_Pen(Gained(brightest, g), colours) != 0) return g;
+    return 0;
+}
+
+std::vector<std::string> Import_Warnings(const Import_Animation& animation, const std::string& name,
+                                         const Import_Request& request, const std::string& gainOption) {
+    std::vector<std::string> warnings;
+    if (animation.pngFrames > 1)
+        warnings.push_back(name + " is an animated PNG; only its first of " + std::to_string(animation.pngFrames) +
+                           " frames was read (convert it to GIF to import them all)");
+    if (!animation.lit && !animation.frames.empty()) {
+        std::string text = "every LED came out off (the brightest pixel is " +
+                           std::to_string(Brightness(animation.brightest)) + " of 255)";
+        const int hint = Import_Gain_Hint(animation.brightest, request.colours, request.gain);
+        if (!gainOption.empty() && hint > 0) text += "; try " + gainOption + " " + std::to_string(hint);
+        warnings.push_back(text);
+    }
+    return warnings;
 }
 
 void Import_Store(const Import_Animation& animation, int paletteNumber, int capacity,

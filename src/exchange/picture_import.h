@@ -32,6 +32,19 @@ unsigned char Nearest_Pen(QRgb colour, const int colours[8]);
 // The hold field whose (3h + 1) ticks of tickMs come nearest to delayMs, within 0..62 (the lower of
 // two equally near).
 int Hold_For_Delay(int delayMs, int tickMs);
+// A GIF delay in milliseconds as browsers show it: 0 and 1 cs are read as 10 cs.
+int Gif_Delay_Ms(int delayCs);
+// GIF delays made holds frame after frame, the rounding carried as the export carries its
+// centiseconds: each frame's hold is the one that ends it nearest to the time the GIF ends it, so
+// the imported frames keep within half a hold step (30 ms at 20 ms ticks) of the GIF's times. A
+// delay no hold reaches (above 3h + 1 = 187 ticks) is cut to the longest hold and not carried on.
+struct Hold_Carry {
+    long long gifMs = 0;  // where the GIF's frames so far end
+    long long heldMs = 0; // where the imported frames so far end
+    int Next(int delayMs, int tickMs);
+};
+// Frames of an animated PNG (its acTL chunk, before the first image data), 0 for any other file.
+int Png_Animation_Frames(const QByteArray& bytes);
 
 struct Import_Frame {
     std::vector<unsigned char> pens; // pen colour of each LED, row by row, 8·modules per row
@@ -40,12 +53,18 @@ struct Import_Frame {
 struct Import_Animation {
     int modules = 1;
     std::vector<Import_Frame> frames;
+    int pngFrames = 0;  // frames of an animated PNG, of which the first was read; 0 for other files
+    QRgb brightest = 0; // the brightest pixel read (its colour over black), before the gain
+    bool lit = false;   // whether any LED came out on
 };
 
 // The frames of one picture laid out as layout says, every LED the nearest pen colour. Transparent
 // pixels count as black (an LED that is off).
+// Each pixel read is multiplied by gain (each channel, up to 255) before the nearest colour is
+// chosen; brightest, when given, is raised to the brightest pixel read, before the gain (the largest
+// channel of any pixel read, its colour over black).
 std::vector<Import_Frame> Import_Frames_Of(const QImage& picture, const Import_Layout& layout,
-                                           const int colours[8]);
+                                           const int colours[8], double gain = 1.0, QRgb* brightest = nullptr);
 
 struct Import_Request {
     int modules = 0;     // 1..8, or 0: as the picture's size says
@@ -54,6 +73,7 @@ struct Import_Request {
     int colours[8] = {}; // the palette's pen colours, 0xRRGGBB
     int capacity = 1;    // frames the animation holds
     int tickMs = 20;     // the playback tick, for GIF delays
+    double gain = 1.0;   // brightness factor of every pixel before the nearest colour
 };
 // A picture file's bytes as frames: a GIF frame by frame (composed, delays as holds), any other
 // picture as one frame or a strip (hold 0). false and the reason in error for what is not a picture,
@@ -62,6 +82,16 @@ struct Import_Request {
 // wrongSize, when given, tells whether it was the picture's size that fit no layout.
 bool Import_Decode(const QByteArray& bytes, const Import_Request& request, Import_Animation& out,
                    std::string& error, bool* wrongSize = nullptr);
+
+// The smallest whole gain above gain that would light an LED with the pen colours of the brightest
+// pixel; 0 when none up to 255 would (a black picture).
+int Import_Gain_Hint(QRgb brightest, const int colours[8], double gain);
+// What an import left out or made of the picture, one sentence each, naming the picture as name:
+// an animated PNG of which only the first frame was read; an animation whose every LED is off,
+// with the brightest pixel and, when gainOption names the option, the gain that would light one
+// ("try --gain 3").
+std::vector<std::string> Import_Warnings(const Import_Animation& animation, const std::string& name,
+                                         const Import_Request& request, const std::string& gainOption);
 
 // Replaces the animation in the frame arrays: frames 0..capacity-1 cleared (palette number
 // paletteNumber), the imported frames written from frame 0 with their holds, and the end marker in

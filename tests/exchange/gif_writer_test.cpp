@@ -71,12 +71,16 @@ QImage Blocks(int width, int height, QRgb background, std::vector<std::pair<QRec
     return image;
 }
 
-QByteArray Write(const std::vector<QImage>& pictures, const std::vector<int>& delays, int loops = 0) {
+QByteArray Write(const std::vector<QImage>& pictures, const std::vector<int>& delays, int plays = 0,
+                 const std::vector<QRgb>& globalColours = {}) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     Gif_Writer writer;
     std::string error;
-    EXPECT_TRUE(writer.Start(buffer, pictures[0].width(), pictures[0].height(), loops, error)) << error;
+    Gif_Writer_Options options;
+    options.plays = plays;
+    options.globalColours = globalColours;
+    EXPECT_TRUE(writer.Start(buffer, pictures[0].width(), pictures[0].height(), options, error)) << error;
     for (std::size_t i = 0; i < pictures.size(); ++i)
         EXPECT_TRUE(writer.Add(pictures[i], i ? delays[i - 1] : 0, error)) << error;
     EXPECT_TRUE(writer.Finish(delays.back(), error)) << error;
@@ -92,9 +96,9 @@ TEST(GifWriter, EachFrameIsTheSmallestChangedRectangleAndShowsThePicture) {
         Blocks(64, 40, bg, {{QRect(2, 2, 10, 10), blue}, {QRect(30, 20, 3, 4), green}}),
         Blocks(64, 40, bg, {{QRect(2, 2, 10, 10), blue}, {QRect(30, 20, 3, 4), green}, {QRect(63, 39, 1, 1), red}}),
     };
-    const Gif_Read gif = Gif_Decode(Write(pictures, {3, 5, 7, 9}, 4));
+    const Gif_Read gif = Gif_Decode(Write(pictures, {3, 5, 7, 9}, 5));
     ASSERT_TRUE(gif.ok) << gif.error;
-    EXPECT_EQ(gif.loops, 4);
+    EXPECT_EQ(gif.loops, 4) << "played 5 times: 4 repeats";
     ASSERT_EQ(gif.frames.size(), 4u);
     const QRect rects[] = {QRect(0, 0, 64, 40), QRect(30, 20, 3, 4), QRect(2, 2, 10, 10), QRect(63, 39, 1, 1)};
     for (int i = 0; i < 4; ++i) {
@@ -175,7 +179,7 @@ TEST(GifWriter, AFailingDeviceIsReportedAndNothingMoreIsWritten) {
     Full_Device device(500);
     Gif_Writer writer;
     std::string error;
-    ASSERT_TRUE(writer.Start(device, 300, 200, 0, error)) << error;
+    ASSERT_TRUE(writer.Start(device, 300, 200, {}, error)) << error;
     bool ok = writer.Add(a, 0, error) && writer.Add(b, 5, error) && writer.Finish(5, error);
     EXPECT_FALSE(ok);
     EXPECT_EQ(error, "cannot write the GIF: No space left on device");
@@ -184,7 +188,7 @@ TEST(GifWriter, AFailingDeviceIsReportedAndNothingMoreIsWritten) {
     Gif_Writer sized;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(sized.Start(buffer, 300, 200, 0, error));
+    ASSERT_TRUE(sized.Start(buffer, 300, 200, {}, error));
     EXPECT_FALSE(sized.Add(Blocks(30, 20, 0xFF000000, {}), 0, error));
     EXPECT_EQ(error, "every picture of a GIF must have the size of the first");
 }

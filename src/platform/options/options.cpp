@@ -120,21 +120,34 @@ Options_Result Read_Options(const Options_Spec& spec, const std::vector<std::str
         list << From_Bytes(arg);
     const bool parsed = parser.parse(list);
 
-    auto fail = [&](const std::string& problem) {
+    auto fail = [&](const std::string& problem, const std::string& subject = "", const std::string& reason = "") {
         result.outcome = Options_Outcome::Error;
         result.problem = problem;
+        result.subject = subject;
+        result.reason = reason;
         return result;
     };
-    if (!parser.unknownOptionNames().isEmpty())
-        return fail("unknown option '" + As_Given(To_Bytes(parser.unknownOptionNames().first()), args) + "'");
-    if (!parsed) return fail(Lower_Sentence(parser.errorText()));
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const std::string name = As_Given(To_Bytes(parser.unknownOptionNames().first()), args);
+        return fail("unknown option '" + name + "'", name, "unknown option");
+    }
+    if (!parsed) {
+        // Qt's "Missing value after '-o'." names the option between quotes.
+        const std::string problem = Lower_Sentence(parser.errorText());
+        const std::size_t open = problem.find(" after '");
+        const std::size_t close = problem.rfind('\'');
+        if (open != std::string::npos && close > open + 8)
+            return fail(problem, problem.substr(open + 8, close - open - 8), problem.substr(0, open));
+        return fail(problem);
+    }
 
     std::map<const Option_Spec*, int> count;
     for (const QString& name : parser.optionNames()) {
         const auto it = byName.find(name);
         if (it == byName.end()) continue;
         if (++count[it->second] > 1 && !(it->second->flags & OPTION_REPEATS))
-            return fail("option '" + it->second->name + "' is given more than once");
+            return fail("option '" + it->second->name + "' is given more than once", it->second->name,
+                        "given more than once");
     }
     auto given = [&](const char* name) {
         return std::any_of(count.begin(), count.end(), [&](const auto& c) { return c.first->name == name; });
@@ -157,7 +170,8 @@ Options_Result Read_Options(const Options_Spec& spec, const std::vector<std::str
         }
         for (const QString& v : parser.values(From_Bytes(Bare(option->name)))) {
             if (v.isEmpty() && !(option->flags & OPTION_EMPTY_VALUE))
-                return fail("option '" + option->name + "' needs a value, not an empty one");
+                return fail("option '" + option->name + "' needs a value, not an empty one", option->name,
+                            "needs a value, not an empty one");
             values.push_back(To_Bytes(v));
         }
     }
@@ -167,8 +181,8 @@ Options_Result Read_Options(const Options_Spec& spec, const std::vector<std::str
     out.firstPositional = static_cast<int>(args.size() - out.positional.size()) + 1;
 
     const int n = static_cast<int>(out.positional.size());
-    if (n < spec.minArguments) return fail("missing argument");
-    if (spec.maxArguments >= 0 && n > spec.maxArguments) return fail("too many arguments");
+    if (n < spec.minArguments) return fail("missing argument", "arguments", "missing argument");
+    if (spec.maxArguments >= 0 && n > spec.maxArguments) return fail("too many arguments", "arguments", "too many arguments");
     result.outcome = Options_Outcome::Go_On;
     return result;
 }

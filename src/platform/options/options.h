@@ -61,6 +61,10 @@ enum class Options_Outcome { Go_On, Help, Version, Error };
 struct Options_Result {
     Options_Outcome outcome = Options_Outcome::Error;
     std::string problem; // for Error: what is wrong, naming the option
+    // The same in two parts, for programs that say "WHAT: REASON": the option or "arguments", and
+    // what is wrong with it ("--bogus", "unknown option").
+    std::string subject;
+    std::string reason;
     Parsed_Options options;
 };
 
