@@ -250,9 +250,9 @@ TEST_F(CliByteNames, AProgramPortNamedByBytesIsTheOneOpened) {
     if (terminals.mounted) ports.push_back(terminals.target + pts.substr(pts.rfind('/')));
     for (const std::string& port : ports) {
         SCOPED_TRACE(port);
-        const Cli_Run run = Run_Bytes(Cli(), {"program", Path("p.qob"), "--module", "0", "--port", port});
+        const Cli_Run run = Run_Bytes(Cli(), {"program", Path("p.qob"), "--module", "1", "--port", port});
         EXPECT_EQ(run.code, 0) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("module 0 programmed")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("module 1 programmed")) << run.err.toStdString();
     }
     sim.kill();
     sim.waitForFinished(10000);

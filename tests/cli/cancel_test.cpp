@@ -18,7 +18,7 @@ struct CliCancel : CliProgram {
     // Runs program against the simulator (started with --verbose and --memory-out) and sends it
     // SIGINT once the simulator has acknowledged page `after`; the finished process.
     void Interrupt_After(QProcess& cli, const QStringList& extra, int after) {
-        QStringList args = {"program", QPath("a.qob"), "--module", "0", "--port", port};
+        QStringList args = {"program", QPath("a.qob"), "--module", "1", "--port", port};
         args += extra;
         cli.start(Cli_Path(), args);
         ASSERT_TRUE(cli.waitForStarted(10000));
@@ -60,7 +60,7 @@ TEST_F(CliCancel, CtrlCStopsAfterThePageClosesThePortAndSaysHowFarItCame) {
     EXPECT_FALSE(log.contains("page " + QString::number(done) + " ok")) << "a page after the reported ones was sent";
     const QByteArray held = Read(QPath("memory.bin"));
     ASSERT_EQ(held.size(), 65536);
-    const Cli_Run image = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "0", "-o", QPath("image.bin")});
+    const Cli_Run image = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "1", "-o", QPath("image.bin")});
     ASSERT_EQ(image.code, 0) << image.err.toStdString();
     const QByteArray whole = Read(QPath("image.bin"));
     ASSERT_EQ(whole.size(), 65536);
@@ -80,7 +80,7 @@ TEST_F(CliCancel, QuietStillSaysItWasCancelledAndTheNextRunGoesThrough) {
         << err.toStdString();
 
     // the port was given back: another run opens it and programs the whole module
-    const Cli_Run again = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port, "--fast", "-q"});
+    const Cli_Run again = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port, "--fast", "-q"});
     EXPECT_EQ(again.code, 0) << again.err.toStdString();
 }
 

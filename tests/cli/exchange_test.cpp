@@ -74,8 +74,8 @@ TEST_F(CliExchange, FullImageRunsOnPastTheEndMarker) {
     Fill(20, 2, 5);
     ucTransition[10] = END_MARKER;
     Save_Project(Path("a.qob"));
-    const Cli_Run cut = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "1", "-o", "-"});
-    const Cli_Run full = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "1", "--full", "-o", "-"});
+    const Cli_Run cut = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "2", "-o", "-"});
+    const Cli_Run full = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "2", "--full", "-o", "-"});
     ASSERT_EQ(cut.code, 0) << cut.err.toStdString();
     ASSERT_EQ(full.code, 0) << full.err.toStdString();
     EXPECT_EQ(cut.out.size(), 384); // the marker's byte is stream byte 3 + 26 * 10 + 24 = 287, page 2
@@ -117,7 +117,7 @@ TEST_F(CliExchange, TwoHeadersCompileWithoutWarningsAndLinkIntoOneProgram) {
     ASSERT_EQ(two.code, 0) << two.err.toStdString();
     const QByteArray header = Read(QPath("second-anim.h"));
     EXPECT_TRUE(header.contains("#ifndef SECOND_ANIM_MODULE_DATA_H")) << header.left(600).toStdString();
-    EXPECT_TRUE(header.contains("second_anim_module_0[50]"));
+    EXPECT_TRUE(header.contains("second_anim_module_0[75]")) << "two frames and the end-marker frame";
     EXPECT_FALSE(header.contains("second_anim_settings")) << "type 0 has no setting bytes";
 
     // Each header in a translation unit of its own, and both together in a third: the arrays and
@@ -155,13 +155,14 @@ TEST_F(CliExchange, TwoHeadersCompileWithoutWarningsAndLinkIntoOneProgram) {
         ASSERT_GE(lines.size(), 4);
         EXPECT_EQ(lines[0], "1 2 3 26 3");
         EXPECT_EQ(lines[1], "0 1 2 25");
-        // The settings, then module 1's three frames as the stream sends them.
+        // The settings, then module 1's three frames and the end-marker frame as the stream sends them.
         const QList<QByteArray> bytes = lines[2].trimmed().split(' ');
-        ASSERT_EQ(bytes.size(), 3 + 3 * 26);
+        ASSERT_EQ(bytes.size(), 3 + 4 * 26);
         EXPECT_EQ(bytes.mid(0, 3), (QList<QByteArray>{"1", "2", "250"}));
         EXPECT_EQ(bytes[3 + 26 + 24], "70"); // frame 1: hold 6, fade 1
         EXPECT_EQ(bytes[3 + 26 + 25], "44");
-        EXPECT_EQ(lines[3], "50");
+        EXPECT_EQ(bytes[3 + 3 * 26 + 24], "63"); // frame 3: the end marker
+        EXPECT_EQ(lines[3], "75");
         QFile::remove(QPath("both"));
         // Each header compiled on its own, where nothing uses its arrays: still no warning.
         for (const char* header : {"one.h", "second-anim.h"}) {
@@ -202,7 +203,7 @@ TEST_F(CliExchange, LongNamesAreNeverCut) {
         for (const QByteArray& name :
              {"#define " + macro + "_SETTING_BYTES 3\n", "#define " + macro + "_FRAME_BYTES 26\n",
               "static const unsigned char " + QByteArray::fromStdString(c.prefix) + "_settings[3] = {",
-              "static const unsigned char " + QByteArray::fromStdString(c.prefix) + "_module_1[52] = {"})
+              "static const unsigned char " + QByteArray::fromStdString(c.prefix) + "_module_1[78] = {"})
             EXPECT_TRUE(header.contains(name)) << name.left(80).toStdString() << "...";
         QFile use(QPath("use.c"));
         ASSERT_TRUE(use.open(QIODevice::WriteOnly));
@@ -224,8 +225,8 @@ TEST_F(CliExchange, AWholeTypeOneHeaderOfEightModulesCompilesCleanly) {
     ASSERT_EQ(Run_Cli({"export", QPath("big.qob"), "--format", "c", "--count", "5041", "-o", QPath("big.h")}).code, 0);
     QFile use(QPath("use.c"));
     ASSERT_TRUE(use.open(QIODevice::WriteOnly));
-    use.write("#include \"big.h\"\nint main(void) { return big_module_7[BIG_FRAMES * BIG_FRAME_BYTES - 1] * 0 + "
-              "big_settings[0] * 0; }\n");
+    use.write("#include \"big.h\"\nint main(void) { return big_frame_byte(7, BIG_ARRAY_FRAMES - 1, BIG_FRAME_BYTES - 1) * 0 "
+              "+ big_setting_byte(0) * 0; }\n");
     use.close();
     const std::string command = "cd '" + dir + "' && gcc -std=c99 -Wall -Wextra -pedantic -Werror -c use.c 2>compile.log";
     EXPECT_EQ(std::system(command.c_str()), 0) << Read(QPath("compile.log")).toStdString();
@@ -449,23 +450,23 @@ TEST_F(CliExchange, BadModuleImagesFailClearlyAndLeaveNoFile) {
         int code;
         const char* message;
     } cases[] = {
-        {"ModuleBeyondTheChain", {"export", QPath("a.qob"), "--format", "bin", "--module", "2", "-o", out}, 1,
+        {"ModuleBeyondTheChain", {"export", QPath("a.qob"), "--format", "bin", "--module", "3", "-o", out}, 1,
          "module 2 is not in this file's chain of 2"},
         {"NoModule", {"export", QPath("a.qob"), "--format", "bin", "-o", out}, 2, "--format bin needs --module K"},
-        {"ModuleOutOfRange", {"export", QPath("a.qob"), "--format", "bin", "--module", "8", "-o", out}, 2,
+        {"ModuleOutOfRange", {"export", QPath("a.qob"), "--format", "bin", "--module", "9", "-o", out}, 2,
          "--module must be"},
         {"FullWithoutBin", {"export", QPath("a.qob"), "--format", "c", "--full", "-o", out}, 2,
          "--full goes with --format bin"},
-        {"FramesWithBin", {"export", QPath("a.qob"), "--format", "bin", "--module", "0", "--first", "3", "-o", out},
+        {"FramesWithBin", {"export", QPath("a.qob"), "--format", "bin", "--module", "1", "--first", "3", "-o", out},
          2, "--first goes with --format gif or c"},
         {"NameNoIdentifier", {"export", QPath("a.qob"), "--format", "c", "--name", "9lives", "-o", out}, 2,
          "--name must be a C identifier"},
         {"NameOfAnotherFormat", {"export", QPath("a.qob"), "--format", "gif", "--name", "x", "-o", out}, 2,
          "--name goes with --format c"},
         {"UnwritableOutput",
-         {"export", QPath("a.qob"), "--format", "bin", "--module", "0", "-o", QPath("nowhere/m.bin")}, 1,
+         {"export", QPath("a.qob"), "--format", "bin", "--module", "1", "-o", QPath("nowhere/m.bin")}, 1,
          "cannot write"},
-        {"NoProject", {"export", QPath("none.qob"), "--format", "bin", "--module", "0", "-o", out}, 1,
+        {"NoProject", {"export", QPath("none.qob"), "--format", "bin", "--module", "1", "-o", out}, 1,
          "cannot read the file"},
     };
     for (const auto& c : cases) {
@@ -492,7 +493,7 @@ TEST_F(CliExchange, DashReadsTheProjectFromStandardInput) {
         {"convert", "@", "-o", "-"},
         {"export", "@", "--format", "c"},
         {"export", "@", "--format", "gif", "-o", "-"},
-        {"export", "@", "--format", "bin", "--module", "1", "-o", "-"},
+        {"export", "@", "--format", "bin", "--module", "2", "-o", "-"},
     };
     for (const QStringList& command : commands) {
         SCOPED_TRACE(command.join(' ').toStdString());
@@ -529,11 +530,11 @@ TEST_F(CliExchange, AProjectPipedInIsProgrammed) {
     ASSERT_TRUE(sim.waitForStarted(10000));
     while (!sim.canReadLine()) ASSERT_TRUE(sim.waitForReadyRead(10000));
     const QString port = QString::fromUtf8(sim.readLine().trimmed());
-    const Cli_Run run = Run_With_Input({"program", "-", "--module", "0", "--port", port}, QPath("a.qob"));
+    const Cli_Run run = Run_With_Input({"program", "-", "--module", "1", "--port", port}, QPath("a.qob"));
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     sim.closeWriteChannel();
     ASSERT_TRUE(sim.waitForFinished(10000));
-    const Cli_Run image = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "0", "-o", "-"});
+    const Cli_Run image = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "1", "-o", "-"});
     ASSERT_EQ(image.out.size(), 128);
     EXPECT_EQ(Read(QPath("mem.bin")).left(128), image.out);
 }
@@ -593,10 +594,10 @@ TEST_F(CliExchange, BinaryOutputGoesToATerminalOnlyWithDashO) {
         QStringList args;
         int code;
     } cases[] = {
-        {{"export", QPath("a.qob"), "--format", "bin", "--module", "0"}, 2},
+        {{"export", QPath("a.qob"), "--format", "bin", "--module", "1"}, 2},
         {{"export", QPath("a.qob"), "--format", "gif"}, 2},
         {{"import", QPath("one.png")}, 2},
-        {{"export", QPath("a.qob"), "--format", "bin", "--module", "0", "-o", "-"}, 0},
+        {{"export", QPath("a.qob"), "--format", "bin", "--module", "1", "-o", "-"}, 0},
         {{"import", QPath("one.png"), "-o", "-"}, 0},
         {{"export", QPath("a.qob"), "--format", "c"}, 0}, // text is fine on a terminal
     };
@@ -623,8 +624,8 @@ TEST_F(CliExchange, StandardInputFromATerminalIsABadCommandLine) {
         {"render", "-", "-o", out},
         {"convert", "-", "-o", out},
         {"export", "-", "--format", "c", "-o", out},
-        {"export", "-", "--format", "bin", "--module", "0", "-o", out},
-        {"program", "-", "--module", "0", "--port", "/dev/null"},
+        {"export", "-", "--format", "bin", "--module", "1", "-o", out},
+        {"program", "-", "--module", "1", "--port", "/dev/null"},
         {"import", "-", "-o", out},
     };
     for (const QStringList& args : commands) {
@@ -679,7 +680,7 @@ TEST_F(CliExchange, APipeNamedAsTheFileIsReadLikeStandardInput) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const QList<QStringList> commands = {
         {"info", "@"},
-        {"export", "@", "--format", "bin", "--module", "2", "-o", "-"},
+        {"export", "@", "--format", "bin", "--module", "3", "-o", "-"},
         {"render", "@", "-f", "3", "-o", "-"},
     };
     for (const QStringList& command : commands) {

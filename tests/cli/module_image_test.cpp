@@ -55,7 +55,7 @@ TEST_P(CliModuleImage, IsTheSimulatorsMemoryAfterARealTransfer) {
     while (!sim.canReadLine()) ASSERT_TRUE(sim.waitForReadyRead(10000)) << "no path printed";
     const QString port = QString::fromUtf8(sim.readLine().trimmed());
     const Cli_Run program =
-        Run_Cli({"program", QPath("a.qob"), "--module", QString::number(c.module), "--port", port, "--fast"});
+        Run_Cli({"program", QPath("a.qob"), "--module", QString::number(c.module + 1), "--port", port, "--fast"});
     ASSERT_EQ(program.code, 0) << program.err.toStdString();
     sim.closeWriteChannel(); // the simulator ends and writes its memory
     ASSERT_TRUE(sim.waitForFinished(20000));
@@ -64,7 +64,7 @@ TEST_P(CliModuleImage, IsTheSimulatorsMemoryAfterARealTransfer) {
     ASSERT_EQ(held.size(), 65536 * (c.type + 1));
 
     const Cli_Run image = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module",
-                                   QString::number(c.module), "-o", QPath("image.bin")});
+                                   QString::number(c.module + 1), "-o", QPath("image.bin")});
     ASSERT_EQ(image.code, 0) << image.err.toStdString();
     EXPECT_TRUE(image.err.isEmpty()) << image.err.toStdString();
     const QByteArray bytes = Read(QPath("image.bin"));

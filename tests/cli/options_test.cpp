@@ -142,7 +142,7 @@ TEST_F(ProgramOptions, BadCommandLinesOfEveryProgramExitTwoAndNameTheOption) {
         {"qobrista-cli", {"render", file, "-f1", "--frame=1", "-o", "x.png"}, "'--frame' is given more than once"},
         {"qobrista-cli", {"render", file, "-o", "a.png", "--output", "b.png"}, "'--output' is given more than once"},
         {"qobrista-cli", {"text", "Hi", "--scroll", "--scroll", "-o", "x.qob"}, "'--scroll' is given more than once"},
-        {"qobrista-cli", {"program", file, "--module", "0", "--module=0"}, "'--module' is given more than once"},
+        {"qobrista-cli", {"program", file, "--module", "1", "--module=1"}, "'--module' is given more than once"},
         {"qobrista-cli", {"render", file, "-f", "+1", "-o", "x.png"}, "--frame must be a whole number"},
         {"qobrista-cli", {"render", file, "-f", " 1", "-o", "x.png"}, "--frame must be a whole number"},
         {"qobrista-cli", {"render", file, "-f", "0x1", "-o", "x.png"}, "--frame must be a whole number"},

@@ -32,10 +32,10 @@ TEST_P(CliProgramWhole, EveryPageOfAWholeModuleIsAcknowledgedOnce) {
     Set_Type(c.type);
     Make_File(Path("a.qob"), -1);
     Start_Sim({"--verbose", "--type", QString::number(c.type)});
-    const Cli_Run run = Run_Cli(With_Pacing({"program", QPath("a.qob"), "--module", "0", "--port", port}, c.fast));
+    const Cli_Run run = Run_Cli(With_Pacing({"program", QPath("a.qob"), "--module", "1", "--port", port}, c.fast));
     const int pages = 512 * (c.type + 1);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QString("module 0 programmed: %1 page(s), %2 pacing\n")
+    EXPECT_TRUE(run.err.contains(QString("module 1 programmed: %1 page(s), %2 pacing\n")
                                      .arg(pages)
                                      .arg(c.fast ? "fast" : "standard")
                                      .toUtf8()))
@@ -67,14 +67,14 @@ TEST_P(CliProgramRetries, AMissedPageIsSentAgainWhileRetriesAreLeft) {
     const RetryCase& c = GetParam();
     Make_File(Path("a.qob"), 39); // stream byte 999: pages 0 to 7
     Start_Sim({"--verbose", "--miss", "3"});
-    QStringList args = With_Pacing({"program", QPath("a.qob"), "--module", "0", "--port", port}, c.fast);
+    QStringList args = With_Pacing({"program", QPath("a.qob"), "--module", "1", "--port", port}, c.fast);
     if (c.retries >= 0) args << "--retries" << QString::number(c.retries);
     const Cli_Run run = Run_Cli(args);
     const QString log = Sim_Log();
     if (c.retries > 0) {
         EXPECT_EQ(run.code, 0) << run.err.toStdString();
         EXPECT_EQ(run.err.count("Communication error!: Retry? (answered yes)"), 1) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("module 0 programmed: 8 page(s), up to the end marker")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("module 1 programmed: 8 page(s), up to the end marker")) << run.err.toStdString();
         EXPECT_EQ(log.count("page 3 ok\n"), 2) << log.toStdString(); // missed once, then sent again
         EXPECT_EQ(log.count("page 7 ok\n"), 1) << log.toStdString();
     } else {
@@ -97,7 +97,7 @@ TEST_F(CliProgram, RetriesAreCountedPerPage) {
     // Every page from 2 on goes unanswered: one retry each is not enough to pass page 2.
     Make_File(Path("a.qob"), 39);
     Start_Sim({"--verbose", "--silent-after", "2"});
-    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port, "--fast", "--retries", "3"});
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port, "--fast", "--retries", "3"});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err.count("Retry? (answered yes)"), 3) << run.err.toStdString();
     EXPECT_EQ(run.err.count("Retry? (answered no)"), 1) << run.err.toStdString();
@@ -109,16 +109,16 @@ TEST_F(CliProgram, TheEditorsRememberedPacingIsNotTheCommandLinesOne) {
     Settings_Set_Fast_Transfer(true); // in the configuration folder the program inherits
     Make_File(Path("a.qob"), 10);
     Start_Sim({});
-    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port});
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("module 0 programmed: 3 page(s), up to the end marker, standard pacing"))
+    EXPECT_TRUE(run.err.contains("module 1 programmed: 3 page(s), up to the end marker, standard pacing"))
         << run.err.toStdString();
 }
 
 TEST_F(CliProgram, RetriesMustBeAWholeNumber) {
     Make_File(Path("a.qob"), 10);
     for (const char* bad : {"-1", "x", "1.5"}) {
-        const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--retries", bad});
+        const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--retries", bad});
         EXPECT_EQ(run.code, 2) << bad;
         EXPECT_TRUE(run.err.contains("--retries")) << run.err.toStdString();
     }
@@ -161,7 +161,7 @@ TEST_P(CliProgramFault, EndsWithAClearMessageWithinTheLimitsAndLeavesTheFileAlon
     cli.setReadChannel(QProcess::StandardError);
     QElapsedTimer clock;
     clock.start();
-    cli.start(Cli_Path(), With_Pacing({"program", QPath("a.qob"), "--module", "0", "--port", port}, fast));
+    cli.start(Cli_Path(), With_Pacing({"program", QPath("a.qob"), "--module", "1", "--port", port}, fast));
     ASSERT_TRUE(cli.waitForStarted(10000));
     QByteArray err;
     if (c.killAfterPage >= 0) {

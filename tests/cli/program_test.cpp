@@ -13,7 +13,7 @@ TEST_F(CliProgram, ProgramsTheModuleUpToTheEndMarker) {
     // 25 stream bytes per frame on type 0: the marker's transition byte is byte 2525, in page 19.
     Make_File(Path("a.qob"), 100);
     Start_Sim({"--verbose"});
-    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port});
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
     // Standard error is a pipe here: one plain line per tenth of the 20 pages, then the summary.
@@ -21,7 +21,7 @@ TEST_F(CliProgram, ProgramsTheModuleUpToTheEndMarker) {
     for (int tenth = 1; tenth <= 10; ++tenth) lines += QString("%1/20 pages (%2%)\n").arg(2 * tenth).arg(10 * tenth).toUtf8();
     EXPECT_TRUE(run.err.startsWith(lines)) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains('\r')) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("module 0 programmed: 20 page(s), up to the end marker"))
+    EXPECT_TRUE(run.err.contains("module 1 programmed: 20 page(s), up to the end marker"))
         << run.err.toStdString();
 
     // The module saw one identification and pages 0..19, each accepted.
@@ -39,7 +39,7 @@ TEST_F(CliProgram, ACutTransferFails) {
     Start_Sim({});
     QProcess cli;
     cli.setReadChannel(QProcess::StandardError);
-    cli.start(Cli_Path(), {"program", QPath("a.qob"), "--module", "0", "--port", port});
+    cli.start(Cli_Path(), {"program", QPath("a.qob"), "--module", "1", "--port", port});
     ASSERT_TRUE(cli.waitForStarted(10000));
     QByteArray err;
     while (!err.contains("52/512 pages (10%)")) {
@@ -64,7 +64,7 @@ TEST_F(CliProgram, AModuleOfTheOtherTypeFailsIdentification) {
     Set_Type(1);
     Make_File(Path("a.qob"), 10);
     Start_Sim({"--type", "0"});
-    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port});
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port});
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.endsWith("qobrista-cli: The module answered as type 0 (QOBMOD), but type 1 is selected\n"))
         << run.err.toStdString();
@@ -74,14 +74,14 @@ TEST_F(CliProgram, AModuleOfTheOtherTypeFailsIdentification) {
 TEST_F(CliProgram, ASilentModuleDidNotAnswer) {
     Make_File(Path("a.qob"), 10);
     Start_Sim({"--silent"});
-    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port});
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err, "qobrista-cli: The module did not answer\n");
 }
 
 TEST_F(CliProgram, WithoutACableNothingIsSent) {
     Make_File(Path("a.qob"), 10);
-    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0"});
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1"});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err, "qobrista-cli: No cable found (no serial port whose description contains TTL232R; name one "
                        "with --port PATH)\n");
@@ -100,7 +100,7 @@ TEST_F(CliProgram, APortTheUserMayNotOpenNamesTheReasonAndTheGroup) {
     ASSERT_EQ(::chmod(port.toLocal8Bit().constData(), 0660), 0);
 
     QProcess cli;
-    cli.start("runuser", {"-u", "nobody", "--", Cli_Path(), "program", QPath("a.qob"), "--module", "0", "--port", port});
+    cli.start("runuser", {"-u", "nobody", "--", Cli_Path(), "program", QPath("a.qob"), "--module", "1", "--port", port});
     ASSERT_TRUE(cli.waitForStarted(10000));
     ASSERT_TRUE(cli.waitForFinished(60000));
     const QString err = QString::fromUtf8(cli.readAllStandardError());
@@ -115,7 +115,7 @@ TEST_F(CliProgram, APortTheUserMayNotOpenNamesTheReasonAndTheGroup) {
 TEST_F(CliProgram, AModuleOutsideTheChainIsRefused) {
     Set_Modules(2);
     Make_File(Path("a.qob"), 10);
-    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "2", "--port", "/dev/null"});
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "3", "--port", "/dev/null"});
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains("not in this file's chain of 2")) << run.err.toStdString();
 }

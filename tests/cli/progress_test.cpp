@@ -52,20 +52,20 @@ using CliProgramProgress = CliProgram;
 TEST_F(CliProgramProgress, ToAPipeOnePlainLinePerTenthAndNothingWithQuiet) {
     Make_File(Path("a.qob"), 100); // 20 pages
     Start_Sim({});
-    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port, "--fast"});
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port, "--fast"});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     QByteArray expected;
     for (int tenth = 1; tenth <= 10; ++tenth)
         expected += QString("%1/20 pages (%2%)\n").arg(2 * tenth).arg(10 * tenth).toUtf8();
-    expected += "module 0 programmed: 20 page(s), up to the end marker, fast pacing\n";
+    expected += "module 1 programmed: 20 page(s), up to the end marker, fast pacing\n";
     EXPECT_EQ(run.err, expected);
 
-    const Cli_Run quiet = Run_Cli({"program", QPath("a.qob"), "--module", "0", "--port", port, "--fast", "-q"});
+    const Cli_Run quiet = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port, "--fast", "-q"});
     EXPECT_EQ(quiet.code, 0);
     EXPECT_TRUE(quiet.err.isEmpty()) << quiet.err.toStdString();
     EXPECT_TRUE(quiet.out.isEmpty());
     // a failure still speaks
-    const Cli_Run none = Run_Cli({"program", QPath("a.qob"), "--module", "0", "-q"});
+    const Cli_Run none = Run_Cli({"program", QPath("a.qob"), "--module", "1", "-q"});
     EXPECT_EQ(none.code, 1);
     EXPECT_TRUE(none.err.contains("No cable found")) << none.err.toStdString();
 }
@@ -82,7 +82,7 @@ TEST_F(CliProgramProgress, OnATerminalOneBarRedrawnInPlaceWithinItsWidth) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // standard error (and output) on the terminal
-        ::execl(cli.c_str(), cli.c_str(), "program", file.c_str(), "--module", "0", "--port", path.c_str(),
+        ::execl(cli.c_str(), cli.c_str(), "program", file.c_str(), "--module", "1", "--port", path.c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -99,7 +99,7 @@ TEST_F(CliProgramProgress, OnATerminalOneBarRedrawnInPlaceWithinItsWidth) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
 
     // "\r" + bar + erase to the end of the line, again and again; the summary on a line of its own.
-    const std::string summary = "module 0 programmed: 20 page(s), up to the end marker, standard pacing";
+    const std::string summary = "module 1 programmed: 20 page(s), up to the end marker, standard pacing";
     const std::size_t end = out.find(summary);
     ASSERT_NE(end, std::string::npos) << out;
     const std::string bars = out.substr(0, end);

@@ -474,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Writer{"Render", "png", {"render", "INPUT"}},
                       Writer{"ExportGif", "gif", {"export", "INPUT", "--format", "gif"}},
                       Writer{"ExportC", "h", {"export", "INPUT", "--format", "c", "--name", "anim"}},
-                      Writer{"ExportBin", "bin", {"export", "INPUT", "--format", "bin", "--module", "0", "--full"}},
+                      Writer{"ExportBin", "bin", {"export", "INPUT", "--format", "bin", "--module", "1", "--full"}},
                       Writer{"Import", "qob", {"import", "PICTURE"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

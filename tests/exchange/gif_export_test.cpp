@@ -327,7 +327,7 @@ TEST_F(GifExportTest, NoFadesGivesEveryFrameFullBrightnessForItsHold) {
     const Gif_Read gif = Export(options);
     ASSERT_TRUE(gif.ok) << gif.error;
     ASSERT_EQ(gif.frames.size(), 3u);
-    EXPECT_EQ(gif.loops, 3);
+    EXPECT_EQ(gif.loops, 2) << "played 3 times: a loop count of 2";
     for (int f = 0; f < 3; ++f) {
         EXPECT_EQ(gif.frames[f].delayCs, (3 * holds[f] + 1) * 2) << f;
         EXPECT_EQ(Led(gif.frames[f].picture, f, f), 0xFFFFFF) << f;

@@ -274,10 +274,12 @@ TEST(ImportDecode, GifFramesAreComposedAsAViewerShowsThem) {
             EXPECT_EQ(pen(3, x, y), (x + y) % 2 ? 4 : 0);
             EXPECT_EQ(pen(4, x, y), x == 7 && y == 0 ? 6 : pen(3, x, y));
         }
-    // 100, 250, 0, 4000 and 0 ms: holds 1 (4 ticks, 80 ms), 4 (13 ticks, 260 ms), 0, 62, 0.
+    // 10, 25, 0, 400 and no delay (cs): 0 reads as 100 ms, as browsers show it, and each hold ends
+    // its frame nearest to where the GIF ends it: 80 ms (1), 340 (4), 420 (1, a tie of 420 and 480
+    // taken shorter), 4000 ms no hold reaches (62, the rest not carried on), then 100 ms (1).
     std::vector<int> holds;
     for (const auto& f : animation.frames) holds.push_back(f.hold);
-    EXPECT_EQ(holds, (std::vector<int>{1, 4, 0, 62, 0}));
+    EXPECT_EQ(holds, (std::vector<int>{1, 4, 1, 62, 1}));
 }
 
 TEST(ImportDecode, AGifOfScaledFramesIsReadAtTheLedCentres) {
