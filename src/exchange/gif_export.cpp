@@ -113,8 +113,8 @@ bool Gif_Plan(const Gif_Options& options, Gif_Range& range, std::string& error) 
                 " pixels per LED";
         return false;
     }
-    if (options.loops < 0 || options.loops > 65535) {
-        error = "the loop count must be 0 (for ever) to 65535";
+    if (options.loops < 0 || options.loops > GIF_MAX_PLAYS) {
+        error = "the GIF plays 1 to " + std::to_string(GIF_MAX_PLAYS) + " times, or 0 for ever";
         return false;
     }
     range.loopFrames = Gif_Loop_Frames(Play_Source_Now(), ucWorkspace, iModuleCount + 1);

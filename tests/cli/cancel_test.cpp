@@ -46,7 +46,7 @@ TEST_F(CliCancel, CtrlCStopsAfterThePageClosesThePortAndSaysHowFarItCame) {
     const QStringList lines = err.split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     const QRegularExpressionMatch m =
-        QRegularExpression("^qobrista-cli: Cancelled after page (\\d+) of 512$").match(lines.back());
+        QRegularExpression("^qobrista-cli: program: module 1: Cancelled after page (\\d+) of 512$").match(lines.back());
     ASSERT_TRUE(m.hasMatch()) << err.toStdString();
     const int done = m.captured(1).toInt();
     EXPECT_GE(done, 4);
@@ -76,7 +76,7 @@ TEST_F(CliCancel, QuietStillSaysItWasCancelledAndTheNextRunGoesThrough) {
     ASSERT_NO_FATAL_FAILURE(Interrupt_After(cli, {"-q"}, 1));
     EXPECT_EQ(cli.exitCode(), 130);
     const QString err = QString::fromUtf8(cli.readAllStandardError());
-    EXPECT_TRUE(QRegularExpression("^qobrista-cli: Cancelled after page \\d+ of 512\\n$").match(err).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^qobrista-cli: program: module 1: Cancelled after page \\d+ of 512\\n$").match(err).hasMatch())
         << err.toStdString();
 
     // the port was given back: another run opens it and programs the whole module

@@ -416,11 +416,12 @@ TEST_F(CliExchange, BadImportsFailClearlyAndLeaveNoFile) {
         {"WrongSize", {"import", QPath("odd.png"), "-o", out}, 1, "the picture is 10 x 8 pixels"},
         {"WrongSizeForTheModules", {"import", QPath("two.png"), "--modules", "3", "-o", out}, 1,
          "a frame of 3 module(s) is 24 x 8, 48 x 16"},
-        {"UnwritableOutput", {"import", QPath("two.png"), "-o", QPath("no/such/folder/out.qob")}, 1, "cannot write"},
-        {"ModulesOutOfRange", {"import", QPath("two.png"), "--modules", "9", "-o", out}, 2, "--modules must be"},
+        {"UnwritableOutput", {"import", QPath("two.png"), "-o", QPath("no/such/folder/out.qob")}, 1,
+         "Can't write file!: No such file or directory"},
+        {"ModulesOutOfRange", {"import", QPath("two.png"), "--modules", "9", "-o", out}, 2, "--modules: must be"},
         {"PaletteOutOfRange", {"import", QPath("two.png"), "--type", "1", "--palette", "64", "-o", out}, 2,
-         "--palette must be"},
-        {"TypeOutOfRange", {"import", QPath("two.png"), "--type", "2", "-o", out}, 2, "--type must be"},
+         "--palette: must be"},
+        {"TypeOutOfRange", {"import", QPath("two.png"), "--type", "2", "-o", out}, 2, "--type: must be"},
         {"NoPicture", {"import", "-o", out}, 2, "missing argument"},
     };
     for (const auto& c : cases) {
@@ -451,18 +452,18 @@ TEST_F(CliExchange, BadModuleImagesFailClearlyAndLeaveNoFile) {
         const char* message;
     } cases[] = {
         {"ModuleBeyondTheChain", {"export", QPath("a.qob"), "--format", "bin", "--module", "3", "-o", out}, 1,
-         "module 2 is not in this file's chain of 2"},
-        {"NoModule", {"export", QPath("a.qob"), "--format", "bin", "-o", out}, 2, "--format bin needs --module K"},
+         "module 3 is not in this file's chain of 2"},
+        {"NoModule", {"export", QPath("a.qob"), "--format", "bin", "-o", out}, 2, "--format bin: needs --module K"},
         {"ModuleOutOfRange", {"export", QPath("a.qob"), "--format", "bin", "--module", "9", "-o", out}, 2,
-         "--module must be"},
+         "--module: must be"},
         {"FullWithoutBin", {"export", QPath("a.qob"), "--format", "c", "--full", "-o", out}, 2,
-         "--full goes with --format bin"},
+         "--full: goes with --format bin"},
         {"FramesWithBin", {"export", QPath("a.qob"), "--format", "bin", "--module", "1", "--first", "3", "-o", out},
-         2, "--first goes with --format gif or c"},
+         2, "--first: goes with --format gif or c"},
         {"NameNoIdentifier", {"export", QPath("a.qob"), "--format", "c", "--name", "9lives", "-o", out}, 2,
-         "--name must be a C identifier"},
+         "--name: must be a C identifier"},
         {"NameOfAnotherFormat", {"export", QPath("a.qob"), "--format", "gif", "--name", "x", "-o", out}, 2,
-         "--name goes with --format c"},
+         "--name: goes with --format c"},
         {"UnwritableOutput",
          {"export", QPath("a.qob"), "--format", "bin", "--module", "1", "-o", QPath("nowhere/m.bin")}, 1,
          "cannot write"},
@@ -517,7 +518,7 @@ TEST_F(CliExchange, DashReadsTheProjectFromStandardInput) {
     junk.close();
     const Cli_Run bad = Run_With_Input({"info", "-"}, QPath("junk"));
     EXPECT_EQ(bad.code, 1);
-    EXPECT_TRUE(bad.err.contains("Wrong format!")) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains("not a QOBrista project (no QOBrista10/QOBrista20 header)")) << bad.err.toStdString();
     EXPECT_TRUE(bad.err.contains("standard input")) << bad.err.toStdString();
 }
 
@@ -702,7 +703,7 @@ TEST_F(CliExchange, APipeNamedAsTheFileIsReadLikeStandardInput) {
     const Cli_Run bad = Run_Cli({"info", QString::fromStdString(fifo)});
     feeder.join();
     EXPECT_EQ(bad.code, 1);
-    EXPECT_TRUE(bad.err.contains("Wrong format!")) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains("not a QOBrista project (no QOBrista10/QOBrista20 header)")) << bad.err.toStdString();
     EXPECT_TRUE(bad.err.contains(QString::fromStdString(fifo).toUtf8())) << bad.err.toStdString();
 }
 

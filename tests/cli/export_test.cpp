@@ -132,7 +132,7 @@ TEST_F(CliExport, GifScaleNoFadesAndLoopOptions) {
         const Gif_Read gif = Gif_Decode_File(Path("s.gif"));
         ASSERT_TRUE(gif.ok) << gif.error;
         EXPECT_EQ(QSize(gif.width, gif.height), c.size);
-        EXPECT_EQ(gif.loops, 2);
+        EXPECT_EQ(gif.loops, 1) << "played twice: once more after the first";
         ASSERT_EQ(gif.frames.size(), 2u);
         EXPECT_EQ(gif.frames[0].delayCs, (3 * 2 + 1) * 2);
         EXPECT_EQ(gif.frames[1].delayCs, (3 * 1 + 1) * 2);
@@ -156,10 +156,11 @@ TEST_F(CliExport, BadGifOptionsAndFailuresLeaveNoFile) {
         const char* message;
         const char* output;
     } cases[] = {
-        {{"--scale", "0"}, 2, "--scale must be a whole number from 1 to 64, not '0'", "x.gif"},
-        {{"--scale", "65"}, 2, "--scale must be a whole number from 1 to 64", "x.gif"},
-        {{"--loop", "-1"}, 2, "--loop must be a whole number from 0 to 65535", "x.gif"},
-        {{"--count", "0"}, 2, "--count must be a whole number from 1", "x.gif"},
+        {{"--scale", "0"}, 2, "--scale: must be a whole number from 1 to 64, not '0'", "x.gif"},
+        {{"--scale", "65"}, 2, "--scale: must be a whole number from 1 to 64", "x.gif"},
+        {{"--loop", "-1"}, 2, "--loop: must be a whole number from 0 to 65536", "x.gif"},
+        {{"--loop", "65537"}, 2, "--loop: must be a whole number from 0 to 65536", "x.gif"},
+        {{"--count", "0"}, 2, "--count: must be a whole number from 1", "x.gif"},
         {{"--no-fades=yes"}, 2, "--no-fades", "x.gif"},
         {{"--first", "3"}, 1, "frame 3 is past the end: the animation's loop is frames 0..2", "x.gif"},
         {{"--first", "1", "--count", "3"}, 1, "frames 1..3 go past the end", "old.gif"},
@@ -232,12 +233,14 @@ TEST_F(CliExport, CArraysHoldEachModulesFrameBytesInStreamOrder) {
             EXPECT_EQ(arrays.at("qob_settings"), (std::vector<int>{12, 200, 7}));
         }
         const int perFrame = type == 0 ? 25 : 26;
-        EXPECT_TRUE(run.out.contains("#define QOB_FRAMES 4\n"));
+        EXPECT_TRUE(run.out.contains("#define QOB_FRAMES 4\n")) << "frames 2..5 before the end marker";
+        EXPECT_TRUE(run.out.contains("#define QOB_ARRAY_FRAMES 5\n")) << "and frame 6, the end marker";
+        EXPECT_TRUE(run.out.contains("#define QOB_FIRST_FRAME 2\n"));
         EXPECT_TRUE(run.out.contains("#define QOB_FRAME_BYTES " + QByteArray::number(perFrame) + "\n"));
         for (int m = 0; m < 3; ++m) {
             const std::vector<int>& bytes = arrays.at("qob_module_" + std::to_string(m));
-            ASSERT_EQ(bytes.size(), static_cast<std::size_t>(4 * perFrame));
-            for (int k = 0; k < 4; ++k) {
+            ASSERT_EQ(bytes.size(), static_cast<std::size_t>(5 * perFrame));
+            for (int k = 0; k < 5; ++k) {
                 const int f = 2 + k;
                 const int* at = bytes.data() + k * perFrame;
                 for (int p = 0; p < 3; ++p)

@@ -63,12 +63,15 @@ TEST_F(CliInfo, FilesTheEditorRefusesFailWithItsMessage) {
         QByteArray content;
         const char* message;
     } cases[] = {
-        {"magic.qob", QByteArray("QOBrista30") + bytes.mid(10), "ERROR LOADING FILE!: Wrong format!"},
-        {"tiny.qob", QByteArray("QOB"), "ERROR LOADING FILE!: Wrong format!"},
-        {"modules.qob", badModule, "ERROR LOADING FILE!: Wrong format!"},
-        {"short.qob", bytes.left(bytes.size() - 1), "ERROR READING FILE!: Wrong file len!"},
+        {"magic.qob", QByteArray("QOBrista30") + bytes.mid(10), "not a QOBrista project (no QOBrista10/QOBrista20 header)"},
+        {"tiny.qob", QByteArray("QOB"), "not a QOBrista project (no QOBrista10/QOBrista20 header)"},
+        {"modules.qob", badModule, ": ERROR LOADING FILE!: Wrong format!\n"},
+        {"short.qob", bytes.left(bytes.size() - 1),
+         ": ERROR READING FILE!: Wrong file len! (expected 128,440 bytes, found 128,439)\n"},
         {"long.qob", bytes + "x", nullptr}, // bytes after the layout are never read: accepted
-        {"animation.bin", bytes, "not a project file name"},
+        {"animation.bin", bytes, nullptr},  // the content decides, whatever the name
+        {"animation", bytes, nullptr},
+        {"notes.txt", QByteArray("QOBRISTA10") + bytes.mid(10), nullptr}, // the magic in any case
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +87,9 @@ TEST_F(CliInfo, FilesTheEditorRefusesFailWithItsMessage) {
         }
         EXPECT_EQ(run.code, 1);
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QByteArray("qobrista-cli: info: ") + Path(c.name).c_str() + ": "));
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << "one line: " << run.err.toStdString();
     }
     const Cli_Run missing = Run_Cli({"info", QPath("nowhere.qob")});
     EXPECT_EQ(missing.code, 1);

@@ -53,7 +53,7 @@ TEST_F(CliProgram, ACutTransferFails) {
     // The summary names what failed first: the write into the vanished terminal, or the page that
     // went unanswered when the write still got through.
     static const QRegularExpression summary(
-        "qobrista-cli: (Could not write to USB device: .+ \u2014 the transfer was cut off at page \\d+|"
+        "qobrista-cli: program: module 1: (Could not write to USB device: .+ \u2014 the transfer was cut off at page \\d+|"
         "Could not read from device: .+ \u2014 the transfer was cut off at page \\d+|"
         "The transfer was cut off: page \\d+ was not acknowledged) \\(\\d+ of 512 pages written\\)\n$");
     EXPECT_TRUE(summary.match(QString::fromUtf8(err)).hasMatch()) << err.toStdString();
@@ -66,7 +66,7 @@ TEST_F(CliProgram, AModuleOfTheOtherTypeFailsIdentification) {
     Start_Sim({"--type", "0"});
     const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port});
     EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.endsWith("qobrista-cli: The module answered as type 0 (QOBMOD), but type 1 is selected\n"))
+    EXPECT_TRUE(run.err.endsWith("qobrista-cli: program: module 1: The module answered as type 0 (QOBMOD), but type 1 is selected\n"))
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("page ")) << run.err.toStdString();
 }
@@ -76,19 +76,19 @@ TEST_F(CliProgram, ASilentModuleDidNotAnswer) {
     Start_Sim({"--silent"});
     const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, "qobrista-cli: The module did not answer\n");
+    EXPECT_EQ(run.err, "qobrista-cli: program: module 1: The module did not answer\n");
 }
 
 TEST_F(CliProgram, WithoutACableNothingIsSent) {
     Make_File(Path("a.qob"), 10);
     const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1"});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, "qobrista-cli: No cable found (no serial port whose description contains TTL232R; name one "
+    EXPECT_EQ(run.err, "qobrista-cli: program: module 1: No cable found (no serial port whose description contains TTL232R; name one "
                        "with --port PATH)\n");
 }
 
-// A user outside the port's group: the system's reason in the pop-up's line, and the summary
-// names the open (with the group to join), not the identification that could not follow.
+// A user outside the port's group: one line, which names the open with the system's reason and
+// the group to join, not the identification that could not follow.
 TEST_F(CliProgram, APortTheUserMayNotOpenNamesTheReasonAndTheGroup) {
     const group* dialout = ::getgrnam("dialout");
     ASSERT_NE(dialout, nullptr);
@@ -105,11 +105,8 @@ TEST_F(CliProgram, APortTheUserMayNotOpenNamesTheReasonAndTheGroup) {
     ASSERT_TRUE(cli.waitForFinished(60000));
     const QString err = QString::fromUtf8(cli.readAllStandardError());
     EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains("qobrista-cli: Error opening USB device: Could not open device: Permission denied\n"))
-        << err.toStdString();
-    EXPECT_TRUE(err.endsWith("qobrista-cli: Could not open " + port +
-                             ": Permission denied \u2014 add your user to the dialout group\n"))
-        << err.toStdString();
+    EXPECT_EQ(err, "qobrista-cli: program: module 1: Could not open " + port +
+                       ": Permission denied \u2014 add your user to the dialout group\n");
 }
 
 TEST_F(CliProgram, AModuleOutsideTheChainIsRefused) {
