@@ -75,6 +75,20 @@ TEST_F(EditorExchangeTest, ImportAsksAsNewDoesThenReplacesTheAnimationAndUndoBri
             << f;
 }
 
+TEST_F(EditorExchangeTest, APictureWhoseEveryLedIsOffIsNamedInTheLog) {
+    QImage dark(8, 8, QImage::Format_RGB32);
+    dark.fill(qRgb(40, 30, 20));
+    ASSERT_TRUE(dark.save(QString::fromStdString(Path("dark.png")), "PNG"));
+    Popups().confirmAnswers.push_back(true);
+    Import(Path("dark.png"));
+    EXPECT_TRUE(Popups().messages.empty());
+    std::string log(4096, '\0');
+    GetCtrlVal(iPanelEdit, EDIT_LOG, log.data(), static_cast<int>(log.size()));
+    EXPECT_NE(log.find("Import: every LED came out off (the brightest pixel is 40 of 255)\n"), std::string::npos)
+        << log.c_str();
+    EXPECT_EQ(log.find("--gain"), std::string::npos) << "the editor has no such option to suggest";
+}
+
 TEST_F(EditorExchangeTest, AnsweringNoLeavesEverythingAsItWas) {
     frames::Stamp_Store(9);
     const frames::State before = frames::Take();

@@ -107,6 +107,84 @@ TEST(ImportHold, TheHoldWhoseTicksComeNearestToTheDelay) {
     for (int h = 0; h <= 62; ++h) EXPECT_EQ(Hold_For_Delay(10 * (6 * h + 2), 20), h) << h;
 }
 
+// A run of GIF delays made holds with the rounding carried: every frame ends within half a hold
+// step (30 ms) of the GIF's time, so the whole loop does too.
+TEST(ImportHold, DelaysCarryTheirRoundingFromFrameToFrame) {
+    struct Case {
+        const char* name;
+        std::vector<int> delaysCs;
+        std::vector<int> holds;
+    } cases[] = {
+        // 50 ms lies halfway between 20 and 80: shorter, longer, shorter... 100 ms a pair.
+        {"FiftyMilliseconds", {5, 5, 5, 5, 5, 5}, {0, 1, 0, 1, 0, 1}},
+        {"ThirtySeventy", {3, 7, 3, 7}, {0, 1, 0, 1}},
+        // 0 and 1 cs are 100 ms: 80 (20 ms short), 140 (back to 20 over), 80, 80.
+        {"ZeroAndOneCs", {0, 1, 0, 1}, {1, 2, 1, 1}},
+        {"ExactTicks", {2, 8, 14, 374}, {0, 1, 2, 62}},
+        // 10 s is more than any hold: hold 62, and the frames after it are not stretched for it.
+        {"BeyondTheLongestHold", {1000, 8, 8}, {62, 1, 1}},
+        {"Mixed", {2, 5, 13, 7, 100, 4, 33}, {0, 0, 2, 1, 16, 1, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hold_Carry carry;
+        std::vector<int> holds;
+        long long gif = 0, held = 0;
+        for (int d : c.delaysCs) {
+            const int h = carry.Next(Gif_Delay_Ms(d), 20);
+            holds.push_back(h);
+            gif += Gif_Delay_Ms(d);
+            held += (3 * h + 1) * 20;
+            if (Gif_Delay_Ms(d) > 3740) {
+                held = gif; // what no hold shows is not owed
+            } else {
+                EXPECT_LE(std::llabs(gif - held), 30) << "after " << holds.size() << " frames";
+            }
+        }
+        EXPECT_EQ(holds, c.holds);
+    }
+    EXPECT_EQ(Gif_Delay_Ms(0), 100);
+    EXPECT_EQ(Gif_Delay_Ms(1), 100);
+    EXPECT_EQ(Gif_Delay_Ms(2), 20);
+}
+
+TEST(ImportPng, AnAnimatedPngIsToldByItsAnimationControlChunk) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    EXPECT_EQ(Png_Animation_Frames(png), 0) << "a still PNG";
+    // acTL (7 frames, 0 plays) right after IHDR (8 + 25 bytes); its CRC is not checked here.
+    const QByteArray actl = QByteArray("\0\0\0\x08" "acTL" "\0\0\0\x07" "\0\0\0\0" "\0\0\0\0", 20);
+    EXPECT_EQ(Png_Animation_Frames(png.left(33) + actl + png.mid(33)), 7);
+    // After the image data it is no animation control; a file that is no PNG has none.
+    EXPECT_EQ(Png_Animation_Frames(png.left(png.size() - 12) + actl + png.right(12)), 0);
+    EXPECT_EQ(Png_Animation_Frames(QByteArray("GIF89a") + actl), 0);
+    EXPECT_EQ(Png_Animation_Frames(png.left(33) + actl.left(10)), 0) << "cut short";
+}
+
+TEST(ImportGain, TheSmallestWholeGainThatLightsTheBrightestPixel) {
+    const struct {
+        QRgb pixel;
+        double gain;
+        int hint;
+    } cases[] = {
+        {qRgb(53, 53, 53), 1, 3}, {qRgb(53, 0, 0), 1, 3}, {qRgb(53, 53, 53), 2.5, 3}, {qRgb(53, 53, 53), 3, 4},
+        {qRgb(100, 100, 100), 1, 2}, {qRgb(1, 0, 0), 1, 128}, {qRgb(0, 0, 0), 1, 0},
+    };
+    for (const auto& c : cases) {
+        const int hint = Import_Gain_Hint(c.pixel, COLOURS, c.gain);
+        EXPECT_EQ(hint, c.hint) << std::hex << c.pixel << std::dec << " at gain " << c.gain;
+        if (hint > 0) {
+            const QRgb lit = qRgb(std::min(255, qRed(c.pixel) * hint), std::min(255, qGreen(c.pixel) * hint),
+                                  std::min(255, qBlue(c.pixel) * hint));
+            EXPECT_NE(Nearest_Pen(lit, COLOURS), 0);
+        }
+    }
+}
+
 // ---- Frames of a picture ----------------------------------------------------------------------------
 
 // A picture of frames side by side, LED (x, y) of frame f in colour pens(f, x, y), k pixels per LED.
