@@ -160,6 +160,10 @@ void Cli_Error(const std::string& what, const std::string& reason) {
     Put_Line(what + ": " + reason);
 }
 
+void Cli_Error(const std::string& whatAndReason) {
+    Put_Line(whatAndReason);
+}
+
 void Cli_Note(const std::string& text) {
     Put_Line(text);
 }

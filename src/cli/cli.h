@@ -21,6 +21,8 @@ const std::string& Cli_Command();
 // An error, one line: "qobrista-cli: COMMAND: WHAT: REASON" (WHAT the file, option or thing that
 // failed, REASON why: a pop-up's title and text, the system's reason).
 void Cli_Error(const std::string& what, const std::string& reason);
+// The same with "WHAT: REASON" put together already.
+void Cli_Error(const std::string& whatAndReason);
 // A note on a line of its own, "qobrista-cli: COMMAND: text" (a question and its answer, a note of
 // the link), printed even with -q.
 void Cli_Note(const std::string& text);
