@@ -116,28 +116,49 @@ QByteArray Export_C(const std::string& source, const std::string& prefix, int fi
                 " (the header's module 0)";
     else
         which = std::to_string(iModuleCount + 1) + " module(s)";
-    std::string out =
-        "/* Module data of " + shown + ": hardware type " + std::to_string(iHardwareTyp) + ", " + which +
-        ", frames " + n + ".." + last + ", exported by QOBrista.\n"
-        " * Per frame, as the module stream sends it: 24 pixel bytes (colour plane 0 rows 0..7, then\n"
-        " * planes 1 and 2; bit b is column b of the module), the transition byte" +
-        (iHardwareTyp == 1 ? " and the palette number" : "") + "." +
-        (iHardwareTyp == 1 ? "\n * The stream of every module starts with the three setting bytes." : "") + "\n";
-    if (marked)
-        out += " * Frame " + std::to_string(first + before) + " holds the end marker (hold 63) and is included as the\n"
-               " * stream sends it: " + P + "_FRAMES frames come before it, and a module that reaches it goes\n"
-               " * back to frame " + P + "_LOOP_FRAME.\n";
-    else
-        out += " * No frame of this range holds the end marker: after the last a module goes on with the\n"
-               " * frames that follow it in its memory, and back to frame " + P + "_LOOP_FRAME after the last of all.\n";
-    out += " * The data needs " + Grouped(total) + " bytes of flash (" + P + "_TOTAL_BYTES). On AVR it stays in flash\n"
-           " * (PROGMEM) and is read with " + (far ? "pgm_read_byte_far (it exceeds 64 KB)" : "pgm_read_byte") +
-           "; elsewhere it is const data (.rodata).\n"
-           " * Read it with " + prefix + "_frame_byte(module, frame, i)" +
-           (iHardwareTyp == 1 ? " and " + prefix + "_setting_byte(i)" : "") + ". To keep it\n"
-           " * elsewhere, define " + P + "_STORAGE and " + P + "_READ_BYTE(address) before including this header\n"
-           " * (" + P + "_ADDRESS(array, offset) makes the address: a pointer, or on AVR above 64 KB a far address).\n"
-           " */\n";
+    // The comment, paragraph by paragraph, wrapped to lines of reasonable length (a name longer than
+    // a line keeps a line of its own, whole).
+    std::vector<std::string> paragraphs = {
+        "Module data of " + shown + ": hardware type " + std::to_string(iHardwareTyp) + ", " + which + ", frames " +
+            n + ".." + last + ", exported by QOBrista.",
+        std::string("Per frame, as the module stream sends it: 24 pixel bytes (colour plane 0 rows 0..7, then planes 1 "
+                    "and 2; bit b is column b of the module), the transition byte") +
+            (iHardwareTyp == 1 ? " and the palette number. The stream of every module starts with the three setting "
+                                 "bytes."
+                               : "."),
+        marked ? "Frame " + std::to_string(first + before) +
+                     " holds the end marker (hold 63) and is included as the stream sends it: " + P +
+                     "_FRAMES frames come before it, and a module that reaches it goes back to frame " + P +
+                     "_LOOP_FRAME."
+               : "No frame here holds the end marker: after the last a module goes on with the frames that follow "
+                 "in its memory, and back to frame " +
+                     P + "_LOOP_FRAME after the last of all.",
+        "The data needs " + Grouped(total) + " bytes of flash (" + P + "_TOTAL_BYTES). On AVR it stays in flash "
+            "(PROGMEM) and is read with " + (far ? "pgm_read_byte_far, since it exceeds 64 KB" : "pgm_read_byte") +
+            "; elsewhere it is const data (.rodata). Read it with " + prefix + "_frame_byte(module, frame, i)" +
+            (iHardwareTyp == 1 ? " and " + prefix + "_setting_byte(i)" : "") + "; to keep it elsewhere, define " + P +
+            "_STORAGE and " + P + "_READ_BYTE(address) before including this header (" + P +
+            "_ADDRESS(array, offset) makes the address: a pointer, or on AVR above 64 KB a far address).",
+    };
+    std::string out = "/*";
+    for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+        std::string line = p == 0 ? "" : " *";
+        std::size_t at = 0;
+        const std::string& text = paragraphs[p];
+        while (at < text.size()) {
+            std::size_t space = text.find(' ', at);
+            if (space == std::string::npos) space = text.size();
+            const std::string word = text.substr(at, space - at);
+            if (line.size() > 3 && line.size() + 1 + word.size() > 100) {
+                out += line + "\n";
+                line = " *";
+            }
+            line += " " + word;
+            at = space + 1;
+        }
+        out += line + "\n";
+    }
+    out += " */\n";
     out += "#ifndef " + P + "_MODULE_DATA_H\n#define " + P + "_MODULE_DATA_H\n\n";
 
     out += "#define " + P + "_HARDWARE_TYPE " + std::to_string(iHardwareTyp) + "\n";
