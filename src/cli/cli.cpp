@@ -34,10 +34,10 @@ struct Cli_Popups : PopupHandler {
     int messages = 0;
     int confirms = 0;
     bool (*answer)(const std::string& title, const std::string& text) = nullptr; // null: no
-    bool holding = false;    // messages are held for the caller (held), not printed
-    bool silent = false;     // messages are counted only: the caller's own line says it all
-    std::string held;        // "TITLE: TEXT[: REASON]" of the first message held
-    std::string heldText;    // its text alone
+    bool holding = false; // messages are held for the caller (held), not printed
+    bool silent = false;  // messages are counted only: the caller's own line says it all
+    std::string held;     // "TITLE: TEXT[: REASON]" of the first message held
+    std::string heldText; // its text alone
 
     static std::string Flat(const std::string& text) {
         std::string out;
@@ -54,7 +54,8 @@ struct Cli_Popups : PopupHandler {
     }
     void Say(const std::string& title, const std::string& text, const std::string& reason) {
         ++messages;
-        const std::string line = Flat(title) + ": " + Flat(text) + (reason.empty() ? "" : ": " + Flat(reason));
+        const std::string line =
+            Flat(title) + ": " + Flat(text) + (reason.empty() ? "" : ": " + Flat(reason));
         if (silent) return;
         if (holding) {
             if (held.empty()) {
@@ -150,7 +151,8 @@ bool Cli_Quiet() {
 namespace {
 void Put_Line(const std::string& text) {
     Cli_End_Line();
-    const std::string line = "qobrista-cli: " + (commandName == "qobrista-cli" ? "" : commandName + ": ") + text + "\n";
+    const std::string line =
+        "qobrista-cli: " + (commandName == "qobrista-cli" ? "" : commandName + ": ") + text + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
@@ -266,7 +268,8 @@ bool Cli_Load_As(const std::string& path, const std::string& shown) {
         const int error = errno;
         std::free(real);
         if (!linked) {
-            Cli_Error(shown, std::string("cannot link the file into a temporary folder: ") + std::strerror(error));
+            Cli_Error(shown,
+                      std::string("cannot link the file into a temporary folder: ") + std::strerror(error));
             return false;
         }
     }
@@ -280,10 +283,9 @@ bool Cli_Load_As(const std::string& path, const std::string& shown) {
     std::string reason = Popups().held;
     if (Popups().heldText == "Wrong file len!") {
         // How far off it is tells a cut file from a wrong module byte.
-        const long expected =
-            got > PROJECT_MAGIC_BYTES && head[PROJECT_MAGIC_BYTES] <= PROJECT_MAX_MODULE
-                ? Project_File_Length(version, head[PROJECT_MAGIC_BYTES])
-                : -1;
+        const long expected = got > PROJECT_MAGIC_BYTES && head[PROJECT_MAGIC_BYTES] <= PROJECT_MAX_MODULE
+                                  ? Project_File_Length(version, head[PROJECT_MAGIC_BYTES])
+                                  : -1;
         if (expected > 0)
             reason += " (expected " + Cli_Grouped(expected) + " bytes, found " +
                       Cli_Grouped(static_cast<long long>(st.st_size)) + ")";
@@ -326,7 +328,8 @@ bool Cli_Save(const std::string& path) {
     if (path != "-") return true;
     QByteArray bytes;
     if (!Cli_Read(target, bytes)) {
-        Cli_Error("standard output", std::string("cannot read back the saved project: ") + std::strerror(errno));
+        Cli_Error("standard output",
+                  std::string("cannot read back the saved project: ") + std::strerror(errno));
         return false;
     }
     return Cli_Write("-", bytes);
@@ -368,7 +371,8 @@ int Cli_Parse(int argc, char** argv, const Options_Spec& spec, Cli_Args& args) {
     Options_Spec table = spec;
     const bool hasQuiet = std::any_of(table.options.begin(), table.options.end(),
                                       [](const Option_Spec& o) { return o.name == "--quiet"; });
-    if (!hasQuiet) table.options.push_back({"--quiet", 'q', "", "no warnings on standard error; errors still go there"});
+    if (!hasQuiet)
+        table.options.push_back({"--quiet", 'q', "", "no warnings on standard error; errors still go there"});
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i)
         words.emplace_back(argv[i]);
@@ -385,7 +389,8 @@ int Cli_Parse(int argc, char** argv, const Options_Spec& spec, Cli_Args& args) {
             reason = result.problem;
         }
         if (reason == "missing argument" || reason == "too many arguments")
-            reason += " (usage: " + table.program + " " + table.synopsis.substr(0, table.synopsis.find('\n')) + ")";
+            reason +=
+                " (usage: " + table.program + " " + table.synopsis.substr(0, table.synopsis.find('\n')) + ")";
         Cli_Error(what, reason);
         return EXIT_USAGE;
     }
@@ -428,7 +433,8 @@ bool Cli_Module_In_Chain(const std::string& shown, int module) {
     return false;
 }
 
-bool Cli_Factor(const Cli_Args& args, const std::string& option, double high, double fallback, double& value) {
+bool Cli_Factor(const Cli_Args& args, const std::string& option, double high, double fallback,
+                double& value) {
     value = fallback;
     if (!args.has(option)) return true;
     const std::string text = args.value(option);
@@ -446,7 +452,8 @@ bool Cli_Factor(const Cli_Args& args, const std::string& option, double high, do
     if (!plain || !digit || !(v > 0.0) || v > high) {
         char limit[32];
         std::snprintf(limit, sizeof limit, "%g", high);
-        Cli_Error(option, std::string("must be a number above 0 and up to ") + limit + ", not '" + text + "'");
+        Cli_Error(option,
+                  std::string("must be a number above 0 and up to ") + limit + ", not '" + text + "'");
         return false;
     }
     value = v;

@@ -43,7 +43,8 @@ const Options_Spec EXPORT_OPTIONS = {
                 {"--scale", 0, "S",
                  "gif: pixels per LED, 1 to 64 (default 16, the editor's cells); below 8\n"
                  "each LED is a square of its colour"},
-                {"--no-fades", 0, "", "gif: every frame at full brightness for its hold alone (3h + 1 ticks)"},
+                {"--no-fades", 0, "",
+                 "gif: every frame at full brightness for its hold alone (3h + 1 ticks)"},
                 {"--loop", 0, "N",
                  "gif: the GIF plays N times (1 to 65536: a loop count of N - 1, none for 1);\n"
                  "0 for ever (the default)"},
@@ -88,7 +89,8 @@ int Export_C_Frames(const Cli_Args& args, const std::string& name, int first, in
                                  " go beyond this file's " + std::to_string(iMaxFrames) + " frames");
         return EXIT_FAIL;
     }
-    return Cli_Write(Cli_Output(args), Export_C(input == "-" ? "standard input" : input, name, first, count, module))
+    return Cli_Write(Cli_Output(args),
+                     Export_C(input == "-" ? "standard input" : input, name, first, count, module))
                ? 0
                : EXIT_FAIL;
 }
@@ -100,7 +102,8 @@ int Cmd_Export(int argc, char** argv) {
     if (const int code = Cli_Parse(argc, argv, EXPORT_OPTIONS, args); code >= 0) return code;
     const std::string format = args.value("--format");
     if (format != "gif" && format != "c" && format != "bin") {
-        Cli_Error("--format", "must be gif, c or bin" + (format.empty() ? std::string() : ", not '" + format + "'"));
+        Cli_Error("--format",
+                  "must be gif, c or bin" + (format.empty() ? std::string() : ", not '" + format + "'"));
         return EXIT_USAGE;
     }
     // Options of another format would be silently dropped: a mistake worth saying.
@@ -126,7 +129,8 @@ int Cmd_Export(int argc, char** argv) {
     const std::string output = Cli_Output(args);
     const std::string name = args.value("--name", C_Name_For_File(output));
     if (!C_Name_Valid(name)) {
-        Cli_Error("--name", "must be a C identifier (letters, digits and '_', not a digit first), not '" + name + "'");
+        Cli_Error("--name",
+                  "must be a C identifier (letters, digits and '_', not a digit first), not '" + name + "'");
         return EXIT_USAGE;
     }
     int module = -1;

@@ -15,7 +15,8 @@ namespace {
 
 const Options_Spec IMPORT_OPTIONS = {
     .program = "qobrista-cli import",
-    .synopsis = "PICTURE|- [-o OUT.qob|-] [--modules N] [--type 0|1] [--palette P] [--gain F] [--fit] [--strip]",
+    .synopsis =
+        "PICTURE|- [-o OUT.qob|-] [--modules N] [--type 0|1] [--palette P] [--gain F] [--fit] [--strip]",
     .about = "Makes a new animation of a picture (PNG, or what else Qt reads) or of an animated GIF.\n"
              "A frame is 8N x 8 pixels for N modules, one pixel per LED, or k times that on both sides\n"
              "(the editor's renders, GIFs at any scale), read at the LED centres. A GIF gives one frame\n"
@@ -24,17 +25,21 @@ const Options_Spec IMPORT_OPTIONS = {
              "Every pixel becomes the nearest colour of the palette. An animated PNG gives its first\n"
              "frame, with a warning; so does a picture whose every LED comes out off.\n"
              "PICTURE '-' reads it from standard input.\n",
-    .options = {{"--modules", 0, "N", "modules in the chain, 1 to 8 (default: as the picture's size says;\n"
-                                      "1 for a strip)"},
+    .options = {{"--modules", 0, "N",
+                 "modules in the chain, 1 to 8 (default: as the picture's size says;\n"
+                 "1 for a strip)"},
                 {"--type", 0, "T", "hardware type of the new file, 0 or 1 (default 0)"},
-                {"--palette", 0, "P", "the palette whose colours the pixels take, 0 to 63 (default 0; type 0\n"
-                                      "has palette 0 only); on type 1 every frame gets palette P"},
-                {"--gain", 0, "F", "multiply every pixel's brightness by F (above 0, up to 255; default 1)\n"
-                                   "before the nearest colour is chosen: a dark picture lights up"},
+                {"--palette", 0, "P",
+                 "the palette whose colours the pixels take, 0 to 63 (default 0; type 0\n"
+                 "has palette 0 only); on type 1 every frame gets palette P"},
+                {"--gain", 0, "F",
+                 "multiply every pixel's brightness by F (above 0, up to 255; default 1)\n"
+                 "before the nearest colour is chosen: a dark picture lights up"},
                 {"--fit", 0, "", "scale a picture of any other size to the chain"},
                 {"--strip", 0, "", "the picture holds frames side by side"},
-                {"--output", 'o', "OUT", "the project file, '-' for standard output (the default; to a\n"
-                                         "terminal only with -o -)"}},
+                {"--output", 'o', "OUT",
+                 "the project file, '-' for standard output (the default; to a\n"
+                 "terminal only with -o -)"}},
     .minArguments = 1,
     .maxArguments = 1,
     .notes = "\nPictures above 4096 x 4096 pixels are refused before they are decoded.\n",
@@ -84,8 +89,8 @@ int Cmd_Import(int argc, char** argv) {
         return EXIT_FAIL;
     }
     const std::size_t slash = shown.find_last_of('/');
-    for (const std::string& warning :
-         Import_Warnings(animation, slash == std::string::npos ? shown : shown.substr(slash + 1), request, "--gain"))
+    for (const std::string& warning : Import_Warnings(
+             animation, slash == std::string::npos ? shown : shown.substr(slash + 1), request, "--gain"))
         Cli_Warn(warning);
     SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, animation.modules - 1);
     Module_Count(iPanelMain, MAIN_MODULE_COUNT, EV_COMMIT, nullptr, 0, 0);

@@ -11,19 +11,20 @@ namespace {
 const Options_Spec CLI_OPTIONS = {
     .program = "qobrista-cli",
     .synopsis = "COMMAND [OPTION]... [ARGUMENT]...",
-    .about = "Runs the QOBrista editor without a window.\n"
-             "\n"
-             "commands:\n"
-             "  info FILE                     what a project file holds\n"
-             "  render FILE [-f N] [-o PNG]   one frame as the editor draws it\n"
-             "  convert FILE [-o OUT]         the file in the other version (hardware type)\n"
-             "  text TEXT [-o OUT]            a new animation with the text written or scrolled in\n"
-             "  program FILE --module M       program module M (1 to 8, as the Program buttons) over the cable\n"
-             "  export FILE --format F        a GIF (gif), a C header (c) or a module's memory image (bin)\n"
-             "  import PICTURE [-o OUT]       a new animation of a picture or an animated GIF\n"
-             "  ports [--port PATH]...        the serial ports and the one taken as the cable\n"
-             "\n"
-             "options:\n",
+    .about =
+        "Runs the QOBrista editor without a window.\n"
+        "\n"
+        "commands:\n"
+        "  info FILE                     what a project file holds\n"
+        "  render FILE [-f N] [-o PNG]   one frame as the editor draws it\n"
+        "  convert FILE [-o OUT]         the file in the other version (hardware type)\n"
+        "  text TEXT [-o OUT]            a new animation with the text written or scrolled in\n"
+        "  program FILE --module M       program module M (1 to 8, as the Program buttons) over the cable\n"
+        "  export FILE --format F        a GIF (gif), a C header (c) or a module's memory image (bin)\n"
+        "  import PICTURE [-o OUT]       a new animation of a picture or an animated GIF\n"
+        "  ports [--port PATH]...        the serial ports and the one taken as the cable\n"
+        "\n"
+        "options:\n",
     .minArguments = 1,
     .maxArguments = -1,
     .notes = "\n"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         }
         names += std::string(names.empty() ? "" : ", ") + command.name;
     }
-    Cli_Error(argv[first], "unknown command (the commands are " + names + "; qobrista-cli --help tells more)");
+    Cli_Error(argv[first],
+              "unknown command (the commands are " + names + "; qobrista-cli --help tells more)");
     return EXIT_USAGE;
 }

@@ -21,8 +21,10 @@ const Options_Spec PORTS_OPTIONS = {
     .options = {{"--port", 0, "PATH",
                  "list the serial port PATH first, as qobrista-cli program --port offers it (repeatable)",
                  OPTION_REPEATS},
-                {"--output", 'o', "OUT", "the file to write the list to, '-' for standard output (the default)"}},
-    .notes = "The search takes the first of the first 16 ports whose description contains TTL232R (any case).\n",
+                {"--output", 'o', "OUT",
+                 "the file to write the list to, '-' for standard output (the default)"}},
+    .notes =
+        "The search takes the first of the first 16 ports whose description contains TTL232R (any case).\n",
 };
 
 } // namespace
@@ -37,7 +39,8 @@ int Cmd_Ports(int argc, char** argv) {
         Cli_Print("no serial ports\n");
         return Cli_Finish_Text(args) ? 0 : EXIT_FAIL;
     }
-    auto print = [](int width, const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
+    auto print = [](int width, const std::string& a, const std::string& b, const std::string& c,
+                    const std::string& d) {
         std::string line = a;
         line.resize(std::max<std::size_t>(line.size(), static_cast<std::size_t>(width)), ' ');
         std::string id = b, cable = c;

@@ -25,7 +25,8 @@ const Options_Spec PROGRAM_OPTIONS = {
              "project from standard input. The progress goes to standard error: on a terminal a bar with\n"
              "pages, percentage, rate and time left, redrawn in place; otherwise one line per tenth of the\n"
              "pages.\n",
-    .options = {{"--module", 0, "M", "the module, 1 to 8 as on the Program buttons (within the file's chain)"},
+    .options = {{"--module", 0, "M",
+                 "the module, 1 to 8 as on the Program buttons (within the file's chain)"},
                 {"--port", 0, "PATH",
                  "offer the serial port PATH as the cable, ahead of the ones the system lists\n"
                  "(the one option that may be repeated, once per port; e.g. the pseudo-terminal\n"
@@ -41,11 +42,12 @@ const Options_Spec PROGRAM_OPTIONS = {
                 {"--quiet", 'q', "", "no progress and no summary; problems are still reported"}},
     .minArguments = 1,
     .maxArguments = 1,
-    .notes = "Ctrl+C stops the transfer once the page being sent is answered, closes the port and says\n"
-             "how far it came (\"Cancelled after page 212 of 512\"); a second Ctrl+C ends it at once.\n"
-             "Exit status 1 when no cable is found, the module does not identify itself, or a page is not\n"
-             "acknowledged within its retries; the last line on standard error then names the first failure.\n"
-             "Exit status 130 after Ctrl+C.\n",
+    .notes =
+        "Ctrl+C stops the transfer once the page being sent is answered, closes the port and says\n"
+        "how far it came (\"Cancelled after page 212 of 512\"); a second Ctrl+C ends it at once.\n"
+        "Exit status 1 when no cable is found, the module does not identify itself, or a page is not\n"
+        "acknowledged within its retries; the last line on standard error then names the first failure.\n"
+        "Exit status 130 after Ctrl+C.\n",
 };
 
 constexpr int EXIT_CANCELLED = 128 + SIGINT;
@@ -87,7 +89,8 @@ int Cmd_Program(int argc, char** argv) {
     if (const int code = Cli_Parse(argc, argv, PROGRAM_OPTIONS, args); code >= 0) return code;
     int module = -1;
     int retries = 0;
-    if (!Cli_Module(args, -1, module) || !Cli_Int(args, "--retries", 0, 1000000, 0, retries)) return EXIT_USAGE;
+    if (!Cli_Module(args, -1, module) || !Cli_Int(args, "--retries", 0, 1000000, 0, retries))
+        return EXIT_USAGE;
     if (module < 0) {
         Cli_Error("--module", "is needed: the module to program, 1 to 8 as on the Program buttons");
         return EXIT_USAGE;

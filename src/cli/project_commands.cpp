@@ -22,10 +22,11 @@ namespace {
 const Options_Spec INFO_OPTIONS = {
     .program = "qobrista-cli info",
     .synopsis = "FILE|- [-o OUT|-]",
-    .about = "Prints what a project file holds: version and hardware type, modules, frame capacity, the frames\n"
-             "before the end marker, the frames that hold lit pixels, and on type 1 the setting bytes and the\n"
-             "palette numbers the animation uses (frames before the end marker, or all without one).\n"
-             "A project is known by its content, whatever its name. FILE '-' reads it from standard input.\n",
+    .about =
+        "Prints what a project file holds: version and hardware type, modules, frame capacity, the frames\n"
+        "before the end marker, the frames that hold lit pixels, and on type 1 the setting bytes and the\n"
+        "palette numbers the animation uses (frames before the end marker, or all without one).\n"
+        "A project is known by its content, whatever its name. FILE '-' reads it from standard input.\n",
     .options = {{"--output", 'o', "OUT", "the file to write to, '-' for standard output (the default)"}},
     .minArguments = 1,
     .maxArguments = 1,
@@ -38,8 +39,9 @@ const Options_Spec RENDER_OPTIONS = {
              "a PNG of (modules x 128) x 128 pixels. FILE '-' reads the project from standard input.\n",
     .options = {{"--frame", 'f', "N", "frame number, from 0"},
                 {"--level", 0, "L", "brightness level 0 (full) to 3"},
-                {"--output", 'o', "OUT", "the PNG file, '-' for standard output (the default; to a\n"
-                                         "terminal only with -o -)"}},
+                {"--output", 'o', "OUT",
+                 "the PNG file, '-' for standard output (the default; to a\n"
+                 "terminal only with -o -)"}},
     .minArguments = 1,
     .maxArguments = 1,
 };
@@ -47,13 +49,15 @@ const Options_Spec RENDER_OPTIONS = {
 const Options_Spec CONVERT_OPTIONS = {
     .program = "qobrista-cli convert",
     .synopsis = "FILE|- [-o OUT|-] [--type 0|1]",
-    .about = "Writes the animation as a file of the other hardware type (or of the one given).\n"
-             "Type 1 to 0 keeps frames 0..2620 and the pixels (no palettes); frames beyond that are lost and a\n"
-             "warning names them if they hold pixels. Type 0 to 1 adds empty frames with palette 0.\n"
-             "FILE '-' reads the project from standard input.\n",
+    .about =
+        "Writes the animation as a file of the other hardware type (or of the one given).\n"
+        "Type 1 to 0 keeps frames 0..2620 and the pixels (no palettes); frames beyond that are lost and a\n"
+        "warning names them if they hold pixels. Type 0 to 1 adds empty frames with palette 0.\n"
+        "FILE '-' reads the project from standard input.\n",
     .options = {{"--type", 0, "T", "hardware type of the new file: 0 (version 1) or 1 (version 2)"},
-                {"--output", 'o', "OUT", "the new file, '-' for standard output (the default; to a\n"
-                                         "terminal only with -o -)"}},
+                {"--output", 'o', "OUT",
+                 "the new file, '-' for standard output (the default; to a\n"
+                 "terminal only with -o -)"}},
     .minArguments = 1,
     .maxArguments = 1,
 };
@@ -68,8 +72,9 @@ const Options_Spec TEXT_OPTIONS = {
                 {"--modules", 0, "N", "modules in the chain, 1 to 8 (default 1)"},
                 {"--pen", 0, "C", "pen colour 1 to 7 (default 1)"},
                 {"--type", 0, "T", "hardware type 0 or 1 (default 0)"},
-                {"--output", 'o', "OUT", "the project file, '-' for standard output (the default; to a\n"
-                                         "terminal only with -o -)"}},
+                {"--output", 'o', "OUT",
+                 "the project file, '-' for standard output (the default; to a\n"
+                 "terminal only with -o -)"}},
     .minArguments = 1,
     .maxArguments = 1,
 };
@@ -133,8 +138,8 @@ int Cmd_Render(int argc, char** argv) {
     if (!Cli_Binary_Output_Allowed(args) || !Cli_Input_Allowed(args.positional[0])) return EXIT_USAGE;
     if (!Cli_Start() || !Cli_Load(args.positional[0])) return EXIT_FAIL;
     if (frame >= iMaxFrames) {
-        Cli_Error("--frame", "frame " + std::to_string(frame) + " is beyond this file's " + std::to_string(iMaxFrames) +
-                                 " frames");
+        Cli_Error("--frame", "frame " + std::to_string(frame) + " is beyond this file's " +
+                                 std::to_string(iMaxFrames) + " frames");
         return EXIT_FAIL;
     }
     const QImage image = Exchange_Render(frame, level);
@@ -208,7 +213,8 @@ int Cmd_Text(int argc, char** argv) {
     }
     const int button = args.has("--scroll") ? MAIN_SCROLL_TEXT : MAIN_WRITE_TEXT;
     iFrame = 0;
-    for (const std::string& character : Missing_Glyphs(held.c_str())) Cli_Warn(Missing_Glyph_Message(character));
+    for (const std::string& character : Missing_Glyphs(held.c_str()))
+        Cli_Warn(Missing_Glyph_Message(character));
     Write_Text(iPanelMain, button, EV_COMMIT, nullptr, 0, 0);
     if (iFrame + 1 < iMaxFrames) ucTransition[iFrame + 1] = END_MARKER;
     return Cli_Save(out) ? 0 : EXIT_FAIL;

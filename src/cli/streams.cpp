@@ -55,7 +55,8 @@ bool Cli_Read_Input(const std::string& path, long long limit, QByteArray& bytes)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        Cli_Error(path, std::string("cannot read the file: ") + std::strerror(fd >= 0 && S_ISDIR(st.st_mode) ? EISDIR : errno));
+        Cli_Error(path, std::string("cannot read the file: ") +
+                            std::strerror(fd >= 0 && S_ISDIR(st.st_mode) ? EISDIR : errno));
         if (fd >= 0) ::close(fd);
         return false;
     }
@@ -80,7 +81,8 @@ bool Cli_Input_Allowed(const std::string& path) {
 
 bool Cli_Binary_Output_Allowed(const Cli_Args& args) {
     if (args.has("--output") || !::isatty(STDOUT_FILENO)) return true;
-    Cli_Error("standard output", "binary output does not go to a terminal: give -o FILE, or -o - to send it there anyway");
+    Cli_Error("standard output",
+              "binary output does not go to a terminal: give -o FILE, or -o - to send it there anyway");
     return false;
 }
 

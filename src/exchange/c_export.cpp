@@ -112,32 +112,39 @@ QByteArray Export_C(const std::string& source, const std::string& prefix, int fi
     const std::string n = std::to_string(first), last = std::to_string(first + count - 1);
     std::string which;
     if (module >= 0)
-        which = "module " + std::to_string(module + 1) + " of a chain of " + std::to_string(iModuleCount + 1) +
-                " (the header's module 0)";
+        which = "module " + std::to_string(module + 1) + " of a chain of " +
+                std::to_string(iModuleCount + 1) + " (the header's module 0)";
     else
         which = std::to_string(iModuleCount + 1) + " module(s)";
     // The comment, paragraph by paragraph, wrapped to lines of reasonable length (a name longer than
     // a line keeps a line of its own, whole).
     std::vector<std::string> paragraphs = {
-        "Module data of " + shown + ": hardware type " + std::to_string(iHardwareTyp) + ", " + which + ", frames " +
-            n + ".." + last + ", exported by QOBrista.",
-        std::string("Per frame, as the module stream sends it: 24 pixel bytes (colour plane 0 rows 0..7, then planes 1 "
+        "Module data of " + shown + ": hardware type " + std::to_string(iHardwareTyp) + ", " + which +
+            ", frames " + n + ".." + last + ", exported by QOBrista.",
+        std::string("Per frame, as the module stream sends it: 24 pixel bytes (colour plane 0 rows 0..7, "
+                    "then planes 1 "
                     "and 2; bit b is column b of the module), the transition byte") +
-            (iHardwareTyp == 1 ? " and the palette number. The stream of every module starts with the three setting "
-                                 "bytes."
-                               : "."),
+            (iHardwareTyp == 1
+                 ? " and the palette number. The stream of every module starts with the three setting "
+                   "bytes."
+                 : "."),
         marked ? "Frame " + std::to_string(first + before) +
                      " holds the end marker (hold 63) and is included as the stream sends it: " + P +
                      "_FRAMES frames come before it, and a module that reaches it goes back to frame " + P +
                      "_LOOP_FRAME."
-               : "No frame here holds the end marker: after the last a module goes on with the frames that follow "
+               : "No frame here holds the end marker: after the last a module goes on with the frames that "
+                 "follow "
                  "in its memory, and back to frame " +
                      P + "_LOOP_FRAME after the last of all.",
-        "The data needs " + Grouped(total) + " bytes of flash (" + P + "_TOTAL_BYTES). On AVR it stays in flash "
-            "(PROGMEM) and is read with " + (far ? "pgm_read_byte_far, since it exceeds 64 KB" : "pgm_read_byte") +
-            "; elsewhere it is const data (.rodata). Read it with " + prefix + "_frame_byte(module, frame, i)" +
-            (iHardwareTyp == 1 ? " and " + prefix + "_setting_byte(i)" : "") + "; to keep it elsewhere, define " + P +
-            "_STORAGE and " + P + "_READ_BYTE(address) before including this header (" + P +
+        "The data needs " + Grouped(total) + " bytes of flash (" + P +
+            "_TOTAL_BYTES). On AVR it stays in flash "
+            "(PROGMEM) and is read with " +
+            (far ? "pgm_read_byte_far, since it exceeds 64 KB" : "pgm_read_byte") +
+            "; elsewhere it is const data (.rodata). Read it with " + prefix +
+            "_frame_byte(module, frame, i)" +
+            (iHardwareTyp == 1 ? " and " + prefix + "_setting_byte(i)" : "") +
+            "; to keep it elsewhere, define " + P + "_STORAGE and " + P +
+            "_READ_BYTE(address) before including this header (" + P +
             "_ADDRESS(array, offset) makes the address: a pointer, or on AVR above 64 KB a far address).",
     };
     std::string out = "/*";
@@ -177,8 +184,8 @@ QByteArray Export_C(const std::string& source, const std::string& prefix, int fi
     // copy every const array into the few KB of RAM; plain const data elsewhere. Each may be
     // defined before the header is included.
     out += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#endif\n";
-    out += "#ifndef " + P + "_STORAGE\n#if defined(__AVR__)\n#define " + P + "_STORAGE PROGMEM\n#else\n#define " + P +
-           "_STORAGE\n#endif\n#endif\n";
+    out += "#ifndef " + P + "_STORAGE\n#if defined(__AVR__)\n#define " + P +
+           "_STORAGE PROGMEM\n#else\n#define " + P + "_STORAGE\n#endif\n#endif\n";
     out += "#ifndef " + P + "_READ_BYTE\n#if defined(__AVR__) && " + P + "_TOTAL_BYTES > 65535\n";
     out += "#define " + P + "_ADDRESS(array, offset) (pgm_get_far_address(array) + (offset))\n";
     out += "#define " + P + "_READ_BYTE(address) pgm_read_byte_far(address)\n";
@@ -239,9 +246,12 @@ QByteArray Export_C(const std::string& source, const std::string& prefix, int fi
 
     // The accessor hides the parts: the same bytes in the same order as one array per module.
     out += "\n/* Byte i (0.." + P + "_FRAME_BYTES - 1) of frame `frame` (0.." + P +
-           "_ARRAY_FRAMES - 1, from " + P + "_FIRST_FRAME)\n"
-           " * of module `module` (0.." + P + "_MODULES - 1, in this header's order); 0 outside them. */\n";
-    out += "static inline unsigned char " + prefix + "_frame_byte(unsigned module, unsigned frame, unsigned i) {\n";
+           "_ARRAY_FRAMES - 1, from " + P +
+           "_FIRST_FRAME)\n"
+           " * of module `module` (0.." +
+           P + "_MODULES - 1, in this header's order); 0 outside them. */\n";
+    out += "static inline unsigned char " + prefix +
+           "_frame_byte(unsigned module, unsigned frame, unsigned i) {\n";
     out += "    unsigned part, offset;\n";
     out += "    if (module >= " + P + "_MODULES || frame >= " + P + "_ARRAY_FRAMES || i >= " + P +
            "_FRAME_BYTES) return 0;\n";
@@ -250,13 +260,18 @@ QByteArray Export_C(const std::string& source, const std::string& prefix, int fi
     out += "    switch (module * " + P + "_PARTS + part) {\n";
     for (std::size_t index = 0; index < modules.size(); ++index)
         for (int part = 0; part < parts; ++part)
-            out += "    case " + std::to_string(index * static_cast<std::size_t>(parts) + static_cast<std::size_t>(part)) +
-                   ": return " + P + "_READ_BYTE(" + P + "_ADDRESS(" + arrayName(index, part) + ", offset));\n";
+            out += "    case " +
+                   std::to_string(index * static_cast<std::size_t>(parts) + static_cast<std::size_t>(part)) +
+                   ": return " + P + "_READ_BYTE(" + P + "_ADDRESS(" + arrayName(index, part) +
+                   ", offset));\n";
     out += "    default: return 0;\n    }\n}\n";
     if (iHardwareTyp == 1)
         out += "\n/* Setting byte i (0..2), as the module stream starts with them; 0 for another i. */\n"
-               "static inline unsigned char " + prefix + "_setting_byte(unsigned i) {\n"
-               "    return i < 3 ? " + P + "_READ_BYTE(" + P + "_ADDRESS(" + prefix + "_settings, i)) : 0;\n}\n";
+               "static inline unsigned char " +
+               prefix +
+               "_setting_byte(unsigned i) {\n"
+               "    return i < 3 ? " +
+               P + "_READ_BYTE(" + P + "_ADDRESS(" + prefix + "_settings, i)) : 0;\n}\n";
     out += "\n#endif\n";
     return QByteArray::fromStdString(out);
 }

@@ -85,8 +85,9 @@ void Import_Picture() {
         // What the import left out goes into the Log, as characters without a glyph do.
         const std::string name = path;
         const std::size_t slash = name.find_last_of('/');
-        for (const std::string& warning : Import_Warnings(animation, slash == std::string::npos ? name : name.substr(slash + 1),
-                                                          Import_Request_Now(modules, false, false, iPaletteNum), ""))
+        for (const std::string& warning :
+             Import_Warnings(animation, slash == std::string::npos ? name : name.substr(slash + 1),
+                             Import_Request_Now(modules, false, false, iPaletteNum), ""))
             SetCtrlVal(iPanelEdit, EDIT_LOG, ("Import: " + warning + "\n").c_str());
     }
     Show_Display(0);

@@ -155,7 +155,8 @@ struct Colour_Collector {
     std::vector<QRgb> colours;
     std::unordered_set<QRgb> seen;
     bool Add(const QImage& input, int, std::string& error) {
-        const QImage picture = input.format() == QImage::Format_RGB32 ? input : input.convertToFormat(QImage::Format_RGB32);
+        const QImage picture =
+            input.format() == QImage::Format_RGB32 ? input : input.convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
             QRgb last = ~row[0];
@@ -235,7 +236,8 @@ Gif_Status Each_Picture(Sink& writer, const Gif_Range& range, const Play_Source&
 
 } // namespace
 
-Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& error, const Gif_Progress& progress) {
+Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& error,
+                      const Gif_Progress& progress) {
     Gif_Range range;
     if (!Gif_Plan(options, range, error)) return GIF_FAILED;
     Play_Source source = Play_Source_Now();
@@ -258,8 +260,10 @@ Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& e
         told = [&](int done, int total) { return !progress || progress((total + done) / 2, total); };
     }
     Gif_Writer writer;
-    if (!writer.Start(out, Gif_Picture_Width(look), Gif_Picture_Height(look), writing, error)) return GIF_FAILED;
-    if (const Gif_Status status = Each_Picture(writer, range, source, look, tickMs, error, told); status != GIF_DONE)
+    if (!writer.Start(out, Gif_Picture_Width(look), Gif_Picture_Height(look), writing, error))
+        return GIF_FAILED;
+    if (const Gif_Status status = Each_Picture(writer, range, source, look, tickMs, error, told);
+        status != GIF_DONE)
         return status;
     if (progress) progress(range.count, range.count);
     return GIF_DONE;

@@ -430,7 +430,8 @@ bool Gif_Writer::Add(const QImage& input, int delayOfPreviousCs, std::string& er
     return true;
 }
 
-bool Gif_Writer::Add_Global(const QImage& picture, int left, int top, int w, int h, bool first, std::string& error) {
+bool Gif_Writer::Add_Global(const QImage& picture, int left, int top, int w, int h, bool first,
+                            std::string& error) {
     const Rect rect{left, top, w, h};
     // Every pixel of the rectangle by its index in the one table; with a spare entry, the unchanged
     // ones may be transparent instead, whichever giflib writes smaller.
@@ -442,7 +443,8 @@ bool Gif_Writer::Add_Global(const QImage& picture, int left, int top, int w, int
     const bool keying = !first && globalTransparent >= 0;
     for (int y = 0; y < rect.height; ++y) {
         const QRgb* p = reinterpret_cast<const QRgb*>(picture.constScanLine(rect.top + y)) + rect.left;
-        const QRgb* q = first ? nullptr : reinterpret_cast<const QRgb*>(shown.constScanLine(rect.top + y)) + rect.left;
+        const QRgb* q =
+            first ? nullptr : reinterpret_cast<const QRgb*>(shown.constScanLine(rect.top + y)) + rect.left;
         unsigned char* o = opaque + static_cast<std::size_t>(y) * rect.width;
         unsigned char* k = keyed + static_cast<std::size_t>(y) * rect.width;
         for (int x = 0; x < rect.width; ++x) {
@@ -476,7 +478,8 @@ bool Gif_Writer::Add_Global(const QImage& picture, int left, int top, int w, int
     }
     const unsigned char* data = useKeyed ? keyed : opaque;
     buffer.clear();
-    bool ok = EGifPutImageDesc(scratch, rect.left, rect.top, rect.width, rect.height, false, nullptr) != GIF_ERROR;
+    bool ok =
+        EGifPutImageDesc(scratch, rect.left, rect.top, rect.width, rect.height, false, nullptr) != GIF_ERROR;
     for (int y = 0; ok && y < rect.height; ++y)
         ok = EGifPutLine(scratch, const_cast<unsigned char*>(data) + static_cast<std::size_t>(y) * rect.width,
                          rect.width) != GIF_ERROR;
@@ -531,7 +534,8 @@ bool Gif_Writer::Write_Keep_Frame(int delayCs, std::string& error) {
                 return Fail("cannot write a GIF frame", file->Error, error);
         }
         GifPixelType pixel = static_cast<GifPixelType>(std::max(0, global->Find(shown.pixel(0, 0))));
-        if (EGifPutImageDesc(file, 0, 0, 1, 1, false, nullptr) == GIF_ERROR || EGifPutLine(file, &pixel, 1) == GIF_ERROR)
+        if (EGifPutImageDesc(file, 0, 0, 1, 1, false, nullptr) == GIF_ERROR ||
+            EGifPutLine(file, &pixel, 1) == GIF_ERROR)
             return Fail("cannot write a GIF frame", file->Error, error);
         ++counts.frames;
         return true;

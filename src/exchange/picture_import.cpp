@@ -131,7 +131,8 @@ int Hold_Carry::Next(int delayMs, int tickMs) {
     gifMs += delayMs;
     const long long longest = static_cast<long long>(3 * (END_MARKER - 1) + 1) * tickMs;
     const long long wanted = gifMs - heldMs;
-    const int hold = Hold_For_Delay(static_cast<int>(std::clamp<long long>(wanted, -longest, 2 * longest)), tickMs);
+    const int hold =
+        Hold_For_Delay(static_cast<int>(std::clamp<long long>(wanted, -longest, 2 * longest)), tickMs);
     heldMs += static_cast<long long>(3 * hold + 1) * tickMs;
     // What no hold can show is not made up by the frames after it.
     if (wanted > longest) heldMs = gifMs;
@@ -181,7 +182,8 @@ std::vector<Import_Frame> Import_Frames_Of(const QImage& picture, const Import_L
             for (int x = 0; x < frameWidth; ++x) {
                 const QRgb pixel = row[scale * (f * frameWidth + x) + scale / 2];
                 if (brightest && Brightness(pixel) > Brightness(*brightest)) *brightest = pixel;
-                frame.pens[static_cast<std::size_t>(y * frameWidth + x)] = Nearest_Pen(Gained(pixel, gain), colours);
+                frame.pens[static_cast<std::size_t>(y * frameWidth + x)] =
+                    Nearest_Pen(Gained(pixel, gain), colours);
             }
         }
     }
@@ -207,7 +209,9 @@ bool Import_Decode(const QByteArray& bytes, const Import_Request& request, Impor
         }
         for (Import_Frame& frame : frames) {
             frame.hold = hold;
-            if (!out.lit) out.lit = std::any_of(frame.pens.begin(), frame.pens.end(), [](unsigned char p) { return p != 0; });
+            if (!out.lit)
+                out.lit =
+                    std::any_of(frame.pens.begin(), frame.pens.end(), [](unsigned char p) { return p != 0; });
             out.frames.push_back(std::move(frame));
         }
         return true;
@@ -268,7 +272,8 @@ std::vector<std::string> Import_Warnings(const Import_Animation& animation, cons
                                          const Import_Request& request, const std::string& gainOption) {
     std::vector<std::string> warnings;
     if (animation.pngFrames > 1)
-        warnings.push_back(name + " is an animated PNG; only its first of " + std::to_string(animation.pngFrames) +
+        warnings.push_back(name + " is an animated PNG; only its first of " +
+                           std::to_string(animation.pngFrames) +
                            " frames was read (convert it to GIF to import them all)");
     if (!animation.lit && !animation.frames.empty()) {
         std::string text = "every LED came out off (the brightest pixel is " +

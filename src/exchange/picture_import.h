@@ -64,7 +64,8 @@ struct Import_Animation {
 // chosen; brightest, when given, is raised to the brightest pixel read, before the gain (the largest
 // channel of any pixel read, its colour over black).
 std::vector<Import_Frame> Import_Frames_Of(const QImage& picture, const Import_Layout& layout,
-                                           const int colours[8], double gain = 1.0, QRgb* brightest = nullptr);
+                                           const int colours[8], double gain = 1.0,
+                                           QRgb* brightest = nullptr);
 
 struct Import_Request {
     int modules = 0;     // 1..8, or 0: as the picture's size says

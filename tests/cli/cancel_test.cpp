@@ -46,7 +46,8 @@ TEST_F(CliCancel, CtrlCStopsAfterThePageClosesThePortAndSaysHowFarItCame) {
     const QStringList lines = err.split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     const QRegularExpressionMatch m =
-        QRegularExpression("^qobrista-cli: program: module 1: Cancelled after page (\\d+) of 512$").match(lines.back());
+        QRegularExpression("^qobrista-cli: program: module 1: Cancelled after page (\\d+) of 512$")
+            .match(lines.back());
     ASSERT_TRUE(m.hasMatch()) << err.toStdString();
     const int done = m.captured(1).toInt();
     EXPECT_GE(done, 4);
@@ -60,7 +61,8 @@ TEST_F(CliCancel, CtrlCStopsAfterThePageClosesThePortAndSaysHowFarItCame) {
     EXPECT_FALSE(log.contains("page " + QString::number(done) + " ok")) << "a page after the reported ones was sent";
     const QByteArray held = Read(QPath("memory.bin"));
     ASSERT_EQ(held.size(), 65536);
-    const Cli_Run image = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "1", "-o", QPath("image.bin")});
+    const Cli_Run image =
+        Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "1", "-o", QPath("image.bin")});
     ASSERT_EQ(image.code, 0) << image.err.toStdString();
     const QByteArray whole = Read(QPath("image.bin"));
     ASSERT_EQ(whole.size(), 65536);
@@ -76,11 +78,14 @@ TEST_F(CliCancel, QuietStillSaysItWasCancelledAndTheNextRunGoesThrough) {
     ASSERT_NO_FATAL_FAILURE(Interrupt_After(cli, {"-q"}, 1));
     EXPECT_EQ(cli.exitCode(), 130);
     const QString err = QString::fromUtf8(cli.readAllStandardError());
-    EXPECT_TRUE(QRegularExpression("^qobrista-cli: program: module 1: Cancelled after page \\d+ of 512\\n$").match(err).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^qobrista-cli: program: module 1: Cancelled after page \\d+ of 512\\n$")
+                    .match(err)
+                    .hasMatch())
         << err.toStdString();
 
     // the port was given back: another run opens it and programs the whole module
-    const Cli_Run again = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port, "--fast", "-q"});
+    const Cli_Run again =
+        Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port, "--fast", "-q"});
     EXPECT_EQ(again.code, 0) << again.err.toStdString();
 }
 

@@ -40,10 +40,13 @@ TEST_F(CliCommon, BadCommandLinesAreOneLineOnStandardErrorWithStatusTwo) {
         QStringList args;
         const char* line;
     } cases[] = {
-        {{"frobnicate"}, "qobrista-cli: frobnicate: unknown command (the commands are info, render, convert, text, "
-                         "program, export, import, ports; qobrista-cli --help tells more)"},
-        {{"info"}, "qobrista-cli: info: arguments: missing argument (usage: qobrista-cli info FILE|- [-o OUT|-])"},
-        {{"info", file, file}, "qobrista-cli: info: arguments: too many arguments (usage: qobrista-cli info FILE|- [-o OUT|-])"},
+        {{"frobnicate"},
+         "qobrista-cli: frobnicate: unknown command (the commands are info, render, convert, text, "
+         "program, export, import, ports; qobrista-cli --help tells more)"},
+        {{"info"},
+         "qobrista-cli: info: arguments: missing argument (usage: qobrista-cli info FILE|- [-o OUT|-])"},
+        {{"info", file, file},
+         "qobrista-cli: info: arguments: too many arguments (usage: qobrista-cli info FILE|- [-o OUT|-])"},
         {{"render", file, "--bogus", "-o", "x.png"}, "qobrista-cli: render: --bogus: unknown option"},
         {{"render", file, "-o"}, "qobrista-cli: render: -o: missing value"},
         {{"render", file, "-f", "x", "-o", "x.png"},
@@ -52,22 +55,30 @@ TEST_F(CliCommon, BadCommandLinesAreOneLineOnStandardErrorWithStatusTwo) {
          "qobrista-cli: render: --level: must be a whole number from 0 to 3, not '4'"},
         {{"convert", file, "--type", "2", "-o", "x.qob"},
          "qobrista-cli: convert: --type: must be a whole number from 0 to 1, not '2'"},
-        {{"text", "Hi", "--pen", "0", "-o", "x.qob"}, "qobrista-cli: text: --pen: must be a whole number from 1 to 7, not '0'"},
+        {{"text", "Hi", "--pen", "0", "-o", "x.qob"},
+         "qobrista-cli: text: --pen: must be a whole number from 1 to 7, not '0'"},
         {{"text", "Hi", "--modules", "9", "-o", "x.qob"},
          "qobrista-cli: text: --modules: must be a whole number from 1 to 8, not '9'"},
         {{"text", "Hi", "--scroll=yes", "-o", "x.qob"}, "qobrista-cli: text: --scroll: unexpected value"},
         {{"text", "Hi", "-q", "-q", "-o", "x.qob"}, "qobrista-cli: text: --quiet: given more than once"},
-        {{"program", file}, "qobrista-cli: program: --module: is needed: the module to program, 1 to 8 as on the Program buttons"},
-        {{"program", file, "--module", "0"}, "qobrista-cli: program: --module: modules are counted from 1, as on the Program buttons"},
-        {{"program", file, "--module", "9"}, "qobrista-cli: program: --module: must be a whole number from 1 to 8, not '9'"},
+        {{"program", file},
+         "qobrista-cli: program: --module: is needed: the module to program, 1 to 8 as on the Program "
+         "buttons"},
+        {{"program", file, "--module", "0"},
+         "qobrista-cli: program: --module: modules are counted from 1, as on the Program buttons"},
+        {{"program", file, "--module", "9"},
+         "qobrista-cli: program: --module: must be a whole number from 1 to 8, not '9'"},
         {{"export", file, "--format", "bin", "--module", "0"},
          "qobrista-cli: export: --module: modules are counted from 1, as on the Program buttons"},
-        {{"export", file, "--format", "bmp"}, "qobrista-cli: export: --format: must be gif, c or bin, not 'bmp'"},
+        {{"export", file, "--format", "bmp"},
+         "qobrista-cli: export: --format: must be gif, c or bin, not 'bmp'"},
         {{"export", file, "--format", "c", "--count", "0"},
          "qobrista-cli: export: --count: must be a whole number from 1 to 5041, not '0'"},
         {{"import", file, "--gain", "0", "-o", "x.qob"},
          "qobrista-cli: import: --gain: must be a number above 0 and up to 255, not '0'"},
-        {{"ports", "extra"}, "qobrista-cli: ports: arguments: too many arguments (usage: qobrista-cli ports [--port PATH]... [-o OUT|-])"},
+        {{"ports", "extra"},
+         "qobrista-cli: ports: arguments: too many arguments (usage: qobrista-cli ports [--port PATH]... [-o "
+         "OUT|-])"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -107,22 +118,26 @@ TEST_F(CliCommon, EveryCommandFailsInOneVoice) {
         {{"info", QPath("x.qob")},
          "qobrista-cli: info: " + Path("x.qob") +
              ": ERROR READING FILE!: Wrong file len! (expected 128,440 bytes, found 70,000)"},
-        {{"info", QString::fromStdString(dir)}, "qobrista-cli: info: " + dir + ": cannot read the file: Is a directory"},
+        {{"info", QString::fromStdString(dir)},
+         "qobrista-cli: info: " + dir + ": cannot read the file: Is a directory"},
         {{"render", missing, "-o", QPath("r.png")},
-         "qobrista-cli: render: " + Path("missing.qob") + ": cannot read the file: No such file or directory"},
+         "qobrista-cli: render: " + Path("missing.qob") +
+             ": cannot read the file: No such file or directory"},
         {{"convert", QPath("notes.txt"), "-o", QPath("c.qob")},
-         "qobrista-cli: convert: " + Path("notes.txt") + ": not a QOBrista project (no QOBrista10/QOBrista20 header)"},
+         "qobrista-cli: convert: " + Path("notes.txt") +
+             ": not a QOBrista project (no QOBrista10/QOBrista20 header)"},
         {{"text", "Hi", "-o", QPath("no/such/folder/t.qob")},
          "qobrista-cli: text: " + Path("no/such/folder/t.qob") +
              ": ERROR WRITING FILE!: Can't write file!: No such file or directory"},
-        {{"program", QPath("a.qob"), "--module", "3"}, "qobrista-cli: program: " + Path("a.qob") +
-                                                           ": module 3 is not in this file's chain of 2"},
+        {{"program", QPath("a.qob"), "--module", "3"},
+         "qobrista-cli: program: " + Path("a.qob") + ": module 3 is not in this file's chain of 2"},
         {{"export", QPath("a.qob"), "--format", "gif", "-o", QPath("no/g.gif")},
          "qobrista-cli: export: " + Path("no/g.gif") + ": cannot write the file: No such file or directory"},
         {{"import", QPath("notes.txt"), "-o", QPath("i.qob")},
          "qobrista-cli: import: " + Path("notes.txt") + ": not a picture (PNG or GIF)"},
         {{"ports", "-o", QPath("no/ports.txt")},
-         "qobrista-cli: ports: " + Path("no/ports.txt") + ": cannot write the file: No such file or directory"},
+         "qobrista-cli: ports: " + Path("no/ports.txt") +
+             ": cannot write the file: No such file or directory"},
     };
     const QRegularExpression voice(R"(^qobrista-cli: [a-z]+: [^\n]+: [^\n]+\n$)");
     for (const auto& c : cases) {

@@ -75,7 +75,8 @@ TEST_F(CliExchange, FullImageRunsOnPastTheEndMarker) {
     ucTransition[10] = END_MARKER;
     Save_Project(Path("a.qob"));
     const Cli_Run cut = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "2", "-o", "-"});
-    const Cli_Run full = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "2", "--full", "-o", "-"});
+    const Cli_Run full =
+        Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "2", "--full", "-o", "-"});
     ASSERT_EQ(cut.code, 0) << cut.err.toStdString();
     ASSERT_EQ(full.code, 0) << full.err.toStdString();
     EXPECT_EQ(cut.out.size(), 384); // the marker's byte is stream byte 3 + 26 * 10 + 24 = 287, page 2
@@ -225,7 +226,8 @@ TEST_F(CliExchange, AWholeTypeOneHeaderOfEightModulesCompilesCleanly) {
     ASSERT_EQ(Run_Cli({"export", QPath("big.qob"), "--format", "c", "--count", "5041", "-o", QPath("big.h")}).code, 0);
     QFile use(QPath("use.c"));
     ASSERT_TRUE(use.open(QIODevice::WriteOnly));
-    use.write("#include \"big.h\"\nint main(void) { return big_frame_byte(7, BIG_ARRAY_FRAMES - 1, BIG_FRAME_BYTES - 1) * 0 "
+    use.write("#include \"big.h\"\nint main(void) { return big_frame_byte(7, BIG_ARRAY_FRAMES - 1, "
+              "BIG_FRAME_BYTES - 1) * 0 "
               "+ big_setting_byte(0) * 0; }\n");
     use.close();
     const std::string command = "cd '" + dir + "' && gcc -std=c99 -Wall -Wextra -pedantic -Werror -c use.c 2>compile.log";
@@ -414,12 +416,21 @@ TEST_F(CliExchange, BadImportsFailClearlyAndLeaveNoFile) {
         {"GifWithoutFrames", {"import", QPath("empty.gif"), "-o", out}, 1, "the GIF holds no frames"},
         {"TooLarge", {"import", QPath("huge.gif"), "-o", out}, 1, "5000 x 8 pixels, larger than 4096 x 4096"},
         {"WrongSize", {"import", QPath("odd.png"), "-o", out}, 1, "the picture is 10 x 8 pixels"},
-        {"WrongSizeForTheModules", {"import", QPath("two.png"), "--modules", "3", "-o", out}, 1,
+        {"WrongSizeForTheModules",
+         {"import", QPath("two.png"), "--modules", "3", "-o", out},
+         1,
          "a frame of 3 module(s) is 24 x 8, 48 x 16"},
-        {"UnwritableOutput", {"import", QPath("two.png"), "-o", QPath("no/such/folder/out.qob")}, 1,
+        {"UnwritableOutput",
+         {"import", QPath("two.png"), "-o", QPath("no/such/folder/out.qob")},
+         1,
          "Can't write file!: No such file or directory"},
-        {"ModulesOutOfRange", {"import", QPath("two.png"), "--modules", "9", "-o", out}, 2, "--modules: must be"},
-        {"PaletteOutOfRange", {"import", QPath("two.png"), "--type", "1", "--palette", "64", "-o", out}, 2,
+        {"ModulesOutOfRange",
+         {"import", QPath("two.png"), "--modules", "9", "-o", out},
+         2,
+         "--modules: must be"},
+        {"PaletteOutOfRange",
+         {"import", QPath("two.png"), "--type", "1", "--palette", "64", "-o", out},
+         2,
          "--palette: must be"},
         {"TypeOutOfRange", {"import", QPath("two.png"), "--type", "2", "-o", out}, 2, "--type: must be"},
         {"NoPicture", {"import", "-o", out}, 2, "missing argument"},
@@ -451,23 +462,41 @@ TEST_F(CliExchange, BadModuleImagesFailClearlyAndLeaveNoFile) {
         int code;
         const char* message;
     } cases[] = {
-        {"ModuleBeyondTheChain", {"export", QPath("a.qob"), "--format", "bin", "--module", "3", "-o", out}, 1,
+        {"ModuleBeyondTheChain",
+         {"export", QPath("a.qob"), "--format", "bin", "--module", "3", "-o", out},
+         1,
          "module 3 is not in this file's chain of 2"},
-        {"NoModule", {"export", QPath("a.qob"), "--format", "bin", "-o", out}, 2, "--format bin: needs --module K"},
-        {"ModuleOutOfRange", {"export", QPath("a.qob"), "--format", "bin", "--module", "9", "-o", out}, 2,
+        {"NoModule",
+         {"export", QPath("a.qob"), "--format", "bin", "-o", out},
+         2,
+         "--format bin: needs --module K"},
+        {"ModuleOutOfRange",
+         {"export", QPath("a.qob"), "--format", "bin", "--module", "9", "-o", out},
+         2,
          "--module: must be"},
-        {"FullWithoutBin", {"export", QPath("a.qob"), "--format", "c", "--full", "-o", out}, 2,
+        {"FullWithoutBin",
+         {"export", QPath("a.qob"), "--format", "c", "--full", "-o", out},
+         2,
          "--full: goes with --format bin"},
-        {"FramesWithBin", {"export", QPath("a.qob"), "--format", "bin", "--module", "1", "--first", "3", "-o", out},
-         2, "--first: goes with --format gif or c"},
-        {"NameNoIdentifier", {"export", QPath("a.qob"), "--format", "c", "--name", "9lives", "-o", out}, 2,
+        {"FramesWithBin",
+         {"export", QPath("a.qob"), "--format", "bin", "--module", "1", "--first", "3", "-o", out},
+         2,
+         "--first: goes with --format gif or c"},
+        {"NameNoIdentifier",
+         {"export", QPath("a.qob"), "--format", "c", "--name", "9lives", "-o", out},
+         2,
          "--name: must be a C identifier"},
-        {"NameOfAnotherFormat", {"export", QPath("a.qob"), "--format", "gif", "--name", "x", "-o", out}, 2,
+        {"NameOfAnotherFormat",
+         {"export", QPath("a.qob"), "--format", "gif", "--name", "x", "-o", out},
+         2,
          "--name: goes with --format c"},
         {"UnwritableOutput",
-         {"export", QPath("a.qob"), "--format", "bin", "--module", "1", "-o", QPath("nowhere/m.bin")}, 1,
+         {"export", QPath("a.qob"), "--format", "bin", "--module", "1", "-o", QPath("nowhere/m.bin")},
+         1,
          "cannot write"},
-        {"NoProject", {"export", QPath("none.qob"), "--format", "bin", "--module", "1", "-o", out}, 1,
+        {"NoProject",
+         {"export", QPath("none.qob"), "--format", "bin", "--module", "1", "-o", out},
+         1,
          "cannot read the file"},
     };
     for (const auto& c : cases) {
@@ -518,7 +547,8 @@ TEST_F(CliExchange, DashReadsTheProjectFromStandardInput) {
     junk.close();
     const Cli_Run bad = Run_With_Input({"info", "-"}, QPath("junk"));
     EXPECT_EQ(bad.code, 1);
-    EXPECT_TRUE(bad.err.contains("not a QOBrista project (no QOBrista10/QOBrista20 header)")) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains("not a QOBrista project (no QOBrista10/QOBrista20 header)"))
+        << bad.err.toStdString();
     EXPECT_TRUE(bad.err.contains("standard input")) << bad.err.toStdString();
 }
 
@@ -703,7 +733,8 @@ TEST_F(CliExchange, APipeNamedAsTheFileIsReadLikeStandardInput) {
     const Cli_Run bad = Run_Cli({"info", QString::fromStdString(fifo)});
     feeder.join();
     EXPECT_EQ(bad.code, 1);
-    EXPECT_TRUE(bad.err.contains("not a QOBrista project (no QOBrista10/QOBrista20 header)")) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains("not a QOBrista project (no QOBrista10/QOBrista20 header)"))
+        << bad.err.toStdString();
     EXPECT_TRUE(bad.err.contains(QString::fromStdString(fifo).toUtf8())) << bad.err.toStdString();
 }
 

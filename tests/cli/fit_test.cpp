@@ -43,12 +43,17 @@ TEST_F(CliFit, LoopCountsTheTimesTheGifPlays) {
         QStringList args;
         int extension; // the NETSCAPE2.0 count written; -1 for no loop extension
     } cases[] = {
-        {{}, 0}, {{"--loop", "0"}, 0}, {{"--loop", "1"}, -1}, {{"--loop", "2"}, 1}, {{"--loop", "3"}, 2},
+        {{}, 0},
+        {{"--loop", "0"}, 0},
+        {{"--loop", "1"}, -1},
+        {{"--loop", "2"}, 1},
+        {{"--loop", "3"}, 2},
         {{"--loop", "65536"}, 65535},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const Cli_Run run = Run_Cli(QStringList{"export", QPath("a.qob"), "--format", "gif", "-o", "-"} + c.args);
+        const Cli_Run run =
+            Run_Cli(QStringList{"export", QPath("a.qob"), "--format", "gif", "-o", "-"} + c.args);
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
         const Gif_Read gif = Gif_Decode(run.out);
         ASSERT_TRUE(gif.ok) << gif.error;
@@ -69,18 +74,22 @@ Tables Colour_Tables(const QByteArray& bytes) {
         int at;
     } source{&bytes, 0};
     int error = 0;
-    GifFileType* gif = DGifOpen(&source, [](GifFileType* g, GifByteType* out, int n) {
-        auto* s = static_cast<Source*>(g->UserData);
-        const int got = std::min(n, static_cast<int>(s->bytes->size()) - s->at);
-        if (got <= 0) return 0;
-        std::memcpy(out, s->bytes->constData() + s->at, static_cast<std::size_t>(got));
-        s->at += got;
-        return got;
-    }, &error);
+    GifFileType* gif = DGifOpen(
+        &source,
+        [](GifFileType* g, GifByteType* out, int n) {
+            auto* s = static_cast<Source*>(g->UserData);
+            const int got = std::min(n, static_cast<int>(s->bytes->size()) - s->at);
+            if (got <= 0) return 0;
+            std::memcpy(out, s->bytes->constData() + s->at, static_cast<std::size_t>(got));
+            s->at += got;
+            return got;
+        },
+        &error);
     if (!gif) return tables;
     if (DGifSlurp(gif) == GIF_OK) {
         tables.global = gif->SColorMap ? gif->SColorMap->ColorCount : 0;
-        for (int i = 0; i < gif->ImageCount; ++i) tables.locals += gif->SavedImages[i].ImageDesc.ColorMap ? 1 : 0;
+        for (int i = 0; i < gif->ImageCount; ++i)
+            tables.locals += gif->SavedImages[i].ImageDesc.ColorMap ? 1 : 0;
     }
     DGifCloseFile(gif, &error);
     return tables;
@@ -92,15 +101,17 @@ TEST_F(CliFit, AGlobalPaletteShowsTheSamePicturesAndGifsicleTakesItApart) {
     Set_Modules(2);
     for (int f = 0; f < 6; ++f) {
         Frame_Set_Pixel(ucWorkspace + f * FRAME_BYTES, f, f % 8, static_cast<unsigned char>(1 + f % 7));
-        Frame_Set_Pixel(ucWorkspace + f * FRAME_BYTES, 15 - f, 7 - f % 8, static_cast<unsigned char>(7 - f % 7));
+        Frame_Set_Pixel(ucWorkspace + f * FRAME_BYTES, 15 - f, 7 - f % 8,
+                        static_cast<unsigned char>(7 - f % 7));
         ucTransition[f] = static_cast<unsigned char>(1 | (f % 4) << FADE_SHIFT);
         ucPalette[f] = static_cast<unsigned char>(f % 2 ? 3 : 0);
     }
     ucTransition[6] = END_MARKER;
     Save_Project(Path("p.qob"));
-    const Cli_Run plain = Run_Cli({"export", QPath("p.qob"), "--format", "gif", "--scale", "4", "-o", QPath("plain.gif")});
-    const Cli_Run global =
-        Run_Cli({"export", QPath("p.qob"), "--format", "gif", "--scale", "4", "--global-palette", "-o", QPath("global.gif")});
+    const Cli_Run plain =
+        Run_Cli({"export", QPath("p.qob"), "--format", "gif", "--scale", "4", "-o", QPath("plain.gif")});
+    const Cli_Run global = Run_Cli({"export", QPath("p.qob"), "--format", "gif", "--scale", "4",
+                                    "--global-palette", "-o", QPath("global.gif")});
     ASSERT_EQ(plain.code, 0) << plain.err.toStdString();
     ASSERT_EQ(global.code, 0) << global.err.toStdString();
     const Gif_Read a = Gif_Decode(Read("plain.gif"));
@@ -127,7 +138,8 @@ TEST_F(CliFit, AGlobalPaletteShowsTheSamePicturesAndGifsicleTakesItApart) {
     const Gif_Read flat = Gif_Decode(Read("flat.gif"));
     ASSERT_TRUE(flat.ok) << flat.error;
     ASSERT_EQ(flat.frames.size(), b.frames.size());
-    for (std::size_t i = 0; i < flat.frames.size(); ++i) EXPECT_EQ(flat.frames[i].picture, b.frames[i].picture) << i;
+    for (std::size_t i = 0; i < flat.frames.size(); ++i)
+        EXPECT_EQ(flat.frames[i].picture, b.frames[i].picture) << i;
 }
 
 TEST_F(CliFit, AGlobalPaletteOfMoreThan256ColoursIsRefused) {
@@ -135,20 +147,24 @@ TEST_F(CliFit, AGlobalPaletteOfMoreThan256ColoursIsRefused) {
     Set_Type(1);
     Set_Modules(1);
     for (int f = 0; f < 64; ++f) {
-        for (int x = 0; x < 8; ++x) Frame_Set_Pixel(ucWorkspace + f * FRAME_BYTES, x, x, static_cast<unsigned char>(x));
+        for (int x = 0; x < 8; ++x)
+            Frame_Set_Pixel(ucWorkspace + f * FRAME_BYTES, x, x, static_cast<unsigned char>(x));
         ucTransition[f] = static_cast<unsigned char>(3 << FADE_SHIFT);
         ucPalette[f] = static_cast<unsigned char>(f);
     }
     ucTransition[64] = END_MARKER;
     Save_Project(Path("many.qob"));
     Write("old.gif", "the old file");
-    const Cli_Run run = Run_Cli({"export", QPath("many.qob"), "--format", "gif", "--global-palette", "-o", QPath("old.gif")});
+    const Cli_Run run =
+        Run_Cli({"export", QPath("many.qob"), "--format", "gif", "--global-palette", "-o", QPath("old.gif")});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err.toStdString(), "qobrista-cli: export: " + Path("old.gif") +
-                                         ": the animation has more than 256 colours, more than one colour table holds "
-                                         "(leave out --global-palette)\n");
+    EXPECT_EQ(run.err.toStdString(),
+              "qobrista-cli: export: " + Path("old.gif") +
+                  ": the animation has more than 256 colours, more than one colour table holds "
+                  "(leave out --global-palette)\n");
     EXPECT_EQ(Read("old.gif"), "the old file");
-    EXPECT_EQ(Run_Cli({"export", QPath("many.qob"), "--format", "gif", "-o", "-"}).code, 0) << "without it, it goes";
+    EXPECT_EQ(Run_Cli({"export", QPath("many.qob"), "--format", "gif", "-o", "-"}).code, 0)
+        << "without it, it goes";
 }
 
 // ---- GIF delays in --------------------------------------------------------------------------------
@@ -182,7 +198,8 @@ TEST_F(CliFit, GifDelaysKeepTheirTimeThroughImportAndExport) {
         SCOPED_TRACE(c.name);
         Write("in.gif", Delays_Gif(c.delaysCs));
         long long gifMs = 0;
-        for (int d : c.delaysCs) gifMs += 10LL * (d <= 1 ? 10 : d);
+        for (int d : c.delaysCs)
+            gifMs += 10LL * (d <= 1 ? 10 : d);
         const Cli_Run in = Run_Cli({"import", QPath("in.gif"), "-o", QPath("in.qob")});
         ASSERT_EQ(in.code, 0) << in.err.toStdString();
         ASSERT_TRUE(Load_Project(Path("in.qob")));
@@ -194,7 +211,8 @@ TEST_F(CliFit, GifDelaysKeepTheirTimeThroughImportAndExport) {
             worst = std::max(worst, std::llabs(heldMs - gifSoFar));
         }
         EXPECT_EQ(ucTransition[c.delaysCs.size()] & HOLD_MASK, END_MARKER);
-        EXPECT_LE(std::llabs(heldMs - gifMs), 30) << "the imported loop lasts " << heldMs << " ms, the GIF's " << gifMs;
+        EXPECT_LE(std::llabs(heldMs - gifMs), 30)
+            << "the imported loop lasts " << heldMs << " ms, the GIF's " << gifMs;
         EXPECT_LE(worst, 30) << "every frame ends within half a hold step of the GIF's time";
         // And back: the exported GIF plays the same loop, to the centisecond the holds give.
         const Cli_Run out = Run_Cli({"export", QPath("in.qob"), "--format", "gif", "--no-fades", "-o", "-"});
@@ -213,13 +231,15 @@ std::uint32_t Crc32(const QByteArray& bytes) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (char c : bytes) {
         crc ^= static_cast<unsigned char>(c);
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;
 }
 QByteArray Be32(std::uint32_t v) {
     QByteArray out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
     return out;
 }
 QByteArray Chunk(const QByteArray& type, const QByteArray& data) {
@@ -243,7 +263,8 @@ QByteArray Make_Apng(const std::vector<QImage>& frames) {
         return list;
     };
     auto frameControl = [](std::uint32_t sequence) {
-        return Be32(sequence) + Be32(8) + Be32(8) + Be32(0) + Be32(0) + QByteArray("\x00\x0A\x00\x64\x00\x00", 6);
+        return Be32(sequence) + Be32(8) + Be32(8) + Be32(0) + Be32(0) +
+               QByteArray("\x00\x0A\x00\x64\x00\x00", 6);
     };
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     std::uint32_t sequence = 0;
@@ -276,12 +297,14 @@ TEST_F(CliFit, AnAnimatedPngImportsItsFirstFrameAndSaysSo) {
     ASSERT_FALSE(QImage(QPath("anim.png")).isNull()) << "a PNG any reader shows";
     const Cli_Run run = Run_Cli({"import", QPath("anim.png"), "-o", QPath("anim.qob")});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    EXPECT_EQ(run.err.toStdString(), "qobrista-cli: import: warning: anim.png is an animated PNG; only its first of 7 "
-                                     "frames was read (convert it to GIF to import them all)\n");
+    EXPECT_EQ(run.err.toStdString(),
+              "qobrista-cli: import: warning: anim.png is an animated PNG; only its first of 7 "
+              "frames was read (convert it to GIF to import them all)\n");
     ASSERT_TRUE(Load_Project(Path("anim.qob")));
     iFrame = 0;
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(Get_Pixel(x, y) != 0, x == 0 && y == 7) << x << "," << y;
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(Get_Pixel(x, y) != 0, x == 0 && y == 7) << x << "," << y;
     EXPECT_EQ(ucTransition[1] & HOLD_MASK, END_MARKER) << "one frame";
 
     // A PNG that is not animated says nothing; -q keeps the warning back.
@@ -301,33 +324,39 @@ TEST_F(CliFit, APictureWhoseEveryLedComesOutOffSaysHowBrightItWasAndWhichGainWou
     QImage dark(640, 421, QImage::Format_RGB32);
     dark.fill(qRgb(20, 24, 18));
     for (int y = 100; y < 300; ++y)
-        for (int x = 200; x < 500; ++x) dark.setPixel(x, y, qRgb(53, 53, 53));
+        for (int x = 200; x < 500; ++x)
+            dark.setPixel(x, y, qRgb(53, 53, 53));
     ASSERT_TRUE(dark.save(QPath("dark.png")));
     const Cli_Run run = Run_Cli({"import", QPath("dark.png"), "--fit", "-o", QPath("dark.qob")});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    EXPECT_EQ(run.err.toStdString(),
-              "qobrista-cli: import: warning: every LED came out off (the brightest pixel is 53 of 255); try --gain 3\n");
+    EXPECT_EQ(run.err.toStdString(), "qobrista-cli: import: warning: every LED came out off (the brightest "
+                                     "pixel is 53 of 255); try --gain 3\n");
     ASSERT_TRUE(QFileInfo(QPath("dark.qob")).isFile()) << "the import still succeeds";
 
-    const Cli_Run gained = Run_Cli({"import", QPath("dark.png"), "--fit", "--gain", "3", "-o", QPath("lit.qob")});
+    const Cli_Run gained =
+        Run_Cli({"import", QPath("dark.png"), "--fit", "--gain", "3", "-o", QPath("lit.qob")});
     ASSERT_EQ(gained.code, 0) << gained.err.toStdString();
     EXPECT_TRUE(gained.err.isEmpty()) << gained.err.toStdString();
     ASSERT_TRUE(Load_Project(Path("lit.qob")));
     iFrame = 0;
     int lit = 0;
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8 * (iModuleCount + 1); ++x) lit += Get_Pixel(x, y) != 0;
+        for (int x = 0; x < 8 * (iModuleCount + 1); ++x)
+            lit += Get_Pixel(x, y) != 0;
     EXPECT_GT(lit, 0);
-    const Cli_Run less = Run_Cli({"import", QPath("dark.png"), "--fit", "--gain", "2.2", "-o", QPath("l.qob")});
-    EXPECT_TRUE(less.err.contains("the brightest pixel is 53 of 255); try --gain 3\n")) << less.err.toStdString();
+    const Cli_Run less =
+        Run_Cli({"import", QPath("dark.png"), "--fit", "--gain", "2.2", "-o", QPath("l.qob")});
+    EXPECT_TRUE(less.err.contains("the brightest pixel is 53 of 255); try --gain 3\n"))
+        << less.err.toStdString();
 
     QImage black(16, 8, QImage::Format_RGB32);
     black.fill(Qt::black);
     ASSERT_TRUE(black.save(QPath("black.png")));
     const Cli_Run none = Run_Cli({"import", QPath("black.png"), "-o", QPath("black.qob")});
     EXPECT_EQ(none.code, 0);
-    EXPECT_EQ(none.err.toStdString(), "qobrista-cli: import: warning: every LED came out off (the brightest pixel is 0 of "
-                                      "255)\n")
+    EXPECT_EQ(none.err.toStdString(),
+              "qobrista-cli: import: warning: every LED came out off (the brightest pixel is 0 of "
+              "255)\n")
         << "no gain lights a black picture";
 }
 

@@ -63,7 +63,8 @@ TEST_F(CliInfo, FilesTheEditorRefusesFailWithItsMessage) {
         QByteArray content;
         const char* message;
     } cases[] = {
-        {"magic.qob", QByteArray("QOBrista30") + bytes.mid(10), "not a QOBrista project (no QOBrista10/QOBrista20 header)"},
+        {"magic.qob", QByteArray("QOBrista30") + bytes.mid(10),
+         "not a QOBrista project (no QOBrista10/QOBrista20 header)"},
         {"tiny.qob", QByteArray("QOB"), "not a QOBrista project (no QOBrista10/QOBrista20 header)"},
         {"modules.qob", badModule, ": ERROR LOADING FILE!: Wrong format!\n"},
         {"short.qob", bytes.left(bytes.size() - 1),

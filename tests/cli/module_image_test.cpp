@@ -54,8 +54,8 @@ TEST_P(CliModuleImage, IsTheSimulatorsMemoryAfterARealTransfer) {
     ASSERT_TRUE(sim.waitForStarted(10000));
     while (!sim.canReadLine()) ASSERT_TRUE(sim.waitForReadyRead(10000)) << "no path printed";
     const QString port = QString::fromUtf8(sim.readLine().trimmed());
-    const Cli_Run program =
-        Run_Cli({"program", QPath("a.qob"), "--module", QString::number(c.module + 1), "--port", port, "--fast"});
+    const Cli_Run program = Run_Cli(
+        {"program", QPath("a.qob"), "--module", QString::number(c.module + 1), "--port", port, "--fast"});
     ASSERT_EQ(program.code, 0) << program.err.toStdString();
     sim.closeWriteChannel(); // the simulator ends and writes its memory
     ASSERT_TRUE(sim.waitForFinished(20000));

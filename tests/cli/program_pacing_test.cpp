@@ -32,7 +32,8 @@ TEST_P(CliProgramWhole, EveryPageOfAWholeModuleIsAcknowledgedOnce) {
     Set_Type(c.type);
     Make_File(Path("a.qob"), -1);
     Start_Sim({"--verbose", "--type", QString::number(c.type)});
-    const Cli_Run run = Run_Cli(With_Pacing({"program", QPath("a.qob"), "--module", "1", "--port", port}, c.fast));
+    const Cli_Run run =
+        Run_Cli(With_Pacing({"program", QPath("a.qob"), "--module", "1", "--port", port}, c.fast));
     const int pages = 512 * (c.type + 1);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QString("module 1 programmed: %1 page(s), %2 pacing\n")
@@ -74,7 +75,8 @@ TEST_P(CliProgramRetries, AMissedPageIsSentAgainWhileRetriesAreLeft) {
     if (c.retries > 0) {
         EXPECT_EQ(run.code, 0) << run.err.toStdString();
         EXPECT_EQ(run.err.count("Communication error!: Retry? (answered yes)"), 1) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("module 1 programmed: 8 page(s), up to the end marker")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("module 1 programmed: 8 page(s), up to the end marker"))
+            << run.err.toStdString();
         EXPECT_EQ(log.count("page 3 ok\n"), 2) << log.toStdString(); // missed once, then sent again
         EXPECT_EQ(log.count("page 7 ok\n"), 1) << log.toStdString();
     } else {
@@ -97,7 +99,8 @@ TEST_F(CliProgram, RetriesAreCountedPerPage) {
     // Every page from 2 on goes unanswered: one retry each is not enough to pass page 2.
     Make_File(Path("a.qob"), 39);
     Start_Sim({"--verbose", "--silent-after", "2"});
-    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port, "--fast", "--retries", "3"});
+    const Cli_Run run =
+        Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port, "--fast", "--retries", "3"});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err.count("Retry? (answered yes)"), 3) << run.err.toStdString();
     EXPECT_EQ(run.err.count("Retry? (answered no)"), 1) << run.err.toStdString();

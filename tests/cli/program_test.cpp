@@ -53,7 +53,8 @@ TEST_F(CliProgram, ACutTransferFails) {
     // The summary names what failed first: the write into the vanished terminal, or the page that
     // went unanswered when the write still got through.
     static const QRegularExpression summary(
-        "qobrista-cli: program: module 1: (Could not write to USB device: .+ \u2014 the transfer was cut off at page \\d+|"
+        "qobrista-cli: program: module 1: (Could not write to USB device: .+ \u2014 the transfer was cut off "
+        "at page \\d+|"
         "Could not read from device: .+ \u2014 the transfer was cut off at page \\d+|"
         "The transfer was cut off: page \\d+ was not acknowledged) \\(\\d+ of 512 pages written\\)\n$");
     EXPECT_TRUE(summary.match(QString::fromUtf8(err)).hasMatch()) << err.toStdString();
@@ -66,7 +67,8 @@ TEST_F(CliProgram, AModuleOfTheOtherTypeFailsIdentification) {
     Start_Sim({"--type", "0"});
     const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port});
     EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.endsWith("qobrista-cli: program: module 1: The module answered as type 0 (QOBMOD), but type 1 is selected\n"))
+    EXPECT_TRUE(run.err.endsWith(
+        "qobrista-cli: program: module 1: The module answered as type 0 (QOBMOD), but type 1 is selected\n"))
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("page ")) << run.err.toStdString();
 }
@@ -83,7 +85,8 @@ TEST_F(CliProgram, WithoutACableNothingIsSent) {
     Make_File(Path("a.qob"), 10);
     const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1"});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, "qobrista-cli: program: module 1: No cable found (no serial port whose description contains TTL232R; name one "
+    EXPECT_EQ(run.err, "qobrista-cli: program: module 1: No cable found (no serial port whose description "
+                       "contains TTL232R; name one "
                        "with --port PATH)\n");
 }
 
@@ -100,7 +103,8 @@ TEST_F(CliProgram, APortTheUserMayNotOpenNamesTheReasonAndTheGroup) {
     ASSERT_EQ(::chmod(port.toLocal8Bit().constData(), 0660), 0);
 
     QProcess cli;
-    cli.start("runuser", {"-u", "nobody", "--", Cli_Path(), "program", QPath("a.qob"), "--module", "1", "--port", port});
+    cli.start("runuser",
+              {"-u", "nobody", "--", Cli_Path(), "program", QPath("a.qob"), "--module", "1", "--port", port});
     ASSERT_TRUE(cli.waitForStarted(10000));
     ASSERT_TRUE(cli.waitForFinished(60000));
     const QString err = QString::fromUtf8(cli.readAllStandardError());

@@ -60,7 +60,8 @@ TEST_F(CliProgramProgress, ToAPipeOnePlainLinePerTenthAndNothingWithQuiet) {
     expected += "module 1 programmed: 20 page(s), up to the end marker, fast pacing\n";
     EXPECT_EQ(run.err, expected);
 
-    const Cli_Run quiet = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port, "--fast", "-q"});
+    const Cli_Run quiet =
+        Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port, "--fast", "-q"});
     EXPECT_EQ(quiet.code, 0);
     EXPECT_TRUE(quiet.err.isEmpty()) << quiet.err.toStdString();
     EXPECT_TRUE(quiet.out.isEmpty());

@@ -470,12 +470,13 @@ TEST_P(CliSaveTargets, NewContentWholeOrOldKeptAndEveryFailureSaid) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CliSaveTargets,
-    ::testing::Values(Writer{"Convert", "qob", {"convert", "INPUT"}}, Writer{"Text", "qob", {"text", "HELLO"}},
-                      Writer{"Render", "png", {"render", "INPUT"}},
-                      Writer{"ExportGif", "gif", {"export", "INPUT", "--format", "gif"}},
-                      Writer{"ExportC", "h", {"export", "INPUT", "--format", "c", "--name", "anim"}},
-                      Writer{"ExportBin", "bin", {"export", "INPUT", "--format", "bin", "--module", "1", "--full"}},
-                      Writer{"Import", "qob", {"import", "PICTURE"}}),
+    ::testing::Values(
+        Writer{"Convert", "qob", {"convert", "INPUT"}}, Writer{"Text", "qob", {"text", "HELLO"}},
+        Writer{"Render", "png", {"render", "INPUT"}},
+        Writer{"ExportGif", "gif", {"export", "INPUT", "--format", "gif"}},
+        Writer{"ExportC", "h", {"export", "INPUT", "--format", "c", "--name", "anim"}},
+        Writer{"ExportBin", "bin", {"export", "INPUT", "--format", "bin", "--module", "1", "--full"}},
+        Writer{"Import", "qob", {"import", "PICTURE"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -84,7 +84,8 @@ TEST_F(EditorExchangeTest, APictureWhoseEveryLedIsOffIsNamedInTheLog) {
     EXPECT_TRUE(Popups().messages.empty());
     std::string log(4096, '\0');
     GetCtrlVal(iPanelEdit, EDIT_LOG, log.data(), static_cast<int>(log.size()));
-    EXPECT_NE(log.find("Import: every LED came out off (the brightest pixel is 40 of 255)\n"), std::string::npos)
+    EXPECT_NE(log.find("Import: every LED came out off (the brightest pixel is 40 of 255)\n"),
+              std::string::npos)
         << log.c_str();
     EXPECT_EQ(log.find("--gain"), std::string::npos) << "the editor has no such option to suggest";
 }

@@ -157,7 +157,12 @@ TEST(ImportPng, AnAnimatedPngIsToldByItsAnimationControlChunk) {
     ASSERT_TRUE(image.save(&buffer, "PNG"));
     EXPECT_EQ(Png_Animation_Frames(png), 0) << "a still PNG";
     // acTL (7 frames, 0 plays) right after IHDR (8 + 25 bytes); its CRC is not checked here.
-    const QByteArray actl = QByteArray("\0\0\0\x08" "acTL" "\0\0\0\x07" "\0\0\0\0" "\0\0\0\0", 20);
+    const QByteArray actl = QByteArray("\0\0\0\x08"
+                                       "acTL"
+                                       "\0\0\0\x07"
+                                       "\0\0\0\0"
+                                       "\0\0\0\0",
+                                       20);
     EXPECT_EQ(Png_Animation_Frames(png.left(33) + actl + png.mid(33)), 7);
     // After the image data it is no animation control; a file that is no PNG has none.
     EXPECT_EQ(Png_Animation_Frames(png.left(png.size() - 12) + actl + png.right(12)), 0);
@@ -171,8 +176,9 @@ TEST(ImportGain, TheSmallestWholeGainThatLightsTheBrightestPixel) {
         double gain;
         int hint;
     } cases[] = {
-        {qRgb(53, 53, 53), 1, 3}, {qRgb(53, 0, 0), 1, 3}, {qRgb(53, 53, 53), 2.5, 3}, {qRgb(53, 53, 53), 3, 4},
-        {qRgb(100, 100, 100), 1, 2}, {qRgb(1, 0, 0), 1, 128}, {qRgb(0, 0, 0), 1, 0},
+        {qRgb(53, 53, 53), 1, 3}, {qRgb(53, 0, 0), 1, 3},      {qRgb(53, 53, 53), 2.5, 3},
+        {qRgb(53, 53, 53), 3, 4}, {qRgb(100, 100, 100), 1, 2}, {qRgb(1, 0, 0), 1, 128},
+        {qRgb(0, 0, 0), 1, 0},
     };
     for (const auto& c : cases) {
         const int hint = Import_Gain_Hint(c.pixel, COLOURS, c.gain);

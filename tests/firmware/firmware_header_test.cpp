@@ -23,7 +23,8 @@ struct Tool_Run {
 };
 
 // A compiler, a linker or a simulator run to its end, bounded.
-Tool_Run Run_Tool(const QString& program, const QStringList& args, const QString& folder, int timeoutMs = 240000) {
+Tool_Run Run_Tool(const QString& program, const QStringList& args, const QString& folder,
+                  int timeoutMs = 240000) {
     Tool_Run run;
     QProcess process;
     process.setWorkingDirectory(folder);
@@ -45,7 +46,8 @@ Tool_Run Run_Tool(const QString& program, const QStringList& args, const QString
 }
 
 // Section sizes as `size -A` prints them.
-std::map<std::string, long long> Sections(const QString& sizeTool, const QString& elf, const QString& folder) {
+std::map<std::string, long long> Sections(const QString& sizeTool, const QString& elf,
+                                          const QString& folder) {
     std::map<std::string, long long> sections;
     const Tool_Run run = Run_Tool(sizeTool, {"-A", elf}, folder);
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
@@ -59,7 +61,8 @@ std::map<std::string, long long> Sections(const QString& sizeTool, const QString
 
 std::uint32_t Fnv1a(const QByteArray& bytes) {
     std::uint32_t h = 2166136261u;
-    for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (char c : bytes)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     return h;
 }
 
@@ -78,8 +81,10 @@ struct FirmwareHeader : CliTest {
         Set_Modules(modules);
         QRandomGenerator random(seed);
         for (int f = 0; f < iMaxFrames; ++f) {
-            for (int i = 0; i < FRAME_BYTES; ++i) ucWorkspace[f * FRAME_BYTES + i] = static_cast<unsigned char>(random.bounded(256));
-            ucTransition[f] = static_cast<unsigned char>(random.bounded(END_MARKER) | random.bounded(4) << FADE_SHIFT);
+            for (int i = 0; i < FRAME_BYTES; ++i)
+                ucWorkspace[f * FRAME_BYTES + i] = static_cast<unsigned char>(random.bounded(256));
+            ucTransition[f] =
+                static_cast<unsigned char>(random.bounded(END_MARKER) | random.bounded(4) << FADE_SHIFT);
             ucPalette[f] = static_cast<unsigned char>(random.bounded(64));
         }
         SetCtrlVal(iPanelMain, MAIN_SETTING_1, 12);
@@ -88,7 +93,8 @@ struct FirmwareHeader : CliTest {
         Save_Project(Path(name));
     }
     QByteArray Header(const std::string& project, const QStringList& more = {}) {
-        const Cli_Run run = Run_Cli(QStringList{"export", QPath(project), "--format", "c", "--name", "anim"} + more);
+        const Cli_Run run =
+            Run_Cli(QStringList{"export", QPath(project), "--format", "c", "--name", "anim"} + more);
         EXPECT_EQ(run.code, 0) << run.err.toStdString();
         return run.out;
     }
@@ -106,7 +112,8 @@ struct FirmwareHeader : CliTest {
     }
     // What the header's accessor must give: for each module of the header, the settings (type 1),
     // then every frame's bytes, all from the module images.
-    QByteArray Expected(const std::string& project, const std::vector<int>& chainModules, int type, int frames) {
+    QByteArray Expected(const std::string& project, const std::vector<int>& chainModules, int type,
+                        int frames) {
         const int perFrame = type == 0 ? 25 : 26;
         const int settings = type == 0 ? 0 : 3;
         QByteArray bytes;
@@ -223,25 +230,30 @@ void Read_Back_On_Host(FirmwareHeader& t, const QByteArray& expected) {
     for (const auto& [compiler, source, standard] :
          {std::tuple{"cc", "read_back.c", "-std=c99"}, std::tuple{"c++", "read_back.cpp", "-std=c++17"}}) {
         SCOPED_TRACE(compiler);
-        const Tool_Run build = Run_Tool(compiler, {standard, "-Wall", "-Wextra", "-pedantic", "-Werror", "-O1", "-o",
-                                                   "read_back", source},
-                                        t.folder);
+        const Tool_Run build =
+            Run_Tool(compiler,
+                     {standard, "-Wall", "-Wextra", "-pedantic", "-Werror", "-O1", "-o", "read_back", source},
+                     t.folder);
         ASSERT_EQ(build.code, 0) << build.err.toStdString();
         const Tool_Run read = Run_Tool(t.folder + "/read_back", {}, t.folder);
         EXPECT_EQ(read.code, 0) << "the accessor read outside its ranges";
         ASSERT_EQ(read.out.size(), expected.size());
-        EXPECT_TRUE(read.out == expected) << "the bytes read through the accessor differ from the module image";
+        EXPECT_TRUE(read.out == expected)
+            << "the bytes read through the accessor differ from the module image";
     }
 }
 
 TEST_F(FirmwareHeader, AFullTypeOneModuleLinksForAnATmega2560WithItsDataInFlash) {
     const QString gcc = QStandardPaths::findExecutable("avr-gcc");
-    if (gcc.isEmpty()) GTEST_SKIP() << "no avr-gcc (scripts/setup.sh installs gcc-avr and avr-libc for the tests)";
+    if (gcc.isEmpty())
+        GTEST_SKIP() << "no avr-gcc (scripts/setup.sh installs gcc-avr and avr-libc for the tests)";
     Save_Full("full.qob", 1, 1, 2560);
     const QByteArray header = Header("full.qob");
-    ASSERT_TRUE(header.contains("#define ANIM_TOTAL_BYTES 131069\n")) << "3 setting bytes and 5041 frames of 26";
+    ASSERT_TRUE(header.contains("#define ANIM_TOTAL_BYTES 131069\n"))
+        << "3 setting bytes and 5041 frames of 26";
     ASSERT_TRUE(header.contains("131,069 bytes of flash"));
-    ASSERT_TRUE(header.contains("anim_module_0_part_4[")) << "131,066 bytes of frames in parts of 1260 frames";
+    ASSERT_TRUE(header.contains("anim_module_0_part_4["))
+        << "131,066 bytes of frames in parts of 1260 frames";
     ASSERT_FALSE(header.contains("anim_module_0_part_5["));
     ASSERT_NO_FATAL_FAILURE(Write("anim.h", header));
     const QByteArray expected = Expected("full.qob", {1}, 1, FRAMES_TYPE_1);
@@ -250,9 +262,11 @@ TEST_F(FirmwareHeader, AFullTypeOneModuleLinksForAnATmega2560WithItsDataInFlash)
     ASSERT_NO_FATAL_FAILURE(Write("avr.c", AVR_READ_BACK));
     ASSERT_NO_FATAL_FAILURE(Write("baseline.c", AVR_BASELINE));
     for (const char* source : {"avr.c", "baseline.c"}) {
-        const Tool_Run build = Run_Tool(gcc, {"-mmcu=atmega2560", "-Os", "-std=c99", "-Wall", "-Wextra", "-pedantic",
-                                              "-Werror", "-o", QString(source).replace(".c", ".elf"), source},
-                                        folder);
+        const Tool_Run build =
+            Run_Tool(gcc,
+                     {"-mmcu=atmega2560", "-Os", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-o",
+                      QString(source).replace(".c", ".elf"), source},
+                     folder);
         ASSERT_EQ(build.code, 0) << source << ": " << build.err.toStdString();
     }
     const QString size = QStandardPaths::findExecutable("avr-size");
@@ -279,12 +293,14 @@ TEST_F(FirmwareHeader, TheTextThatFilledTheRamOfAnATmega328PNowLinks) {
     const QString gcc = QStandardPaths::findExecutable("avr-gcc");
     if (gcc.isEmpty()) GTEST_SKIP() << "no avr-gcc";
     // A text scrolled across four modules, which as plain const arrays took more than its 2 KB.
-    const Cli_Run text = Run_Cli({"text", "Hello, firmware world!", "--scroll", "--modules", "4", "-o", QPath("t.qob")});
+    const Cli_Run text =
+        Run_Cli({"text", "Hello, firmware world!", "--scroll", "--modules", "4", "-o", QPath("t.qob")});
     ASSERT_EQ(text.code, 0) << text.err.toStdString();
     ASSERT_NO_FATAL_FAILURE(Write("anim.h", Header("t.qob")));
     ASSERT_NO_FATAL_FAILURE(Write("avr.c", AVR_READ_BACK));
-    const Tool_Run build = Run_Tool(gcc, {"-mmcu=atmega328p", "-Os", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
-                                          "-o", "avr.elf", "avr.c"},
+    const Tool_Run build = Run_Tool(gcc,
+                                    {"-mmcu=atmega328p", "-Os", "-std=c99", "-Wall", "-Wextra", "-pedantic",
+                                     "-Werror", "-o", "avr.elf", "avr.c"},
                                     folder);
     ASSERT_EQ(build.code, 0) << build.err.toStdString();
     const auto sections = Sections(QStandardPaths::findExecutable("avr-size"), "avr.elf", folder);
@@ -294,7 +310,8 @@ TEST_F(FirmwareHeader, TheTextThatFilledTheRamOfAnATmega328PNowLinks) {
 
 TEST_F(FirmwareHeader, AWholeEightModuleAnimationLinksForACortexM0PlusWithItsDataInRodata) {
     const QString gcc = QStandardPaths::findExecutable("arm-none-eabi-gcc");
-    if (gcc.isEmpty()) GTEST_SKIP() << "no arm-none-eabi-gcc (scripts/setup.sh installs gcc-arm-none-eabi for the tests)";
+    if (gcc.isEmpty())
+        GTEST_SKIP() << "no arm-none-eabi-gcc (scripts/setup.sh installs gcc-arm-none-eabi for the tests)";
     Save_Full("eight.qob", 1, 8, 8);
     const QByteArray header = Header("eight.qob");
     const long long total = 3 + 8LL * FRAMES_TYPE_1 * 26;
@@ -303,16 +320,18 @@ TEST_F(FirmwareHeader, AWholeEightModuleAnimationLinksForACortexM0PlusWithItsDat
     ASSERT_NO_FATAL_FAILURE(Write("anim.h", header));
     ASSERT_NO_FATAL_FAILURE(Write("arm.c", ARM_READ_BACK));
     ASSERT_NO_FATAL_FAILURE(Write("memory.ld", ARM_LINKER_SCRIPT));
-    const Tool_Run build =
-        Run_Tool(gcc, {"-mcpu=cortex-m0plus", "-mthumb", "-Os", "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
-                       "-ffreestanding", "-nostdlib", "-T", "memory.ld", "-o", "arm.elf", "arm.c", "-lgcc"},
-                 folder);
+    const Tool_Run build = Run_Tool(gcc,
+                                    {"-mcpu=cortex-m0plus", "-mthumb", "-Os", "-std=c99", "-Wall", "-Wextra",
+                                     "-pedantic", "-Werror", "-ffreestanding", "-nostdlib", "-T", "memory.ld",
+                                     "-o", "arm.elf", "arm.c", "-lgcc"},
+                                    folder);
     ASSERT_EQ(build.code, 0) << build.err.toStdString();
     const auto sections = Sections(QStandardPaths::findExecutable("arm-none-eabi-size"), "arm.elf", folder);
     EXPECT_GE(sections.count(".rodata") ? sections.at(".rodata") : 0, total - 3) << "every module's frames";
     EXPECT_EQ(sections.count(".data") ? sections.at(".data") : 0, 0);
 
-    ASSERT_NO_FATAL_FAILURE(Read_Back_On_Host(*this, Expected("eight.qob", {1, 2, 3, 4, 5, 6, 7, 8}, 1, FRAMES_TYPE_1)));
+    ASSERT_NO_FATAL_FAILURE(
+        Read_Back_On_Host(*this, Expected("eight.qob", {1, 2, 3, 4, 5, 6, 7, 8}, 1, FRAMES_TYPE_1)));
 }
 
 TEST_F(FirmwareHeader, OneModulesHeaderEndsWithTheEndMarkerFrameAsTheStreamSendsIt) {
@@ -323,7 +342,8 @@ TEST_F(FirmwareHeader, OneModulesHeaderEndsWithTheEndMarkerFrameAsTheStreamSends
         Workspace_Clear();
         QRandomGenerator random(5 + type);
         for (int f = 0; f < 40; ++f)
-            for (int i = 0; i < FRAME_BYTES; ++i) ucWorkspace[f * FRAME_BYTES + i] = static_cast<unsigned char>(random.bounded(256));
+            for (int i = 0; i < FRAME_BYTES; ++i)
+                ucWorkspace[f * FRAME_BYTES + i] = static_cast<unsigned char>(random.bounded(256));
         ucTransition[3] = 5;
         ucTransition[30] = END_MARKER | 2 << FADE_SHIFT;
         const std::string name = "m" + std::to_string(type) + ".qob";
@@ -362,13 +382,14 @@ int main(void) {
     return reads == ANIM_ARRAY_FRAMES * ANIM_FRAME_BYTES && sum == 8 + 8 + 8 + 63 ? 0 : 1;
 }
 )"));
-    const Tool_Run build = Run_Tool("cc", {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-c", "-o", "own.o", "own.c"},
-                                    folder);
+    const Tool_Run build = Run_Tool(
+        "cc", {"-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-c", "-o", "own.o", "own.c"}, folder);
     ASSERT_EQ(build.code, 0) << build.err.toStdString();
     ASSERT_EQ(Run_Tool("cc", {"-o", "own", "own.o"}, folder).code, 0);
     EXPECT_EQ(Run_Tool(folder + "/own", {}, folder).code, 0) << "every byte read through ANIM_READ_BYTE";
     const auto sections = Sections("size", "own.o", folder);
-    EXPECT_EQ(sections.count(".animation") ? sections.at(".animation") : 0, 50) << "ANIM_STORAGE placed the data";
+    EXPECT_EQ(sections.count(".animation") ? sections.at(".animation") : 0, 50)
+        << "ANIM_STORAGE placed the data";
 }
 
 } // namespace

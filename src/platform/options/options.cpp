@@ -120,7 +120,8 @@ Options_Result Read_Options(const Options_Spec& spec, const std::vector<std::str
         list << From_Bytes(arg);
     const bool parsed = parser.parse(list);
 
-    auto fail = [&](const std::string& problem, const std::string& subject = "", const std::string& reason = "") {
+    auto fail = [&](const std::string& problem, const std::string& subject = "",
+                    const std::string& reason = "") {
         result.outcome = Options_Outcome::Error;
         result.problem = problem;
         result.subject = subject;
@@ -182,7 +183,8 @@ Options_Result Read_Options(const Options_Spec& spec, const std::vector<std::str
 
     const int n = static_cast<int>(out.positional.size());
     if (n < spec.minArguments) return fail("missing argument", "arguments", "missing argument");
-    if (spec.maxArguments >= 0 && n > spec.maxArguments) return fail("too many arguments", "arguments", "too many arguments");
+    if (spec.maxArguments >= 0 && n > spec.maxArguments)
+        return fail("too many arguments", "arguments", "too many arguments");
     result.outcome = Options_Outcome::Go_On;
     return result;
 }
