@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -255,15 +256,16 @@ bool Cli_Load_As(const std::string& path, const std::string& shown) {
     // The editor's Load takes only names that hold ".qob": any other name is handed to it as a
     // link of such a name to the same file.
     std::string loadPath = path;
-    QTemporaryDir linkDir;
+    std::optional<QTemporaryDir> linkDir;
     if (FindPattern(path.c_str(), 0, -1, ".qob", 0, 0) < 0) {
+        linkDir.emplace();
         char* real = ::realpath(path.c_str(), nullptr);
-        if (!linkDir.isValid() || !real) {
+        if (!linkDir->isValid() || !real) {
             std::free(real);
             Cli_Error(shown, "cannot make a temporary folder to read the file from");
             return false;
         }
-        loadPath = linkDir.filePath("project.qob").toStdString();
+        loadPath = linkDir->filePath("project.qob").toStdString();
         const bool linked = ::symlink(real, loadPath.c_str()) == 0;
         const int error = errno;
         std::free(real);
