@@ -306,6 +306,19 @@ TEST_F(FirmwareHeader, TheTextThatFilledTheRamOfAnATmega328PNowLinks) {
     const auto sections = Sections(QStandardPaths::findExecutable("avr-size"), "avr.elf", folder);
     EXPECT_EQ(sections.count(".data") ? sections.at(".data") : 0, 0);
     EXPECT_GT(sections.at(".text"), 2048) << "the frames are in flash";
+
+    // Below 64 KB the near reads (pgm_read_byte) give the module images too.
+    const QString simavr = QStandardPaths::findExecutable("simavr");
+    if (simavr.isEmpty()) GTEST_SKIP() << "no simavr: the AVR build was linked and measured, not run";
+    const QByteArray header = Header("t.qob");
+    const QRegularExpression arrayFrames("#define ANIM_ARRAY_FRAMES (\\d+)\n");
+    const auto frames = arrayFrames.match(QString::fromLatin1(header));
+    ASSERT_TRUE(frames.hasMatch());
+    const QByteArray expected = Expected("t.qob", {1, 2, 3, 4}, 0, frames.captured(1).toInt());
+    const Tool_Run run = Run_Tool(simavr, {"-m", "atmega328p", "-f", "16000000", "avr.elf"}, folder);
+    const auto match = QRegularExpression("H([0-9a-f]{8})").match(QString::fromLatin1(run.out + run.err));
+    ASSERT_TRUE(match.hasMatch()) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(match.captured(1).toUInt(nullptr, 16), Fnv1a(expected));
 }
 
 TEST_F(FirmwareHeader, AWholeEightModuleAnimationLinksForACortexM0PlusWithItsDataInRodata) {
