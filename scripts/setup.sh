@@ -4,11 +4,11 @@ QOBRISTA_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev qt6-qpa-plugins
     libgl-dev libvulkan-dev
-    libgif-dev libfontconfig-dev libxxhash-dev
+    libgif-dev libfontconfig-dev libxxhash-dev libfreetype-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-dejavu-core
     help2man dpkg-dev file desktop-file-utils appstream shared-mime-info lintian
-    libgif-dev gifsicle
+    libgif-dev gifsicle xfonts-base zlib1g-dev
 )
 
 # Only the tests need these: the C header is compiled for the firmware it is for (an AVR and a

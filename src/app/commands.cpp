@@ -2,6 +2,7 @@
 // invoke Frame and Command as if a control had been committed.
 #include "app/commands.h"
 
+#include "app/effects_panel.h"
 #include "app/navigation.h"
 #include "app/panels.h"
 #include "app/settings.h"
@@ -255,6 +256,8 @@ void Menu_Select(int, int menuItem, void*, int) {
         break;
     }
     case MENU_PORT: Choose_Port(); break;
-    default: View_Menu(menuItem); break;
+    default:
+        if (!Effects_Menu(menuItem)) View_Menu(menuItem);
+        break;
     }
 }

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 
 #include "app/commands.h"
+#include "app/effects_panel.h"
 #include "app/navigation.h"
 #include "app/open_file.h"
 #include "app/playback.h"
@@ -50,6 +51,8 @@ void Register_Callbacks() {
     RegisterCtrlCallback("Onion_Skin", Onion_Skin);
     RegisterCtrlCallback("Frame_Strip", Frame_Strip);
     RegisterCtrlCallback("Go_To_Frame", Go_To_Frame);
+    RegisterPanelCallback("Effe_Panel", Effe_Panel);
+    RegisterCtrlCallback("Effects_Control", Effects_Control);
     RegisterMenuCallback("Menu_Select", Menu_Select);
 }
 
@@ -78,6 +81,7 @@ static int Load_And_Show() {
     Hardware_Select(iPanelMain, MAIN_HARDWARE, EV_COMMIT, nullptr, 0, 0);
     Workspace_Clear();
     Settings_Show();
+    Restore_Text_Font();
     SetPanelFileDrop(iPanelMain, Project_Dropped);
     // The title follows what is open from here on, checked after every user event.
     Document_Untitled();
@@ -99,6 +103,7 @@ int App_Startup(int, char** argv) {
 }
 
 void App_Shutdown() {
+    Effects_Discard();
     for (int* handle : {&iPanelMain, &iPanelEdit, &iPanelProgram, &iPanelPalette, &iPanelWelcome}) {
         if (*handle > 0) DiscardPanel(*handle);
         *handle = 0;

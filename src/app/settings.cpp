@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* FAST_TRANSFER_KEY = "programming/fast_transfer";
 constexpr const char* PORT_KEY = "programming/port";
+constexpr const char* TEXT_FONT_KEY = "text/font";
 
 QSettings Store() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "QOBrista", "QOBrista"); }
 
@@ -35,6 +36,17 @@ void Settings_Set_Port(const std::string& path) {
         settings.remove(PORT_KEY);
     else
         settings.setValue(PORT_KEY, QString::fromStdString(path));
+    settings.sync();
+}
+
+std::string Settings_Text_Font() { return Store().value(TEXT_FONT_KEY, QString()).toString().toStdString(); }
+
+void Settings_Set_Text_Font(const std::string& path) {
+    QSettings settings = Store();
+    if (path.empty())
+        settings.remove(TEXT_FONT_KEY);
+    else
+        settings.setValue(TEXT_FONT_KEY, QString::fromStdString(path));
     settings.sync();
 }
 

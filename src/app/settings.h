@@ -29,5 +29,9 @@ constexpr const char* AUTOMATIC_PORT = "Automatic (cable search)";
 // Settings > Port…: asks with the list above and remembers the answer; Cancel changes nothing.
 void Choose_Port();
 
+// Text > Font…: the font file text is written in; empty for the built-in font (the default).
+std::string Settings_Text_Font();
+void Settings_Set_Text_Font(const std::string& path);
+
 // Puts the remembered choices on the Settings menu (start-up).
 void Settings_Show();

@@ -23,6 +23,7 @@ const Options_Spec CLI_OPTIONS = {
         "  export FILE --format F        a GIF (gif), a C header (c) or a module's memory image (bin)\n"
         "  import PICTURE [-o OUT]       a new animation of a picture or an animated GIF\n"
         "  ports [--port PATH]...        the serial ports and the one taken as the cable\n"
+        "  effect FILE --kind KIND       frames generated from one frame: scrolls, wipes, dissolves...\n"
         "\n"
         "options:\n",
     .minArguments = 1,
@@ -43,7 +44,7 @@ struct Command {
 };
 constexpr Command COMMANDS[] = {{"info", Cmd_Info}, {"render", Cmd_Render},   {"convert", Cmd_Convert},
                                 {"text", Cmd_Text}, {"program", Cmd_Program}, {"export", Cmd_Export},
-                                {"import", Cmd_Import}, {"ports", Cmd_Ports}};
+                                {"import", Cmd_Import}, {"ports", Cmd_Ports}, {"effect", Cmd_Effect}};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "exchange/frame_picture.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
+#include "text/bitmap_font.h"
 #include "text/text_writer.h"
 #include "wiring/catalogue.h"
 
@@ -64,11 +65,14 @@ const Options_Spec CONVERT_OPTIONS = {
 
 const Options_Spec TEXT_OPTIONS = {
     .program = "qobrista-cli text",
-    .synopsis = "TEXT [--scroll] [--modules N] [--pen C] [--type 0|1] [-o OUT.qob|-]",
+    .synopsis = "TEXT [--scroll] [--modules N] [--pen C] [--type 0|1] [--font FILE] [-o OUT.qob|-]",
     .about = "Makes a new animation with TEXT written into frame 0 (Write text), or scrolling in from the\n"
              "right, one column per frame, after an empty frame 0 (Scroll text). The frame after the text\n"
-             "gets the end marker, so the animation holds just the text.\n",
+             "gets the end marker, so the animation holds just the text. With --font, the text is written\n"
+             "in a bitmap font file (BDF, PCF or PCF.gz, at most 8 rows tall), any character it has;\n"
+             "else in the built-in font.\n",
     .options = {{"--scroll", 0, "", "scroll the text in instead of writing it"},
+                {"--font", 0, "FILE", "a BDF or PCF bitmap font of at most 8 rows"},
                 {"--modules", 0, "N", "modules in the chain, 1 to 8 (default 1)"},
                 {"--pen", 0, "C", "pen colour 1 to 7 (default 1)"},
                 {"--type", 0, "T", "hardware type 0 or 1 (default 0)"},
@@ -195,6 +199,15 @@ int Cmd_Text(int argc, char** argv) {
         return EXIT_USAGE;
     const std::string out = Cli_Output(args);
     if (!Cli_Binary_Output_Allowed(args)) return EXIT_USAGE;
+    if (args.has("--font")) {
+        const std::string fontPath = args.value("--font");
+        Bitmap_Font_Result font = Bitmap_Font_Load(fontPath);
+        if (!font.font) {
+            Cli_Error(fontPath, font.error);
+            return EXIT_FAIL;
+        }
+        Set_Text_Font(font.font);
+    }
     if (!Cli_Start()) return EXIT_FAIL;
 
     Apply_Type(type);

@@ -6,6 +6,7 @@
 #include "document/store.h"
 #include "document/undo.h"
 #include "platform/ui/ui.h"
+#include "text/bitmap_font.h"
 #include "text/font.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
@@ -14,8 +15,9 @@
 
 namespace {
 
-// The glyph tables hold at most 64 pixels; a table without its end mark must still stop.
-constexpr int MAX_GLYPH_ENTRIES = 2 * 64 + 2;
+// The built-in tables hold at most 64 pixels, a font file's glyph at most 8 rows of its columns; a
+// table without its end mark must still stop.
+constexpr int MAX_GLYPH_ENTRIES = 2 * FONT_MAX_ROWS * 2 * FONT_MAX_COLUMNS + 2;
 
 unsigned char* Current_Frame() {
     return ucWorkspace + iFrame * FRAME_BYTES;
@@ -92,6 +94,14 @@ std::size_t Utf8_To_Cp1252(const char* utf8, unsigned char* target, std::size_t 
 
 std::vector<std::string> Missing_Glyphs(const char* utf8) {
     std::vector<std::string> missing;
+    if (const Bitmap_Font* font = Text_Font()) {
+        for (char32_t cp : Utf8_Code_Points(utf8, TEXT_BYTES - 1)) {
+            if (font->glyph(cp)) continue;
+            const std::string name = Utf8_Of(cp);
+            if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+        }
+        return missing;
+    }
     const char* s = utf8 ? utf8 : "";
     for (std::size_t count = 0; *s && count + 1 < TEXT_BYTES; ++count) {
         // One character's bytes: its lead and the continuation bytes after it, as the decoder
@@ -155,14 +165,22 @@ int Write_Text(int, int control, int event, void*, int, int) {
     // The control holds UTF-8; four bytes per character are enough for a full text buffer.
     char typed[4 * (TEXT_BYTES - 1) + 1] = {};
     if (GetCtrlVal(iPanelMain, MAIN_TEXT, typed, sizeof typed) < 0) typed[0] = '\0';
-    unsigned char text[TEXT_BYTES];
-    const std::size_t length = Utf8_To_Cp1252(typed, text, sizeof text);
+    // The built-in font knows the code page's single bytes; a font file knows code points.
+    std::vector<const std::int32_t*> glyphs;
+    if (const Bitmap_Font* font = Text_Font()) {
+        for (char32_t cp : Utf8_Code_Points(typed, TEXT_BYTES - 1)) glyphs.push_back(font->glyph(cp));
+    } else {
+        unsigned char text[TEXT_BYTES];
+        const std::size_t length = Utf8_To_Cp1252(typed, text, sizeof text);
+        for (std::size_t i = 0; i < length; ++i) glyphs.push_back(Char_Glyph(text[i]));
+    }
+    const std::size_t length = glyphs.size();
 
     int column = 0;
     for (std::size_t i = 0; i < length; ++i) {
         // A character without a glyph is skipped: it neither repeats the glyph before it nor
         // advances the writing position.
-        if (const std::int32_t* glyph = Char_Glyph(text[i])) {
+        if (const std::int32_t* glyph = glyphs[i]) {
             if (scroll)
                 Draw_Scroll_Char(glyph);
             else

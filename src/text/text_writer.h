@@ -27,7 +27,8 @@ std::size_t Utf8_To_Cp1252(const char* utf8, unsigned char* target, std::size_t 
 
 // The characters of a UTF-8 text that have no glyph, each once, in the order they first appear, as
 // the UTF-8 they were typed in (a broken sequence as U+FFFD). Only the first TEXT_BYTES - 1
-// characters count, as only they are written.
+// characters count, as only they are written. With a font file chosen (Set_Text_Font), the
+// characters that font lacks.
 std::vector<std::string> Missing_Glyphs(const char* utf8);
 // The line that names one of them: "é has no glyph and was left out".
 std::string Missing_Glyph_Message(const std::string& character);

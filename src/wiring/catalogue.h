@@ -8,6 +8,7 @@ constexpr int EDIT = 1;
 constexpr int PROGRAM = 4;
 constexpr int PALETTE = 3;
 constexpr int WELCOME = 5;
+constexpr int EFFECTS = 16; // Frame > Effects…, loaded when first opened
 
 // Main panel: modules and programming.
 constexpr int MAIN_MODULE_0 = 9;
@@ -166,3 +167,28 @@ constexpr int MENU_ZOOM_OUT = 152;
 constexpr int MENU_ZOOM_100 = 153;
 constexpr int MENU_SEPARATOR_VIEW = 154;
 constexpr int MENU_ONION_SKIN = 155;
+
+// Frame menu: generated frames; Text menu: the font text is written in.
+constexpr int MENU_SEPARATOR_EFFECTS = 300;
+constexpr int MENU_EFFECTS = 301;
+constexpr int MENU_REVERSE_FRAMES = 302;
+constexpr int MENU_PING_PONG = 303;
+constexpr int MENU_TEXT_TITLE = 310;
+constexpr int MENU_TEXT_FONT = 311;
+
+// Effects panel.
+constexpr int EFFECTS_KIND = 2;           // ring: the effect, in the order of Effect_Kind
+constexpr int EFFECTS_DIRECTION = 3;      // ring: left, right, up, down
+constexpr int EFFECTS_COUNT = 4;          // frames (dissolves, cycle) or pairs (blink)
+constexpr int EFFECTS_SEED = 5;           // the dissolves' order
+constexpr int EFFECTS_HOLD = 6;           // hold of every new frame
+constexpr int EFFECTS_FADE = 7;           // ring: fade of every new frame
+constexpr int EFFECTS_INFO = 8;           // label: what Apply will make
+constexpr int EFFECTS_PREVIEW_CANVAS = 9; // the new frames played before they are made
+constexpr int EFFECTS_PREVIEW = 10;
+constexpr int EFFECTS_APPLY = 11;
+constexpr int EFFECTS_CLOSE = 12;
+constexpr int EFFECTS_RANGE_COUNT = 13; // "N frames" from the current one, for Reverse and Ping-pong
+constexpr int EFFECTS_REVERSE = 14;
+constexpr int EFFECTS_PING_PONG = 15;
+constexpr int EFFECTS_TIMER = 20; // the preview's ticks
