@@ -152,12 +152,17 @@ Bitmap_Font_Result Bitmap_Font_Load(const std::string& path) {
     font->ascent = m.ascent;
     font->top = (FONT_MAX_ROWS - rows) / 2; // an odd row left over goes below
 
-    // Code points need a Unicode map; a font of another encoding still shares ASCII with it.
+    // Code points need a Unicode map; a font of another named encoding still shares ASCII with it,
+    // and one that names none (made by hand) is taken to number its glyphs by code point.
     const bool unicode = FT_Select_Charmap(face.face, FT_ENCODING_UNICODE) == 0;
     if (!unicode && face.face->num_charmaps > 0) FT_Set_Charmap(face.face, face.face->charmaps[0]);
+    const char* encoding = nullptr;
+    const char* registry = nullptr;
+    const bool named = FT_Get_BDF_Charset_ID(face.face, &encoding, &registry) == 0 && registry && *registry;
+    const bool asciiOnly = !unicode && named;
     FT_UInt index = 0;
     for (FT_ULong cp = FT_Get_First_Char(face.face, &index); index != 0; cp = FT_Get_Next_Char(face.face, cp, &index)) {
-        if (!unicode && cp >= 0x80) continue;
+        if (asciiOnly && cp >= 0x80) continue;
         if (FT_Load_Glyph(face.face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) continue;
         font->glyphs.emplace(static_cast<char32_t>(cp), Glyph_Table(face.face->glyph, font->top, font->ascent));
     }

@@ -173,7 +173,6 @@ constexpr int MENU_SEPARATOR_EFFECTS = 300;
 constexpr int MENU_EFFECTS = 301;
 constexpr int MENU_REVERSE_FRAMES = 302;
 constexpr int MENU_PING_PONG = 303;
-constexpr int MENU_TEXT_TITLE = 310;
 constexpr int MENU_TEXT_FONT = 311;
 
 // Effects panel.

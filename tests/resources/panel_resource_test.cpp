@@ -152,6 +152,20 @@ const std::vector<Expected>& Catalogue() {
         ENTRY(WELCOME, WELCOME_CLOSE, Button, "Command"),
         ENTRY(WELCOME, WELCOME_RECOVER, Button, "Welcome_Recover"),
         ENTRY(WELCOME, WELCOME_RECOVER_INFO, Label, ""),
+        ENTRY(EFFECTS, EFFECTS_KIND, Integer, "Effects_Control"),
+        ENTRY(EFFECTS, EFFECTS_DIRECTION, Integer, "Effects_Control"),
+        ENTRY(EFFECTS, EFFECTS_COUNT, Integer, "Effects_Control"),
+        ENTRY(EFFECTS, EFFECTS_SEED, Integer, "Effects_Control"),
+        ENTRY(EFFECTS, EFFECTS_HOLD, Integer, "Effects_Control"),
+        ENTRY(EFFECTS, EFFECTS_FADE, Integer, "Effects_Control"),
+        ENTRY(EFFECTS, EFFECTS_INFO, Label, ""),
+        ENTRY(EFFECTS, EFFECTS_PREVIEW_CANVAS, Canvas, ""),
+        ENTRY(EFFECTS, EFFECTS_PREVIEW, Button, "Effects_Control"),
+        ENTRY(EFFECTS, EFFECTS_APPLY, Button, "Effects_Control"),
+        ENTRY(EFFECTS, EFFECTS_CLOSE, Button, "Effects_Control"),
+        ENTRY(EFFECTS, EFFECTS_RANGE_COUNT, Integer, "Effects_Control"),
+        ENTRY(EFFECTS, EFFECTS_REVERSE, Button, "Effects_Control"),
+        ENTRY(EFFECTS, EFFECTS_PING_PONG, Button, "Effects_Control"),
     };
     return table;
 }
@@ -164,7 +178,7 @@ constexpr int kProgramButtons[8] = {MAIN_PROGRAM_0, MAIN_PROGRAM_1, MAIN_PROGRAM
                                     MAIN_PROGRAM_4, MAIN_PROGRAM_5, MAIN_PROGRAM_6, MAIN_PROGRAM_7};
 constexpr int kSwatches[8] = {MAIN_COLOR_0, MAIN_COLOR_1, MAIN_COLOR_2, MAIN_COLOR_3,
                               MAIN_COLOR_4, MAIN_COLOR_5, MAIN_COLOR_6, MAIN_COLOR_7};
-constexpr int kPanels[5] = {MAIN, EDIT, PROGRAM, PALETTE, WELCOME};
+constexpr int kPanels[6] = {MAIN, EDIT, PROGRAM, PALETTE, WELCOME, EFFECTS};
 
 // The module grid: eight 128-px canvases side by side, 8 cells of 16 px each.
 const QRect kGrid(0, 78, 8 * 128, 128);
@@ -204,8 +218,9 @@ TEST(PanelResource, HasTheFivePanelsWithTheirCallbacks) {
         const char* callback;
     };
     const Row rows[] = {{MAIN, "Main_Panel"}, {EDIT, "Edit_Panel"}, {PROGRAM, "Prog_Panel"},
-                        {PALETTE, "Pale_Panel"}, {WELCOME, "Welc_Panel"}};
-    ASSERT_EQ(Resource()["panels"].toArray().size(), 5);
+                        {PALETTE, "Pale_Panel"}, {WELCOME, "Welc_Panel"}, {EFFECTS, "Effe_Panel"}};
+    // The five the editor starts with, and the Effects panel it makes when first asked for.
+    ASSERT_EQ(Resource()["panels"].toArray().size(), 6);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.resource);
         const auto panel = Panel(row.resource);
@@ -437,7 +452,9 @@ TEST(PanelMenu, ItemIdsThreeToTwentyThreeOnce) {
     const std::set<int> added = {MENU_FAST_TRANSFER,   MENU_PORT,           MENU_EXPORT_GIF,     MENU_SEPARATOR_EXCHANGE,
                                  MENU_IMPORT_PICTURE,  MENU_EXPORT_MODULE_IMAGE, MENU_VIEW_TITLE,
                                  MENU_ZOOM_IN,         MENU_ZOOM_OUT,       MENU_ZOOM_100,
-                                 MENU_SEPARATOR_VIEW,  MENU_ONION_SKIN};
+                                 MENU_SEPARATOR_VIEW,  MENU_ONION_SKIN,
+                                 MENU_SEPARATOR_EFFECTS, MENU_EFFECTS, MENU_REVERSE_FRAMES, MENU_PING_PONG,
+                                 MENU_TEXT_FONT};
     for (int id : ids) {
         if (id < MENU_CLEAR_ALL || id > MENU_REMOVE) {
             EXPECT_TRUE(added.count(id)) << "menu id " << id;
