@@ -138,6 +138,9 @@ TEST_F(CliCommon, EveryCommandFailsInOneVoice) {
         {{"ports", "-o", QPath("no/ports.txt")},
          "qobrista-cli: ports: " + Path("no/ports.txt") +
              ": cannot write the file: No such file or directory"},
+        {{"effect", QPath("notes.txt"), "--kind", "blink", "-o", QPath("e.qob")},
+         "qobrista-cli: effect: " + Path("notes.txt") +
+             ": not a QOBrista project (no QOBrista10/QOBrista20 header)"},
     };
     const QRegularExpression voice(R"(^qobrista-cli: [a-z]+: [^\n]+: [^\n]+\n$)");
     for (const auto& c : cases) {

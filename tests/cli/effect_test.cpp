@@ -76,12 +76,12 @@ TEST_F(CliEffect, RefusesWhatItCannotDo) {
         int code;
         const char* says;
     } cases[] = {
-        {{"effect", file, "--kind", "explode", "-o", "-"}, 2, "--kind must be"},
-        {{"effect", file, "--kind", "wipe-on", "--direction", "sideways", "-o", "-"}, 2, "--direction must be"},
+        {{"effect", file, "--kind", "explode", "-o", "-"}, 2, "--kind: must be"},
+        {{"effect", file, "--kind", "wipe-on", "--direction", "sideways", "-o", "-"}, 2, "--direction: must be"},
         {{"effect", file, "--kind", "blink", "--count", "0", "-o", "-"}, 2, "--count"},
         {{"effect", file, "--kind", "blink", "--hold", "63", "-o", "-"}, 2, "--hold"},
-        {{"effect", file, "--kind", "blink", "--fade", "sometimes", "-o", "-"}, 2, "--fade must be"},
-        {{"effect", file, "--kind", "dissolve-in", "--seed", "-4", "-o", "-"}, 2, "--seed must be"},
+        {{"effect", file, "--kind", "blink", "--fade", "sometimes", "-o", "-"}, 2, "--fade: must be"},
+        {{"effect", file, "--kind", "dissolve-in", "--seed", "-4", "-o", "-"}, 2, "--seed: must be"},
         {{"effect", file, "--kind", "blink", "--frame", "6000", "-o", "-"}, 2, "--frame"},
         {{"effect", file, "--kind", "blink", "--frame", "5040", "-o", "-"}, 0, ""},
     };
