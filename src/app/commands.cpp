@@ -3,6 +3,7 @@
 #include "app/commands.h"
 
 #include "app/effects_panel.h"
+#include "app/history_panel.h"
 #include "app/navigation.h"
 #include "app/panels.h"
 #include "app/settings.h"
@@ -11,6 +12,7 @@
 #include "device/usb_link.h"
 #include "display/renderer.h"
 #include "document/draw.h"
+#include "document/history.h"
 #include "document/shift.h"
 #include "document/store.h"
 #include "document/undo.h"
@@ -94,6 +96,23 @@ int Program_Module(int control) {
     return -1;
 }
 
+const char* Direction_Name(Direction d) {
+    switch (d) {
+    case DIR_UP: return "up";
+    case DIR_DOWN: return "down";
+    case DIR_LEFT: return "left";
+    default: return "right";
+    }
+}
+
+std::string Frames_At(int count, int frame) {
+    return std::to_string(count) + (count == 1 ? " frame at " : " frames at ") + std::to_string(frame);
+}
+
+std::string In_Frame(const std::string& what, int frame) {
+    return what + " in frame " + std::to_string(frame);
+}
+
 } // namespace
 
 int Command(int, int control, int event, void*, int, int) {
@@ -114,6 +133,7 @@ int Command(int, int control, int event, void*, int, int) {
     case MAIN_CLEAR_FRAME:
         Undo();
         Frame_Clear(iFrame);
+        History_Record_Frame("Clear frame " + std::to_string(iFrame));
         Show_Display(0);
         SetCtrlVal(iPanelEdit, EDIT_LOG, "\nFrame Clear\n");
         break;
@@ -124,21 +144,34 @@ int Command(int, int control, int event, void*, int, int) {
     case MAIN_PASTE:
         Undo();
         Frame_Paste();
+        // The frames the paste wrote: the buffer, cut at the end of the capacity.
+        History_Record("Paste " + Frames_At(iCopyBufferLen <= 0 ? 0
+                                            : iFrame + iCopyBufferLen > iMaxFrames - 1 ? iMaxFrames - iFrame
+                                                                                         : iCopyBufferLen,
+                                            iFrame));
         Show_Display(0);
         break;
     case MAIN_INSERT:
-        if (Insert_Confirm(Control_Value(MAIN_INSERT_COUNT))) Show_Display(0);
+        if (Insert_Confirm(Control_Value(MAIN_INSERT_COUNT))) {
+            History_Record("Insert " + Frames_At(Control_Value(MAIN_INSERT_COUNT), iFrame));
+            Show_Display(0);
+        }
         break;
     case MAIN_REMOVE:
         Undo();
         Frame_Remove(Control_Value(MAIN_REMOVE_COUNT));
+        History_Record("Remove " + Frames_At(Control_Value(MAIN_REMOVE_COUNT), iFrame));
         Show_Display(0);
         break;
     case MAIN_DELETE_FRAME:
+    {
         Undo();
+        const int deleted = iFrame;
         Frame_Remove(1);
         if (iFrame > 0) --iFrame;
+        History_Record("Delete frame " + std::to_string(deleted));
         Show_Display(0);
+    }
         break;
     case MAIN_SHIFT_UP:
     case MAIN_SHIFT_DOWN:
@@ -146,6 +179,7 @@ int Command(int, int control, int event, void*, int, int) {
     case MAIN_SHIFT_RIGHT:
         Undo();
         Shift_Frame(Shift_Direction(control));
+        History_Record_Frame(std::string("Shift ") + Direction_Name(Shift_Direction(control)));
         Show_Display(0);
         break;
     case MAIN_STEP_UP:
@@ -153,10 +187,12 @@ int Command(int, int control, int event, void*, int, int) {
     case MAIN_STEP_LEFT:
     case MAIN_STEP_RIGHT:
         Frame_Step(Shift_Direction(control)); // takes its own snapshot
+        History_Record(In_Frame(std::string("Step ") + Direction_Name(Shift_Direction(control)), iFrame));
         Show_Display(0);
         break;
     case MAIN_UNDO:
         Undo_Restore();
+        History_Record("Undo");
         Show_Display(0);
         break;
     case MAIN_FILL_MODE:
@@ -176,16 +212,19 @@ int Command(int, int control, int event, void*, int, int) {
     case MAIN_SET_HOLD:
         ucTransition[iFrame] = static_cast<unsigned char>((ucTransition[iFrame] & ~HOLD_MASK) |
                                                           (Control_Value(MAIN_HOLD_ENTRY) & HOLD_MASK));
+        History_Record_Frame(In_Frame("Set hold " + std::to_string(ucTransition[iFrame] & HOLD_MASK), iFrame));
         Set_Field_Then_Next(MAIN_HOLD_AUTO_NEXT);
         break;
     case MAIN_SET_FADE:
         ucTransition[iFrame] = static_cast<unsigned char>((ucTransition[iFrame] & HOLD_MASK) |
                                                           ((Control_Value(MAIN_FADE_ENTRY) & 3) << FADE_SHIFT));
+        History_Record_Frame(In_Frame("Set fade " + std::to_string(ucTransition[iFrame] >> FADE_SHIFT), iFrame));
         Set_Field_Then_Next(MAIN_FADE_AUTO_NEXT);
         break;
     case MAIN_SET_PALETTE:
         iPaletteNum = Control_Value(MAIN_PALETTE_ENTRY);
         ucPalette[iFrame] = static_cast<unsigned char>(iPaletteNum & 0xFF);
+        History_Record_Frame(In_Frame("Set palette " + std::to_string(ucPalette[iFrame]), iFrame));
         Set_Field_Then_Next(MAIN_PALETTE_AUTO_NEXT);
         break;
     case MAIN_MACRO_A: Run_Macro(MACRO_A_SLOTS); break;
@@ -208,8 +247,11 @@ void Menu_Select(int, int menuItem, void*, int) {
     case MENU_CLEAR_ALL:
         ucPlayFlag = 0;
         if (ConfirmPopup("WARNING!", "All data will be lost!\n\nClear all frames?")) {
+            // The animation as it was is the snapshot, so MAIN_UNDO right after brings it back.
+            Undo();
             Workspace_Clear();
             Document_Untitled();
+            History_Record("New");
         }
         Show_Display(0);
         break;
@@ -256,6 +298,9 @@ void Menu_Select(int, int menuItem, void*, int) {
         break;
     }
     case MENU_PORT: Choose_Port(); break;
+    case MENU_HISTORY:
+    case MENU_STEP_BACK:
+    case MENU_STEP_FORWARD: History_Menu(menuItem); break;
     default:
         if (!Effects_Menu(menuItem)) View_Menu(menuItem);
         break;

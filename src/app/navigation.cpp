@@ -4,6 +4,7 @@
 
 #include "app/panels.h"
 #include "display/renderer.h"
+#include "document/history.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
@@ -36,11 +37,13 @@ int Frame(int, int control, int event, void*, int, int) {
         ucPlayFlag = 0;
         GetCtrlVal(iPanelMain, MAIN_HOLD, &value);
         ucTransition[iFrame] = static_cast<unsigned char>((ucTransition[iFrame] & ~HOLD_MASK) | (value & HOLD_MASK));
+        History_Record_Frame("Set hold " + std::to_string(value & HOLD_MASK) + " in frame " + std::to_string(iFrame));
         break;
     case MAIN_FADE:
         ucPlayFlag = 0;
         GetCtrlVal(iPanelMain, MAIN_FADE, &value);
         ucTransition[iFrame] = static_cast<unsigned char>((ucTransition[iFrame] & HOLD_MASK) | ((value & 3) << FADE_SHIFT));
+        History_Record_Frame("Set fade " + std::to_string(value & 3) + " in frame " + std::to_string(iFrame));
         break;
     case MAIN_FRAME:
         // Playback goes on from the chosen frame.

@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/effects_panel.h"
+#include "app/history_panel.h"
 #include "app/navigation.h"
 #include "app/open_file.h"
 #include "app/playback.h"
@@ -15,6 +16,7 @@
 #include "display/palette_sheet.h"
 #include "display/renderer.h"
 #include "document/draw.h"
+#include "document/history.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "project/recovery.h"
@@ -54,6 +56,9 @@ void Register_Callbacks() {
     RegisterPanelCallback("Effe_Panel", Effe_Panel);
     RegisterCtrlCallback("Effects_Control", Effects_Control);
     RegisterMenuCallback("Menu_Select", Menu_Select);
+    RegisterPanelCallback("Hist_Panel", Hist_Panel);
+    RegisterCtrlCallback("History_Select", History_Select);
+    pHistoryChanged = History_Panel_Follow;
 }
 
 // The five panels loaded and checked, the animation made empty, the main window and the Welcome
@@ -68,7 +73,8 @@ static int Load_And_Show() {
                           {&iPanelEdit, EDIT},
                           {&iPanelProgram, PROGRAM},
                           {&iPanelPalette, PALETTE},
-                          {&iPanelWelcome, WELCOME}};
+                          {&iPanelWelcome, WELCOME},
+                          {&iPanelHistory, HISTORY}};
     for (const Load& load : loads) {
         *load.handle = LoadPanel(0, UIR_FILE, load.resource);
         if (*load.handle < 0) return -1;
@@ -80,6 +86,7 @@ static int Load_And_Show() {
     Make_Palette();
     Hardware_Select(iPanelMain, MAIN_HARDWARE, EV_COMMIT, nullptr, 0, 0);
     Workspace_Clear();
+    History_Start("Start");
     Settings_Show();
     Restore_Text_Font();
     SetPanelFileDrop(iPanelMain, Project_Dropped);
@@ -104,7 +111,7 @@ int App_Startup(int, char** argv) {
 
 void App_Shutdown() {
     Effects_Discard();
-    for (int* handle : {&iPanelMain, &iPanelEdit, &iPanelProgram, &iPanelPalette, &iPanelWelcome}) {
+    for (int* handle : {&iPanelMain, &iPanelEdit, &iPanelProgram, &iPanelPalette, &iPanelWelcome, &iPanelHistory}) {
         if (*handle > 0) DiscardPanel(*handle);
         *handle = 0;
     }
@@ -157,7 +164,9 @@ int Prog_Panel(int, int event, void*, int, int) {
 
 int Hardware_Select(int, int, int event, void*, int, int) {
     if (event != EV_COMMIT) return 0;
-    if (Hardware_Apply()) Show_Display(0);
+    if (!Hardware_Apply()) return 0;
+    Show_Display(0);
+    History_Record("Hardware type " + std::to_string(iHardwareTyp));
     return 0;
 }
 
@@ -178,9 +187,17 @@ bool Hardware_Apply() {
     return true;
 }
 
-int Module_Count(int, int, int event, void*, int, int) {
+int Module_Count(int, int control, int event, void*, int, int) {
     if (event != EV_COMMIT) return 0;
     ucPlayFlag = 0;
+    Module_Count_Apply();
+    Show_Display(0);
+    // Load applies the count its file names through here too, and records the load as a whole.
+    if (control == MAIN_MODULE_COUNT) History_Record(std::to_string(iModuleCount + 1) + " modules");
+    return 0;
+}
+
+void Module_Count_Apply() {
     int count = 0;
     GetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, &count);
     // The value indexes the eight-entry module tables.
@@ -191,6 +208,4 @@ int Module_Count(int, int, int event, void*, int, int) {
         SetCtrlAttribute(iPanelMain, iProgButton[m], ATTR_VISIBLE, visible);
     }
     Apply_View_Zoom(); // the scroll region's width follows the modules shown
-    Show_Display(0);
-    return 0;
 }

@@ -5,6 +5,7 @@
 #include "display/palette_sheet.h"
 #include "display/renderer.h"
 #include "document/draw.h"
+#include "document/history.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
@@ -34,6 +35,7 @@ int Palette_Select_Color(int, int, int event, void*, int, int) {
 
     iPaletteNum = palette;
     ucPalette[iFrame] = static_cast<unsigned char>(iPaletteNum & 0xFF);
+    History_Record_Frame("Palette " + std::to_string(palette) + " in frame " + std::to_string(iFrame));
     Show_Display(0);
 
     if (GetPanelAttribute(iPanelEdit, ATTR_VISIBLE, &iVisable) < 0) iVisable = 0;

@@ -2,6 +2,7 @@
 #include "document/draw.h"
 
 #include "display/renderer.h"
+#include "document/history.h"
 #include "document/store.h"
 #include "document/stroke.h"
 #include "document/undo.h"
@@ -10,6 +11,7 @@
 #include "wiring/shell_state.h"
 
 #include <cstring>
+#include <string>
 
 unsigned char ucFill = 0;
 int iShapeTool = SHAPE_NONE;
@@ -108,8 +110,19 @@ struct Drag {
     int lastColumn = 0, lastRow = 0;
     int startColumn = 0, startRow = 0;
     unsigned char before[FRAME_BYTES];
+    long long entry = -1; // the history entry the press recorded, which the drag goes on amending
+    int cells = 0;        // cells a pen stroke has drawn so far
 };
 Drag g_drag;
+
+// The history entry's name for what the drag has done so far.
+std::string Drag_Name() {
+    const std::string frame = " in frame " + std::to_string(g_drag.frame);
+    if (g_drag.shape == SHAPE_LINE) return "Line" + frame;
+    if (g_drag.shape == SHAPE_RECTANGLE) return "Rectangle" + frame;
+    if (g_drag.button == EV_RIGHT_CLICK) return "Erase" + frame;
+    return "Stroke (" + std::to_string(g_drag.cells) + (g_drag.cells == 1 ? " LED)" : " LEDs)") + frame;
+}
 
 bool In_Grid(int column, int row) {
     return column >= 0 && row >= 0 && column < Active_Width() && row < 8;
@@ -149,8 +162,11 @@ void Stroke_To(int column, int row) {
         Set_Pixel(c, r, colour);
         Log_Cell(c, r);
         drawn = true;
+        ++g_drag.cells;
     });
-    if (drawn) Show_Display(0);
+    if (!drawn) return;
+    History_Amend_Frame(g_drag.entry, Drag_Name());
+    Show_Display(0);
 }
 
 int Press(int event) {
@@ -161,15 +177,18 @@ int Press(int event) {
         const bool inside = Pointer_Cell(&column, &row);
         if (iShapeTool != SHAPE_NONE) {
             if (!inside) return 0;
-            g_drag = {EV_LEFT_CLICK, iShapeTool, iFrame, column, row, column, row, {}};
+            g_drag = {EV_LEFT_CLICK, iShapeTool, iFrame, column, row, column, row, {}, -1, 0};
             std::memcpy(g_drag.before, ucWorkspace + iFrame * FRAME_BYTES, FRAME_BYTES);
             Draw_Shape(column, row);
+            History_Record_Frame(Drag_Name());
+            g_drag.entry = History_Serial();
             return 0;
         }
         if (!inside) return 0;
         if (ucFill) { // a drag in fill mode fills once, here
             Flood_Fill(ucWorkspace + iFrame * FRAME_BYTES, Active_Width(), column, row, ucPenColor,
                        ucFillInfo);
+            History_Record_Frame("Fill in frame " + std::to_string(iFrame));
             Show_Display(0);
             return 0;
         }
@@ -179,13 +198,16 @@ int Press(int event) {
         if (!Pointer_Cell(&column, &row)) return 0;
         Set_Pixel(column, row, 0);
     }
-    Show_Display(0);
-    Log_Cell(column, row);
     g_drag.button = event;
     g_drag.shape = SHAPE_NONE;
     g_drag.frame = iFrame;
     g_drag.lastColumn = column;
     g_drag.lastRow = row;
+    g_drag.cells = 1;
+    History_Record_Frame(Drag_Name());
+    g_drag.entry = History_Serial();
+    Show_Display(0);
+    Log_Cell(column, row);
     return 0;
 }
 
@@ -206,7 +228,10 @@ int Module_Draw(int, int, int event, void*, int, int) {
     int column = 0, row = 0;
     Pointer_Cell(&column, &row);
     if (g_drag.shape != SHAPE_NONE) {
-        if (column != g_drag.lastColumn || row != g_drag.lastRow || event == EV_MOUSE_RELEASE) Draw_Shape(column, row);
+        if (column != g_drag.lastColumn || row != g_drag.lastRow || event == EV_MOUSE_RELEASE) {
+            Draw_Shape(column, row);
+            History_Amend_Frame(g_drag.entry, Drag_Name());
+        }
     } else if (column != g_drag.lastColumn || row != g_drag.lastRow) {
         Stroke_To(column, row);
     }

@@ -2,7 +2,6 @@
 #include "document/store.h"
 
 #include "display/renderer.h"
-#include "document/undo.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
@@ -56,12 +55,9 @@ void Frame_Clear(int f) {
 }
 
 void Workspace_Clear() {
-    // The snapshot keeps its transition and palette bytes and its frame, and its pixel planes count
-    // as empty from now on: a restore after clearing brings back empty frames with the timing of
-    // the last edit.
+    // The snapshot is left alone: New takes it just before, so a restore brings the animation back.
     const std::size_t bytes = static_cast<std::size_t>(iMaxFrames) * FRAME_BYTES;
     std::memset(ucWorkspace, 0, bytes);
-    Undo_Mark_Empty(iMaxFrames);
     std::memset(ucTransition, 0, static_cast<std::size_t>(iMaxFrames));
     std::memset(ucPalette, static_cast<unsigned char>(iPaletteNum), static_cast<std::size_t>(iMaxFrames));
     iFrame = 0;

@@ -3,12 +3,14 @@
 #include "exchange/editor_exchange.h"
 
 #include "display/renderer.h"
+#include "document/history.h"
 #include "document/store.h"
 #include "document/undo.h"
 #include "exchange/module_image.h"
 #include "exchange/picture_import.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
+#include "project/recovery.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
@@ -82,6 +84,7 @@ void Import_Picture() {
     if (ConfirmPopup("WARNING!", "All data will be lost!\n\nImport the picture?")) {
         Undo();
         Import_Replace(animation, iPaletteNum);
+        History_Record("Import " + Path_File_Name(path));
         // What the import left out goes into the Log, as characters without a glyph do.
         const std::string name = path;
         const std::size_t slash = name.find_last_of('/');

@@ -3,6 +3,7 @@
 #include "project/project_file.h"
 
 #include "display/renderer.h"
+#include "document/history.h"
 #include "document/store.h"
 #include "document/undo.h"
 #include "platform/ui/ui.h"
@@ -327,9 +328,10 @@ int Load_Path(const char* path) {
             // zeroed. The display is drawn once, at the end.
             const int cleared = iMaxFrames;
             const int shown = iModuleCount;
+            // The animation as it was is the snapshot, so MAIN_UNDO right after the load brings it back.
+            Undo();
             iPaletteNum = 0;
             iFrame = 0;
-            Undo_Mark_Empty(cleared);
             ResetTextBox(iPanelEdit, EDIT_LOG, "New\n");
             SetCtrlVal(iPanelMain, MAIN_HARDWARE, version - 1);
             Hardware_Apply();
@@ -382,7 +384,10 @@ int Load_Path(const char* path) {
     // after the animation was cleared; hidden, they keep it until shown again.
     Show_Empty_Modules(dropped.first, dropped.second);
     // A file taken in part is what is open now, but what memory holds is not what it holds.
-    if (outcome != 0) Document_File(path, open);
+    if (outcome != 0) {
+        Document_File(path, open);
+        History_Record("Load " + Path_File_Name(path));
+    }
     return outcome == 1 ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 #include "text/text_writer.h"
 
 #include "display/renderer.h"
+#include "document/history.h"
 #include "document/shift.h"
 #include "document/store.h"
 #include "document/undo.h"
@@ -160,6 +161,7 @@ int Write_Text(int, int control, int event, void*, int, int) {
     if (!scroll && control != MAIN_WRITE_TEXT) return 0;
 
     Undo(); // one snapshot for the whole text
+    const int startFrame = iFrame;
     if (!scroll) Frame_Insert(1);
 
     // The control holds UTF-8; four bytes per character are enough for a full text buffer.
@@ -189,6 +191,8 @@ int Write_Text(int, int control, int event, void*, int, int) {
         Show_Display(0); // the text grows on the screen character by character
     }
     if (length == 0) Show_Display(0); // the inserted empty frame must show too
+    // One entry for the whole text, however many frames it made.
+    History_Record(std::string(scroll ? "Scroll text from frame " : "Write text in frame ") + std::to_string(startFrame));
     // Nothing typed vanishes without a word: the Log names what could not be drawn.
     for (const std::string& character : Missing_Glyphs(typed)) {
         const std::string line = Missing_Glyph_Message(character) + "\n";

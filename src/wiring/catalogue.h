@@ -9,6 +9,7 @@ constexpr int PROGRAM = 4;
 constexpr int PALETTE = 3;
 constexpr int WELCOME = 5;
 constexpr int EFFECTS = 16; // Frame > Effects…, loaded when first opened
+constexpr int HISTORY = 29; // the edit history's panel
 
 // Main panel: modules and programming.
 constexpr int MAIN_MODULE_0 = 9;
@@ -127,6 +128,8 @@ constexpr int PROGRAM_PORT = 11;   // label: the port the run uses and how it wa
 constexpr int WELCOME_CLOSE = 5;
 constexpr int WELCOME_RECOVER = 6;      // "Recover unsaved animation", shown while one is offered
 constexpr int WELCOME_RECOVER_INFO = 7; // the offered animation's time and frame count
+constexpr int HISTORY_LIST = 2;  // list box: the entries, newest first
+constexpr int HISTORY_REACH = 3; // label: how far back the list reaches
 
 // Menu bar of the Main panel. Items without an action are separators or menu titles.
 constexpr int MENU_CLEAR_ALL = 3;
@@ -191,3 +194,9 @@ constexpr int EFFECTS_RANGE_COUNT = 13; // "N frames" from the current one, for 
 constexpr int EFFECTS_REVERSE = 14;
 constexpr int EFFECTS_PING_PONG = 15;
 constexpr int EFFECTS_TIMER = 20; // the preview's ticks
+
+// Edit menu items of the edit history.
+constexpr int MENU_SEPARATOR_HISTORY = 293;
+constexpr int MENU_HISTORY = 290;      // Edit > History…: shows the History panel
+constexpr int MENU_STEP_BACK = 291;    // the entry before the marker
+constexpr int MENU_STEP_FORWARD = 292; // the entry after it

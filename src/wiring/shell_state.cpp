@@ -2,12 +2,14 @@
 #include "wiring/shell_state.h"
 
 #include "wiring/catalogue.h"
+#include "wiring/shell_calls.h"
 
 int iPanelMain;
 int iPanelEdit;
 int iPanelProgram;
 int iPanelPalette;
 int iPanelWelcome;
+int iPanelHistory;
 
 const int iModule[8] = {MAIN_MODULE_0, MAIN_MODULE_1, MAIN_MODULE_2, MAIN_MODULE_3,
                         MAIN_MODULE_4, MAIN_MODULE_5, MAIN_MODULE_6, MAIN_MODULE_7};
@@ -18,3 +20,5 @@ const int iColor[8] = {MAIN_COLOR_0, MAIN_COLOR_1, MAIN_COLOR_2, MAIN_COLOR_3,
 
 int iHardwareTyp = 0;
 int iZoom = 1;
+
+void (*pHistoryChanged)() = nullptr;

@@ -8,6 +8,7 @@ extern int iPanelEdit;
 extern int iPanelProgram;
 extern int iPanelPalette;
 extern int iPanelWelcome;
+extern int iPanelHistory;
 
 // Control ids by module number (iModule, iProgButton) and by pen colour (iColor).
 extern const int iModule[8];

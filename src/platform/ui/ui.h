@@ -139,6 +139,16 @@ int GetCtrlVal(int panel, int control, int* value);
 int GetCtrlVal(int panel, int control, char* text, std::size_t capacity);
 int ResetTextBox(int panel, int control, const char* text);
 
+// ---- List boxes ------------------------------------------------------------------------------------
+// A "listbox" control holds rows of text, each row's columns separated by '\t'. A click on a row
+// commits it, with the row's index as eventData1. Its value (SetCtrlVal / GetCtrlVal with an int)
+// is the current row, shown selected: -1 for none.
+int InsertListItem(int panel, int control, int index, const char* text); // index -1 (or past the end): last
+int ReplaceListItem(int panel, int control, int index, const char* text);
+int DeleteListItem(int panel, int control, int index, int count); // count -1: to the end
+int GetNumListItems(int panel, int control, int* count);
+int GetListItemText(int panel, int control, int index, char* text, std::size_t capacity);
+
 // Screen position of the last mouse event the run-time saw, and its buttons (1 = held).
 // Any pointer may be null. The panel is the one under that event, or 0.
 int GetGlobalMouseState(int* panel, int* x, int* y, int* leftButton, int* rightButton, int* keys);

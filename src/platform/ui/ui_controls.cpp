@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,14 @@ void SetRange(Control& c, int lo, int hi) {
 
 int SetIntValue(Control& c, int value) {
     switch (c.kind) {
+    case Kind::ListBox: {
+        auto* list = static_cast<QTreeWidget*>(c.input);
+        QSignalBlocker block(list);
+        QTreeWidgetItem* item = value >= 0 ? list->topLevelItem(value) : nullptr;
+        list->setCurrentItem(item);
+        if (item) list->scrollToItem(item);
+        return UI_OK;
+    }
     case Kind::Numeric:
     case Kind::Slider:
     case Kind::Progress:
@@ -116,6 +125,11 @@ int SetIntValue(Control& c, int value) {
 
 int GetIntValue(const Control& c, int* value) {
     switch (c.kind) {
+    case Kind::ListBox: {
+        auto* list = static_cast<QTreeWidget*>(c.input);
+        if (value) *value = list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1;
+        return UI_OK;
+    }
     case Kind::Numeric:
     case Kind::Slider:
     case Kind::Progress:
@@ -450,5 +464,83 @@ int GetCtrlAttribute(int panel, int control, int attribute, char* text, std::siz
     if (status != UI_OK) return status;
     if (attribute != ATTR_LABEL_TEXT || c->kind == Kind::Timer || c->kind == Kind::Canvas) return UI_ERR_ATTRIBUTE;
     CopyOut(LabelText(*c), text, capacity);
+    return UI_OK;
+}
+
+namespace {
+
+QTreeWidget* List_Of(int panel, int control, int& status) {
+    Control* c = nullptr;
+    status = Lookup(panel, control, c);
+    if (status != UI_OK) return nullptr;
+    if (c->kind != Kind::ListBox) {
+        status = UI_ERR_ATTRIBUTE;
+        return nullptr;
+    }
+    return static_cast<QTreeWidget*>(c->input);
+}
+
+void Set_Row_Text(QTreeWidgetItem* item, const char* text) {
+    const QStringList columns = QString::fromUtf8(text ? text : "").split(QLatin1Char('\t'));
+    for (int i = 0; i < columns.size(); ++i) item->setText(i, columns[i]);
+}
+
+} // namespace
+
+int InsertListItem(int panel, int control, int index, const char* text) {
+    int status = UI_OK;
+    QTreeWidget* list = List_Of(panel, control, status);
+    if (!list) return status;
+    auto* item = new QTreeWidgetItem();
+    Set_Row_Text(item, text);
+    const int count = list->topLevelItemCount();
+    QSignalBlocker block(list);
+    list->insertTopLevelItem(index < 0 || index > count ? count : index, item);
+    return UI_OK;
+}
+
+int ReplaceListItem(int panel, int control, int index, const char* text) {
+    int status = UI_OK;
+    QTreeWidget* list = List_Of(panel, control, status);
+    if (!list) return status;
+    QTreeWidgetItem* item = list->topLevelItem(index);
+    if (!item) return UI_ERR_ATTRIBUTE;
+    Set_Row_Text(item, text);
+    return UI_OK;
+}
+
+int DeleteListItem(int panel, int control, int index, int count) {
+    int status = UI_OK;
+    QTreeWidget* list = List_Of(panel, control, status);
+    if (!list) return status;
+    const int rows = list->topLevelItemCount();
+    if (index < 0 || index > rows) return UI_ERR_ATTRIBUTE;
+    if (count < 0 || index + count > rows) count = rows - index;
+    QSignalBlocker block(list);
+    if (index == 0 && count == rows) {
+        list->clear();
+        return UI_OK;
+    }
+    for (int i = index + count - 1; i >= index; --i) delete list->takeTopLevelItem(i);
+    return UI_OK;
+}
+
+int GetNumListItems(int panel, int control, int* count) {
+    int status = UI_OK;
+    QTreeWidget* list = List_Of(panel, control, status);
+    if (!list) return status;
+    if (count) *count = list->topLevelItemCount();
+    return UI_OK;
+}
+
+int GetListItemText(int panel, int control, int index, char* text, std::size_t capacity) {
+    int status = UI_OK;
+    QTreeWidget* list = List_Of(panel, control, status);
+    if (!list) return status;
+    QTreeWidgetItem* item = list->topLevelItem(index);
+    if (!item) return UI_ERR_ATTRIBUTE;
+    QStringList columns;
+    for (int i = 0; i < list->columnCount(); ++i) columns << item->text(i);
+    CopyOut(columns.join(QLatin1Char('\t')), text, capacity);
     return UI_OK;
 }

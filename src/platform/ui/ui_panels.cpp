@@ -37,6 +37,8 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QHeaderView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -173,6 +175,7 @@ Kind KindOf(const QString& s, bool& ok) {
         {"ring", Kind::Ring},       {"slider", Kind::Slider},     {"toggle", Kind::Toggle},
         {"string", Kind::String},   {"button", Kind::Button},     {"textbox", Kind::TextBox},
         {"progress", Kind::Progress}, {"label", Kind::Label},     {"group", Kind::Group},
+        {"listbox", Kind::ListBox},
     };
     auto it = kinds.find(s);
     ok = it != kinds.end();
@@ -246,6 +249,7 @@ bool DescribeControl(const QJsonObject& o, const QDir& resourceDir, std::unique_
     case Kind::Button:
     case Kind::Label:
     case Kind::Group:
+    case Kind::ListBox:
         break;
     case Kind::Timer:
         return false;
@@ -435,6 +439,37 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
     case Kind::Group: {
         auto* group = new QGroupBox(labelText, client);
         c->box = c->input = group;
+        break;
+    }
+    case Kind::ListBox: {
+        makeBox();
+        auto* list = new QTreeWidget(c->box);
+        list->setRootIsDecorated(false);
+        list->setUniformRowHeights(true);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setAllColumnsShowFocus(true);
+        QStringList titles;
+        std::vector<int> widths;
+        for (const QJsonValue& column : o.value(QLatin1String("columns")).toArray()) {
+            titles << StrOf(column.toObject(), "title");
+            widths.push_back(IntOf(column.toObject(), "width", -1));
+        }
+        if (titles.isEmpty()) {
+            list->setColumnCount(1);
+            list->setHeaderHidden(true);
+        } else {
+            list->setHeaderLabels(titles);
+            for (std::size_t i = 0; i < widths.size(); ++i)
+                if (widths[i] > 0) list->setColumnWidth(static_cast<int>(i), widths[i]);
+            list->header()->setStretchLastSection(true);
+        }
+        // A click commits the row (eventData1); moving through the rows with the keys does not,
+        // nor does a double click commit twice.
+        QObject::connect(list, &QTreeWidget::itemClicked, list, [h, id, list](QTreeWidgetItem* item, int) {
+            const int row = list->indexOfTopLevelItem(item);
+            if (row >= 0) DispatchCtrl(h, id, EV_COMMIT, row, 0);
+        });
+        c->input = list;
         break;
     }
     case Kind::Timer:

@@ -44,6 +44,7 @@ enum class Kind : unsigned char {
     Progress,
     Label,
     Group,
+    ListBox,
     Timer,
 };
 
