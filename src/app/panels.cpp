@@ -61,6 +61,17 @@ void Register_Callbacks() {
     pHistoryChanged = History_Panel_Follow;
 }
 
+namespace {
+
+// After every user event: a change of the store that no action recorded still gets its entry, then
+// the title and the recovery file follow what is shown.
+void After_User_Event() {
+    History_Catch_Up();
+    Unsaved_Check();
+}
+
+} // namespace
+
 // The five panels loaded and checked, the animation made empty, the main window and the Welcome
 // panel shown. -1 when a panel cannot be loaded.
 static int Load_And_Show() {
@@ -92,7 +103,7 @@ static int Load_And_Show() {
     SetPanelFileDrop(iPanelMain, Project_Dropped);
     // The title follows what is open from here on, checked after every user event.
     Document_Untitled();
-    SetAfterEventHook(Unsaved_Check);
+    SetAfterEventHook(After_User_Event);
     DisplayPanel(iPanelMain);
     DisplayPanel(iPanelWelcome);
     return 0;
