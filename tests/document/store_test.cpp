@@ -119,7 +119,7 @@ TEST(DocumentStoreTest, FrameClearEmptiesOneFrameWithTheCurrentPalette) {
     }
 }
 
-TEST(DocumentStoreTest, WorkspaceClearEmptiesOnlyFramesInUseAndTheSnapshotPixels) {
+TEST(DocumentStoreTest, WorkspaceClearEmptiesOnlyFramesInUseAndLeavesTheSnapshot) {
     frames::Stamp_Store();
     for (int f = 0; f < STORE_FRAMES; ++f) {
         frames::Put_Snapshot(f, Pattern(10000 + f));
@@ -140,10 +140,8 @@ TEST(DocumentStoreTest, WorkspaceClearEmptiesOnlyFramesInUseAndTheSnapshotPixels
         const Content stamped = Pattern(f), snap = Pattern(10000 + f);
         if (f < iMaxFrames) {
             ASSERT_TRUE(frames::Same(frames::Store(f), frames::Empty(3)));
-            Content snapKept; // pixels cleared, transition and palette kept
-            snapKept.tr = snap.tr;
-            snapKept.pal = snap.pal;
-            ASSERT_TRUE(frames::Same(frames::Snapshot(f), snapKept));
+            // New takes the snapshot just before clearing, so clearing keeps it whole.
+            ASSERT_TRUE(frames::Same(frames::Snapshot(f), snap));
         } else {
             ASSERT_TRUE(frames::Same(frames::Store(f), stamped));
             ASSERT_TRUE(frames::Same(frames::Snapshot(f), snap));
@@ -156,18 +154,13 @@ TEST(DocumentStoreTest, WorkspaceClearEmptiesOnlyFramesInUseAndTheSnapshotPixels
     EXPECT_EQ(ucPenColor, 6);
 }
 
-TEST(DocumentStoreTest, RestoreAfterClearingGivesEmptyFramesWithTheOldTiming) {
+TEST(DocumentStoreTest, RestoreAfterSnapshotAndClearingGivesTheAnimationBackWhole) {
     for (int f = 0; f < 4; ++f)
         frames::Put(f, Pattern(f));
     iFrame = 2;
-    Undo();
+    Undo(); // as New takes it
     Workspace_Clear();
     Undo_Restore();
     EXPECT_EQ(iFrame, 2);
-    for (int f = 0; f < 4; ++f) {
-        Content expected;
-        expected.tr = Pattern(f).tr;
-        expected.pal = Pattern(f).pal;
-        EXPECT_TRUE(frames::Same(frames::Store(f), expected)) << "frame " << f;
-    }
+    for (int f = 0; f < 4; ++f) EXPECT_TRUE(frames::Same(frames::Store(f), Pattern(f))) << "frame " << f;
 }

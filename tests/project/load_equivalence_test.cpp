@@ -29,11 +29,12 @@ void Reference_Load(const std::string& path) {
     if (version == 0) {
         MessagePopup("ERROR LOADING FILE!", "Wrong format!");
     } else {
+        // The animation it replaces becomes the snapshot, so that Undo brings it back.
+        Undo();
         iPaletteNum = 0;
-        // The clearing of the whole animation: frames, transitions, palettes and the snapshot's pixels.
+        // The clearing of the whole animation: frames, transitions and palettes.
         const std::size_t bytes = static_cast<std::size_t>(iMaxFrames) * FRAME_BYTES;
         std::memset(ucWorkspace, 0, bytes);
-        std::memset(ucUndoWorkspace, 0, bytes);
         std::memset(ucTransition, 0, static_cast<std::size_t>(iMaxFrames));
         std::memset(ucPalette, iPaletteNum, static_cast<std::size_t>(iMaxFrames));
         iFrame = 0;

@@ -646,21 +646,19 @@ TEST_F(ProjectTest, FramesCopiedBeforeLoadingPasteIntoTheLoadedAnimation) {
     }
 }
 
-TEST_F(ProjectTest, UndoRightAfterLoadingGivesEmptyFramesWithTheSnapshotsBytes) {
+TEST_F(ProjectTest, UndoRightAfterLoadingGivesTheAnimationBackWhole) {
     ASSERT_NO_FATAL_FAILURE(Configure(1, 1));
     frames::Stamp_Store(0);
     const std::string path = SaveAs("anim.qob");
     frames::Stamp_Store(700);
     ASSERT_NO_FATAL_FAILURE(GoTo(7));
-    Click(MAIN_CLEAR_FRAME); // takes the snapshot of the stamped animation
-    Open(path);
+    Click(MAIN_CLEAR_FRAME);
+    std::vector<frames::Content> before;
+    for (int f = 0; f < FRAMES_TYPE_1; ++f) before.push_back(frames::Store(f));
+    Open(path); // takes the snapshot of the animation it replaces
     Click(MAIN_UNDO);
-    for (int f = 0; f < FRAMES_TYPE_1; ++f) {
-        frames::Content expected;
-        expected.tr = frames::Pattern(700 + f).tr;
-        expected.pal = frames::Pattern(700 + f).pal;
-        ASSERT_TRUE(frames::Same(frames::Store(f), expected)) << "frame " << f;
-    }
+    for (int f = 0; f < FRAMES_TYPE_1; ++f)
+        ASSERT_TRUE(frames::Same(frames::Store(f), before[static_cast<std::size_t>(f)])) << "frame " << f;
     EXPECT_EQ(iFrame, 7);
 }
 

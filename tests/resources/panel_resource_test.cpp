@@ -212,15 +212,16 @@ TEST(PanelResource, NamesThePalettePictureBesideIt) {
     EXPECT_EQ(picture.size(), QSize(256, 512));
 }
 
-TEST(PanelResource, HasTheFivePanelsWithTheirCallbacks) {
+TEST(PanelResource, HasEveryPanelWithItsCallback) {
     struct Row {
         int resource;
         const char* callback;
     };
     const Row rows[] = {{MAIN, "Main_Panel"}, {EDIT, "Edit_Panel"}, {PROGRAM, "Prog_Panel"},
-                        {PALETTE, "Pale_Panel"}, {WELCOME, "Welc_Panel"}, {EFFECTS, "Effe_Panel"}};
-    // The five the editor starts with, and the Effects panel it makes when first asked for.
-    ASSERT_EQ(Resource()["panels"].toArray().size(), 6);
+                        {PALETTE, "Pale_Panel"}, {WELCOME, "Welc_Panel"}, {EFFECTS, "Effe_Panel"},
+                        {HISTORY, "Hist_Panel"}};
+    // The five the editor starts with, and the Effects and History panels it makes when first asked for.
+    ASSERT_EQ(Resource()["panels"].toArray().size(), 7);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.resource);
         const auto panel = Panel(row.resource);
@@ -452,7 +453,8 @@ TEST(PanelMenu, ItemIdsThreeToTwentyThreeOnce) {
     const std::set<int> added = {MENU_FAST_TRANSFER,   MENU_PORT,           MENU_EXPORT_GIF,     MENU_SEPARATOR_EXCHANGE,
                                  MENU_IMPORT_PICTURE,  MENU_EXPORT_MODULE_IMAGE, MENU_VIEW_TITLE,
                                  MENU_ZOOM_IN,         MENU_ZOOM_OUT,       MENU_ZOOM_100,
-                                 MENU_SEPARATOR_VIEW,  MENU_ONION_SKIN,
+                                 MENU_SEPARATOR_VIEW,  MENU_ONION_SKIN,     MENU_SEPARATOR_HISTORY,
+                                 MENU_HISTORY,         MENU_STEP_BACK,      MENU_STEP_FORWARD,
                                  MENU_SEPARATOR_EFFECTS, MENU_EFFECTS, MENU_REVERSE_FRAMES, MENU_PING_PONG,
                                  MENU_TEXT_FONT};
     for (int id : ids) {
