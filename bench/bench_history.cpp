@@ -107,6 +107,19 @@ void BM_RecordInsertAtZero(benchmark::State& state) {
     }
 }
 
+// The heaviest record: every frame new (a load of another file), and the oldest entries going.
+void BM_RecordLoad(benchmark::State& state) {
+    Largest(5);
+    unsigned seed = 50;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Fill_Random(seed++);
+        state.ResumeTiming();
+        History_Record("Load");
+    }
+    state.counters["dropped"] = static_cast<double>(History_Dropped());
+}
+
 void BM_MemcpyInsertBytes(benchmark::State& state) {
     std::vector<unsigned char> from(STORE_RECORDS, 0x5A), to(STORE_RECORDS, 0);
     for (auto _ : state) {
@@ -200,10 +213,11 @@ void BM_MemoryPastes(benchmark::State& state) {
     });
 }
 
-// The worst: every entry a whole new animation (a load of another file). The budget lets the
-// oldest go.
+// The worst: every entry a whole new animation (a load of another file), here 200 of them, enough
+// to fill the budget. The oldest go.
 void BM_MemoryLoads(benchmark::State& state) {
     Memory_Of(state, [](int i) {
+        if (i >= 200) return;
         Fill_Random(1000 + static_cast<unsigned>(i));
         History_Record("Load");
     });
@@ -222,10 +236,12 @@ BENCHMARK(BM_RecordStroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyStrokeFrame);
 BENCHMARK(BM_RecordInsertAtZero)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyInsertBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordLoad)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepBack)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 RATIO_PAIR(BM_RecordStroke, BM_MemcpyStrokeFrame);
 RATIO_PAIR(BM_RecordInsertAtZero, BM_MemcpyInsertBytes);
+RATIO_FIXED(BM_RecordLoad, "the 20 ms budget", [] { return 0.020; });
 RATIO_FIXED(BM_StepBack, "the 20 ms budget", [] { return 0.020; });
 
 int main(int argc, char** argv) {

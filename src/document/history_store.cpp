@@ -5,6 +5,7 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -24,6 +25,8 @@ History_Store::History_Store(int frames, std::size_t budget, int maxEntries)
     : frames_(frames), budget_(budget), maxEntries_(maxEntries < 1 ? 1 : maxEntries) {
     head_.reserve(static_cast<std::size_t>(frames));
     next_.reserve(static_cast<std::size_t>(frames));
+    // Room for as many frames as the budget holds, so that no record waits for the table to grow.
+    frameByHash_.reserve(std::min<std::size_t>(budget / FRAME_COST, std::size_t(1) << 20));
 }
 
 void History_Store::Cut_Blocks(const std::uint32_t* ids, int count, std::vector<int>& lengths) {
