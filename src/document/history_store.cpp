@@ -149,21 +149,49 @@ History_Entry History_Store::make_entry(const History_View& view, const History_
     else
         ids.assign(static_cast<std::size_t>(frames_), 0);
     const bool known = head_.size() == static_cast<std::size_t>(frames_);
-    for (int f = first; f < first + count; ++f)
-        if (!known || !frame_equals(ids[static_cast<std::size_t>(f)], view, f))
-            ids[static_cast<std::size_t>(f)] = intern_frame(view, f);
+    // Whether every frame that changed keeps the cut decision of the id it replaces: then the cuts
+    // fall where the marker's entry has them, and only the blocks with a changed frame are new.
+    bool sameCuts = known && !whole && !entries_.empty();
+    changed_.clear();
+    for (int f = first; f < first + count; ++f) {
+        const std::size_t at = static_cast<std::size_t>(f);
+        if (known && frame_equals(ids[at], view, f)) continue;
+        const std::uint32_t id = intern_frame(view, f);
+        if (known && Cut_After(id) != Cut_After(ids[at])) sameCuts = false;
+        ids[at] = id;
+        changed_.push_back(f);
+    }
 
     History_Entry e;
     e.name = std::move(name);
     e.frame = frame;
     e.time = time;
     e.scalars = scalars;
-    Cut_Blocks(ids.data(), frames_, cuts_);
-    e.blocks.reserve(cuts_.size());
-    int at = 0;
-    for (int length : cuts_) {
-        e.blocks.push_back(intern_block(ids.data() + at, length));
-        at += length;
+    if (sameCuts) {
+        e.blocks = entries_[static_cast<std::size_t>(marker_)].blocks;
+        int at = 0;
+        std::size_t next = 0; // changed_ is in ascending order
+        for (std::uint32_t& b : e.blocks) {
+            const int length = static_cast<int>(blocks_[b].ids.size());
+            bool touched = false;
+            while (next < changed_.size() && changed_[next] < at + length) {
+                touched = true;
+                ++next;
+            }
+            if (touched)
+                b = intern_block(ids.data() + at, length);
+            else
+                ++blocks_[b].refs;
+            at += length;
+        }
+    } else {
+        Cut_Blocks(ids.data(), frames_, cuts_);
+        e.blocks.reserve(cuts_.size());
+        int at = 0;
+        for (int length : cuts_) {
+            e.blocks.push_back(intern_block(ids.data() + at, length));
+            at += length;
+        }
     }
     bytes_ += ENTRY_COST + e.blocks.capacity() * sizeof(std::uint32_t) + e.name.capacity();
 
@@ -199,6 +227,7 @@ void History_Store::reset(const History_View& view, const History_Scalars& scala
     entries_.clear();
     head_.clear();
     marker_ = -1;
+    dropped_ = 0;
     record(view, scalars, std::move(name), frame, time);
 }
 

@@ -52,7 +52,7 @@ class History_Store {
     History_Store(const History_Store&) = delete;
     History_Store& operator=(const History_Store&) = delete;
 
-    // Drops every entry and starts again with one for the state in view.
+    // Drops every entry and starts again with one for the state in view (nothing counts as dropped).
     void reset(const History_View& view, const History_Scalars& scalars, std::string name, int frame, long long time);
     // Appends an entry for the state in view and moves the marker to it. The state may differ from
     // the one at the marker only in frames first .. first + count - 1 (count -1: anywhere). The
@@ -138,4 +138,5 @@ class History_Store {
     std::vector<std::uint32_t> next_;
     std::vector<int> cuts_;
     std::vector<std::uint32_t> made_; // frames the record under way added to the pool
+    std::vector<int> changed_;        // frames the record under way found changed, ascending
 };

@@ -244,3 +244,31 @@ TEST(HistoryStore, TheBudgetLetsTheOldestGoButNeverTheMarker) {
     EXPECT_EQ(one.size(), 1);
     EXPECT_EQ(one.frames_held(), static_cast<std::size_t>(FRAMES));
 }
+
+TEST(HistoryStore, AHintedRecordCutsAsAWholeRecordWould) {
+    // Two histories of the same edits, one told which frame changed and one comparing everything:
+    // the same blocks for every entry, and the same states.
+    History_Store hinted(FRAMES, BIG, 100000), whole(FRAMES, BIG, 100000);
+    Arrays a;
+    Randomise(a, 21);
+    hinted.reset(a.view(), {}, "Start", 0, 0);
+    whole.reset(a.view(), {}, "Start", 0, 0);
+    std::mt19937 random(5);
+    std::vector<Arrays> states{a};
+    for (int i = 0; i < 400; ++i) {
+        const int f = static_cast<int>(random() % FRAMES);
+        a.ws[static_cast<std::size_t>(f) * PIXELS + random() % PIXELS] = static_cast<unsigned char>(random());
+        if (i % 3 == 0) a.tr[static_cast<std::size_t>(f)] = static_cast<unsigned char>(random());
+        hinted.record(a.view(), {}, "edit", f, i, f, 1);
+        whole.record(a.view(), {}, "edit", f, i);
+        states.push_back(a);
+        ASSERT_EQ(hinted.entry(i + 1).blocks.size(), whole.entry(i + 1).blocks.size()) << "entry " << i + 1;
+    }
+    EXPECT_EQ(hinted.bytes(), whole.bytes());
+    EXPECT_EQ(hinted.blocks_held(), whole.blocks_held());
+    Arrays shown = a;
+    for (int i : {0, 200, 399, 17, 400}) {
+        hinted.go(i, shown.view());
+        ASSERT_TRUE(shown == states[static_cast<std::size_t>(i)]) << "entry " << i;
+    }
+}
