@@ -34,7 +34,8 @@ void Settle(benchmark::State& state) {
 
 void Fill_Random(unsigned seed) {
     std::mt19937 random(seed);
-    for (auto& b : ucWorkspace) b = static_cast<unsigned char>(random());
+    for (auto& b : ucWorkspace)
+        b = static_cast<unsigned char>(random());
     for (int f = 0; f < STORE_FRAMES; ++f) {
         ucTransition[f] = static_cast<unsigned char>(1 + random() % 61);
         ucPalette[f] = static_cast<unsigned char>(random() % 64);
@@ -162,7 +163,8 @@ template <typename Action> void Memory_Of(benchmark::State& state, Action action
         Largest(4);
         const long resident = Resident_Bytes();
         const long counted = History_Bytes();
-        for (int i = 0; i < 1000; ++i) action(i);
+        for (int i = 0; i < 1000; ++i)
+            action(i);
         state.counters["history_MB"] = static_cast<double>(History_Bytes() - counted) / (1 << 20);
         state.counters["resident_MB"] = static_cast<double>(Resident_Bytes() - resident) / (1 << 20);
         state.counters["entries"] = History_Count();

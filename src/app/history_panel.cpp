@@ -57,7 +57,8 @@ void Show_Reach() {
 void Rebuild() {
     DeleteListItem(iPanelHistory, HISTORY_LIST, 0, -1);
     const int count = History_Count(), marker = History_Marker();
-    for (int i = count - 1; i >= 0; --i) InsertListItem(iPanelHistory, HISTORY_LIST, -1, Row_Of(i, i == marker).c_str());
+    for (int i = count - 1; i >= 0; --i)
+        InsertListItem(iPanelHistory, HISTORY_LIST, -1, Row_Of(i, i == marker).c_str());
     g_shown = {true, Serial_Of(0), Serial_Of(count - 1), count - 1 - marker};
 }
 
@@ -65,7 +66,8 @@ void Follow() {
     const int count = History_Count();
     if (count == 0) return;
     const long long first = Serial_Of(0), last = Serial_Of(count - 1);
-    const bool overlaps = g_shown.valid && first <= g_shown.last + 1 && last >= g_shown.last && first >= g_shown.first;
+    const bool overlaps =
+        g_shown.valid && first <= g_shown.last + 1 && last >= g_shown.last && first >= g_shown.first;
     if (!overlaps || (last - g_shown.last) + (first - g_shown.first) > MAX_ROW_EDITS) {
         Rebuild();
     } else {
@@ -76,7 +78,8 @@ void Follow() {
         if (gone > 0) DeleteListItem(iPanelHistory, HISTORY_LIST, rows - gone, gone);
         rows -= gone;
         const int added = static_cast<int>(last - g_shown.last);
-        for (int k = 0; k < added; ++k) InsertListItem(iPanelHistory, HISTORY_LIST, 0, "");
+        for (int k = 0; k < added; ++k)
+            InsertListItem(iPanelHistory, HISTORY_LIST, 0, "");
         if (g_shown.markerRow >= 0) g_shown.markerRow += added;
         if (g_shown.markerRow >= rows + added) g_shown.markerRow = -1;
         for (int k = 0; k <= added && k < count; ++k) {
@@ -86,8 +89,10 @@ void Follow() {
         // The marker's old row loses it, the new one gains it.
         const int markerRow = count - 1 - History_Marker();
         if (g_shown.markerRow >= 0 && g_shown.markerRow != markerRow && g_shown.markerRow > added)
-            ReplaceListItem(iPanelHistory, HISTORY_LIST, g_shown.markerRow, Row_Of(count - 1 - g_shown.markerRow, false).c_str());
-        if (markerRow > added) ReplaceListItem(iPanelHistory, HISTORY_LIST, markerRow, Row_Of(History_Marker(), true).c_str());
+            ReplaceListItem(iPanelHistory, HISTORY_LIST, g_shown.markerRow,
+                            Row_Of(count - 1 - g_shown.markerRow, false).c_str());
+        if (markerRow > added)
+            ReplaceListItem(iPanelHistory, HISTORY_LIST, markerRow, Row_Of(History_Marker(), true).c_str());
         g_shown = {true, first, last, markerRow};
     }
     SetCtrlVal(iPanelHistory, HISTORY_LIST, g_shown.markerRow);
@@ -97,7 +102,8 @@ void Follow() {
 } // namespace
 
 std::string History_Row_Text(const std::string& name, int frame, long long timeMs, bool marked) {
-    return std::string(marked ? "\u25B6 " : "  ") + name + "\t" + std::to_string(frame) + "\t" + Clock_Text(timeMs);
+    return std::string(marked ? "\u25B6 " : "  ") + name + "\t" + std::to_string(frame) + "\t" +
+           Clock_Text(timeMs);
 }
 
 std::string History_Reach_Text(int entries, long long dropped, long long oldestTimeMs) {
@@ -144,6 +150,7 @@ void History_Menu(int menuItem) {
         ucPlayFlag = 0;
         History_Step(+1);
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -18,7 +18,8 @@ namespace {
 
 History_Store& Store() {
     // Made on first use, so that a program that never records pays nothing for it.
-    static History_Store store(STORE_FRAMES, static_cast<std::size_t>(HISTORY_BUDGET_BYTES), HISTORY_MAX_ENTRIES);
+    static History_Store store(STORE_FRAMES, static_cast<std::size_t>(HISTORY_BUDGET_BYTES),
+                               HISTORY_MAX_ENTRIES);
     return store;
 }
 
@@ -65,7 +66,8 @@ void History_Record_Frame(const std::string& name) {
 void History_Amend_Frame(long long serial, const std::string& name) {
     if (!g_started) return;
     History_Store& store = Store();
-    const bool same = !store.empty() && store.marker() == store.size() - 1 && store.entry(store.marker()).serial == serial;
+    const bool same =
+        !store.empty() && store.marker() == store.size() - 1 && store.entry(store.marker()).serial == serial;
     if (same)
         store.amend(View(), Scalars(), name, iFrame, Now_Ms(), iFrame, 1);
     else
@@ -114,11 +116,27 @@ void History_Step(int delta) {
     History_Go(Store().marker() + delta);
 }
 
-int History_Count() { return Store().size(); }
-int History_Marker() { return Store().marker(); }
-const std::string& History_Name(int index) { return Store().entry(index).name; }
-int History_Frame(int index) { return Store().entry(index).frame; }
-long long History_Time(int index) { return Store().entry(index).time; }
-long long History_Serial_Of(int index) { return Store().entry(index).serial; }
-long long History_Dropped() { return Store().dropped(); }
-long History_Bytes() { return static_cast<long>(Store().bytes()); }
+int History_Count() {
+    return Store().size();
+}
+int History_Marker() {
+    return Store().marker();
+}
+const std::string& History_Name(int index) {
+    return Store().entry(index).name;
+}
+int History_Frame(int index) {
+    return Store().entry(index).frame;
+}
+long long History_Time(int index) {
+    return Store().entry(index).time;
+}
+long long History_Serial_Of(int index) {
+    return Store().entry(index).serial;
+}
+long long History_Dropped() {
+    return Store().dropped();
+}
+long History_Bytes() {
+    return static_cast<long>(Store().bytes());
+}

@@ -45,7 +45,7 @@ int History_Count();
 int History_Marker();
 const std::string& History_Name(int index);
 int History_Frame(int index);
-long long History_Time(int index); // milliseconds since the epoch
+long long History_Time(int index);      // milliseconds since the epoch
 long long History_Serial_Of(int index); // stays with the entry as older ones go
-long long History_Dropped();       // entries that went because the history was full
-long History_Bytes();              // memory the history accounts for now
+long long History_Dropped();            // entries that went because the history was full
+long History_Bytes();                   // memory the history accounts for now

@@ -45,7 +45,8 @@ void History_Store::Cut_Blocks(const std::uint32_t* ids, int count, std::vector<
 }
 
 const unsigned char* History_Store::frame_bytes(std::uint32_t id) const {
-    return pages_[id / PAGE_RECORDS].data() + static_cast<std::size_t>(id % PAGE_RECORDS) * HISTORY_RECORD_BYTES;
+    return pages_[id / PAGE_RECORDS].data() +
+           static_cast<std::size_t>(id % PAGE_RECORDS) * HISTORY_RECORD_BYTES;
 }
 
 bool History_Store::frame_equals(std::uint32_t id, const History_View& view, int f) const {
@@ -116,7 +117,8 @@ std::uint32_t History_Store::intern_block(const std::uint32_t* ids, int count) {
     b.ids.assign(ids, ids + count);
     b.hash = hash;
     b.refs = 1;
-    for (std::uint32_t id : b.ids) ++frameRefs_[id];
+    for (std::uint32_t id : b.ids)
+        ++frameRefs_[id];
     if (found == blockByHash_.end()) blockByHash_.emplace(hash, index);
     bytes_ += BLOCK_COST + size;
     return index;
@@ -125,7 +127,8 @@ std::uint32_t History_Store::intern_block(const std::uint32_t* ids, int count) {
 void History_Store::release_block(std::uint32_t index) {
     Block& b = blocks_[index];
     if (--b.refs != 0) return;
-    for (std::uint32_t id : b.ids) release_frame(id);
+    for (std::uint32_t id : b.ids)
+        release_frame(id);
     const auto found = blockByHash_.find(b.hash);
     if (found != blockByHash_.end() && found->second == index) blockByHash_.erase(found);
     bytes_ -= BLOCK_COST + b.ids.size() * sizeof(std::uint32_t);
@@ -133,8 +136,8 @@ void History_Store::release_block(std::uint32_t index) {
     freeBlocks_.push_back(index);
 }
 
-History_Entry History_Store::make_entry(const History_View& view, const History_Scalars& scalars, std::string name,
-                                        int frame, long long time, int first, int count,
+History_Entry History_Store::make_entry(const History_View& view, const History_Scalars& scalars,
+                                        std::string name, int frame, long long time, int first, int count,
                                         std::vector<std::uint32_t>& ids) {
     made_.clear();
     const bool whole = head_.size() != static_cast<std::size_t>(frames_) || count < 0;
@@ -203,12 +206,14 @@ History_Entry History_Store::make_entry(const History_View& view, const History_
             release_frame(id);
         }
     };
-    for (std::uint32_t id : made_) unused(id);
+    for (std::uint32_t id : made_)
+        unused(id);
     return e;
 }
 
 void History_Store::drop_entry(History_Entry& e) {
-    for (std::uint32_t b : e.blocks) release_block(b);
+    for (std::uint32_t b : e.blocks)
+        release_block(b);
     bytes_ -= ENTRY_COST + e.blocks.capacity() * sizeof(std::uint32_t) + e.name.capacity();
     e.blocks = {};
 }
@@ -221,9 +226,10 @@ void History_Store::expand(const History_Entry& e, std::vector<std::uint32_t>& i
     }
 }
 
-void History_Store::reset(const History_View& view, const History_Scalars& scalars, std::string name, int frame,
-                          long long time) {
-    for (History_Entry& e : entries_) drop_entry(e);
+void History_Store::reset(const History_View& view, const History_Scalars& scalars, std::string name,
+                          int frame, long long time) {
+    for (History_Entry& e : entries_)
+        drop_entry(e);
     entries_.clear();
     head_.clear();
     marker_ = -1;
@@ -231,8 +237,8 @@ void History_Store::reset(const History_View& view, const History_Scalars& scala
     record(view, scalars, std::move(name), frame, time);
 }
 
-void History_Store::record(const History_View& view, const History_Scalars& scalars, std::string name, int frame,
-                           long long time, int first, int count) {
+void History_Store::record(const History_View& view, const History_Scalars& scalars, std::string name,
+                           int frame, long long time, int first, int count) {
     History_Entry e = make_entry(view, scalars, std::move(name), frame, time, first, count, next_);
     e.serial = serial_++;
     entries_.push_back(std::move(e));
@@ -241,9 +247,10 @@ void History_Store::record(const History_View& view, const History_Scalars& scal
     trim();
 }
 
-void History_Store::amend(const History_View& view, const History_Scalars& scalars, std::string name, int frame,
-                          long long time, int first, int count) {
-    if (entries_.empty() || marker_ != size() - 1) return record(view, scalars, std::move(name), frame, time, first, count);
+void History_Store::amend(const History_View& view, const History_Scalars& scalars, std::string name,
+                          int frame, long long time, int first, int count) {
+    if (entries_.empty() || marker_ != size() - 1)
+        return record(view, scalars, std::move(name), frame, time, first, count);
     History_Entry e = make_entry(view, scalars, std::move(name), frame, time, first, count, next_);
     History_Entry& last = entries_.back();
     e.serial = last.serial;

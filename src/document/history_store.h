@@ -53,16 +53,17 @@ class History_Store {
     History_Store& operator=(const History_Store&) = delete;
 
     // Drops every entry and starts again with one for the state in view (nothing counts as dropped).
-    void reset(const History_View& view, const History_Scalars& scalars, std::string name, int frame, long long time);
+    void reset(const History_View& view, const History_Scalars& scalars, std::string name, int frame,
+               long long time);
     // Appends an entry for the state in view and moves the marker to it. The state may differ from
     // the one at the marker only in frames first .. first + count - 1 (count -1: anywhere). The
     // first record of a store never reset starts it.
-    void record(const History_View& view, const History_Scalars& scalars, std::string name, int frame, long long time,
-                int first = 0, int count = -1);
+    void record(const History_View& view, const History_Scalars& scalars, std::string name, int frame,
+                long long time, int first = 0, int count = -1);
     // Replaces the newest entry (which must be at the marker) with the state in view, as record
     // would have made it: an action that goes on, a stroke through more cells.
-    void amend(const History_View& view, const History_Scalars& scalars, std::string name, int frame, long long time,
-               int first = 0, int count = -1);
+    void amend(const History_View& view, const History_Scalars& scalars, std::string name, int frame,
+               long long time, int first = 0, int count = -1);
     // Writes the state of entry index (0 the oldest kept) into the view, only the frames that differ
     // from it, and moves the marker there. Returns the entry's scalars.
     History_Scalars go(int index, const History_View& view);
@@ -106,8 +107,9 @@ class History_Store {
     void release_frame(std::uint32_t id);
     std::uint32_t intern_block(const std::uint32_t* ids, int count);
     void release_block(std::uint32_t index);
-    History_Entry make_entry(const History_View& view, const History_Scalars& scalars, std::string name, int frame,
-                             long long time, int first, int count, std::vector<std::uint32_t>& ids);
+    History_Entry make_entry(const History_View& view, const History_Scalars& scalars, std::string name,
+                             int frame, long long time, int first, int count,
+                             std::vector<std::uint32_t>& ids);
     void drop_entry(History_Entry& e);
     void expand(const History_Entry& e, std::vector<std::uint32_t>& ids) const;
     void trim();

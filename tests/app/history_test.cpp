@@ -36,10 +36,12 @@ State Now() {
 ::testing::AssertionResult Same(const State& expected, const State& actual) {
     for (std::size_t i = 0; i < expected.ws.size(); ++i)
         if (expected.ws[i] != actual.ws[i])
-            return ::testing::AssertionFailure() << "pixel byte " << i % FRAME_BYTES << " of frame " << i / FRAME_BYTES;
+            return ::testing::AssertionFailure()
+                   << "pixel byte " << i % FRAME_BYTES << " of frame " << i / FRAME_BYTES;
     if (expected.tr != actual.tr) return ::testing::AssertionFailure() << "transition bytes";
     if (expected.pal != actual.pal) return ::testing::AssertionFailure() << "palette bytes";
-    if (expected.frame != actual.frame) return ::testing::AssertionFailure() << "frame " << actual.frame << ", expected " << expected.frame;
+    if (expected.frame != actual.frame)
+        return ::testing::AssertionFailure() << "frame " << actual.frame << ", expected " << expected.frame;
     if (expected.type != actual.type || expected.modules != actual.modules)
         return ::testing::AssertionFailure() << "type or module count";
     return ::testing::AssertionSuccess();
@@ -54,7 +56,9 @@ long Resident_Bytes() {
 
 class HistoryTest : public AppTest {
   protected:
-    static QTreeWidget* List() { return qobject_cast<QTreeWidget*>(GetCtrlWidget(iPanelHistory, HISTORY_LIST)); }
+    static QTreeWidget* List() {
+        return qobject_cast<QTreeWidget*>(GetCtrlWidget(iPanelHistory, HISTORY_LIST));
+    }
     static int Rows() { return List() ? List()->topLevelItemCount() : -1; }
     static std::string Row(int row) { return List()->topLevelItem(row)->text(0).toStdString(); }
     static std::string Newest() { return History_Name(History_Count() - 1); }
@@ -78,7 +82,8 @@ class HistoryTest : public AppTest {
     static void Stroke(Qt::MouseButton button, int row, int from, int to) {
         QWidget* canvas = Widget(iModule[0]);
         QTest::mousePress(canvas, button, {}, Cell(from, row));
-        for (int c = from + 1; c <= to; ++c) QTest::mouseMove(canvas, Cell(c, row));
+        for (int c = from + 1; c <= to; ++c)
+            QTest::mouseMove(canvas, Cell(c, row));
         QTest::mouseRelease(canvas, button, {}, Cell(to, row));
     }
     static std::string Title() { return GetPanelWidget(iPanelMain)->windowTitle().toStdString(); }
@@ -123,7 +128,8 @@ TEST_F(HistoryTest, EachActionIsAnEntryAndThePanelBringsBackEveryStateByteForByt
     // Back to each state in turn, then forward again, and a jump across.
     for (int index : {5, 4, 3, 2, 1, 0, 3, 6, 0}) {
         ASSERT_NO_FATAL_FAILURE(Click_Row(6 - index));
-        EXPECT_TRUE(Same(states[static_cast<std::size_t>(index)], Now())) << names[static_cast<std::size_t>(index)];
+        EXPECT_TRUE(Same(states[static_cast<std::size_t>(index)], Now()))
+            << names[static_cast<std::size_t>(index)];
         EXPECT_TRUE(ShowsFrame(iFrame)) << names[static_cast<std::size_t>(index)];
         EXPECT_EQ(History_Marker(), index);
         EXPECT_EQ(Row(6 - index), "\u25B6 " + names[static_cast<std::size_t>(index)]);
@@ -158,8 +164,10 @@ TEST_F(HistoryTest, UndoAfterAJumpTakesTheJumpBackAndARestoreAfterARestoreGivesT
 }
 
 TEST_F(HistoryTest, StepsMoveTheMarkerAndAnEditBehindTheNewestKeepsWhatWasAhead) {
-    EXPECT_EQ(GetMenuItemAction(iPanelMain, MENU_STEP_BACK)->shortcut().toString().toStdString(), "Ctrl+Alt+Z");
-    EXPECT_EQ(GetMenuItemAction(iPanelMain, MENU_STEP_FORWARD)->shortcut().toString().toStdString(), "Ctrl+Alt+Shift+Z");
+    EXPECT_EQ(GetMenuItemAction(iPanelMain, MENU_STEP_BACK)->shortcut().toString().toStdString(),
+              "Ctrl+Alt+Z");
+    EXPECT_EQ(GetMenuItemAction(iPanelMain, MENU_STEP_FORWARD)->shortcut().toString().toStdString(),
+              "Ctrl+Alt+Shift+Z");
     EXPECT_EQ(GetMenuItemAction(iPanelMain, MENU_HISTORY)->shortcut().toString().toStdString(), "Ctrl+H");
     Click(iColor[7]);
     std::vector<State> states{Now()};
@@ -194,7 +202,8 @@ TEST_F(HistoryTest, StepsMoveTheMarkerAndAnEditBehindTheNewestKeepsWhatWasAhead)
 TEST_F(HistoryTest, NewAndLoadAreEntriesAndUndoRightAfterThemBringsTheAnimationBackWhole) {
     std::mt19937 random(4);
     for (int f = 0; f < 40; ++f) {
-        PutPixel(f, static_cast<int>(random() % 16), static_cast<int>(random() % 8), static_cast<unsigned char>(1 + random() % 7));
+        PutPixel(f, static_cast<int>(random() % 16), static_cast<int>(random() % 8),
+                 static_cast<unsigned char>(1 + random() % 7));
         ucTransition[f] = static_cast<unsigned char>(random());
         ucPalette[f] = static_cast<unsigned char>(random() % 64);
     }
@@ -209,14 +218,18 @@ TEST_F(HistoryTest, NewAndLoadAreEntriesAndUndoRightAfterThemBringsTheAnimationB
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::vector<unsigned char> ws(sizeof ucWorkspace), tr(STORE_FRAMES), pal(STORE_FRAMES);
-    for (auto& b : ws) b = static_cast<unsigned char>(random());
-    for (auto& b : tr) b = static_cast<unsigned char>(random() % 62);
-    for (auto& b : pal) b = static_cast<unsigned char>(random() % 64);
+    for (auto& b : ws)
+        b = static_cast<unsigned char>(random());
+    for (auto& b : tr)
+        b = static_cast<unsigned char>(random() % 62);
+    for (auto& b : pal)
+        b = static_cast<unsigned char>(random() % 64);
     const unsigned char settings[3] = {1, 2, 3};
     std::vector<unsigned char> image(static_cast<std::size_t>(Project_File_Length(2, 7)));
     Project_Pack(image.data(), 2, 7, ws.data(), tr.data(), pal.data(), settings);
     const std::string path = dir.filePath("ani.qob").toStdString();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), static_cast<long>(image.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<long>(image.size()));
     const State beforeLoad = Now();
     Popups().fileAnswers.emplace_back(FILE_SELECT_EXISTING, path);
     Trigger(MENU_OPEN);
@@ -229,7 +242,8 @@ TEST_F(HistoryTest, NewAndLoadAreEntriesAndUndoRightAfterThemBringsTheAnimationB
     const State undone = Now();
     for (std::size_t i = 0; i < static_cast<std::size_t>(FRAMES_TYPE_0) * FRAME_BYTES; ++i)
         ASSERT_EQ(undone.ws[i], beforeLoad.ws[i]) << "byte " << i;
-    for (int f = 0; f < FRAMES_TYPE_0; ++f) ASSERT_EQ(undone.tr[f], beforeLoad.tr[f]) << "frame " << f;
+    for (int f = 0; f < FRAMES_TYPE_0; ++f)
+        ASSERT_EQ(undone.tr[f], beforeLoad.tr[f]) << "frame " << f;
 
     // The entry before the load brings back its type and module count too, and the load's entry
     // the file's.
@@ -252,15 +266,18 @@ TEST_F(HistoryTest, AThousandInsertsAtFrameZeroOfTheLargestAnimationStayWithinTh
     Choose(MAIN_MODULE_COUNT, 7);
     ASSERT_EQ(iModuleCount, 7);
     std::mt19937 random(8);
-    for (auto& b : ucWorkspace) b = static_cast<unsigned char>(random());
-    for (int f = 0; f < STORE_FRAMES; ++f) ucTransition[f] = static_cast<unsigned char>(1 + random() % 61);
+    for (auto& b : ucWorkspace)
+        b = static_cast<unsigned char>(random());
+    for (int f = 0; f < STORE_FRAMES; ++f)
+        ucTransition[f] = static_cast<unsigned char>(1 + random() % 61);
     History_Record("Filled");
     Show_Display(0);
     Type(MAIN_INSERT_COUNT, 1);
     GoTo(0);
     const long bytesBefore = History_Bytes();
     const long residentBefore = Resident_Bytes();
-    for (int i = 0; i < 1000; ++i) Click(MAIN_INSERT);
+    for (int i = 0; i < 1000; ++i)
+        Click(MAIN_INSERT);
     const long grown = Resident_Bytes() - residentBefore;
     EXPECT_EQ(Newest(), "Insert 1 frame at 0");
     EXPECT_EQ(History_Dropped(), 0);
@@ -270,7 +287,8 @@ TEST_F(HistoryTest, AThousandInsertsAtFrameZeroOfTheLargestAnimationStayWithinTh
     // The oldest insert's state is still whole.
     const int first = History_Count() - 1000;
     History_Go(first);
-    for (int f = 1; f < STORE_FRAMES; ++f) ASSERT_NE(ucTransition[f], 0) << "frame " << f; // random, shifted by one
+    for (int f = 1; f < STORE_FRAMES; ++f)
+        ASSERT_NE(ucTransition[f], 0) << "frame " << f; // random, shifted by one
     EXPECT_EQ(ucTransition[0], 0);
 }
 

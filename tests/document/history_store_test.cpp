@@ -27,14 +27,18 @@ struct Arrays {
 
 void Randomise(Arrays& a, unsigned seed) {
     std::mt19937 random(seed);
-    for (auto& b : a.ws) b = static_cast<unsigned char>(random());
-    for (auto& b : a.tr) b = static_cast<unsigned char>(random());
-    for (auto& b : a.pal) b = static_cast<unsigned char>(random() % 64);
+    for (auto& b : a.ws)
+        b = static_cast<unsigned char>(random());
+    for (auto& b : a.tr)
+        b = static_cast<unsigned char>(random());
+    for (auto& b : a.pal)
+        b = static_cast<unsigned char>(random() % 64);
 }
 
 // Inserts one empty frame at f, the last frame going, as the store's insert does.
 void Insert_At(Arrays& a, int f) {
-    std::memmove(a.ws.data() + (f + 1) * PIXELS, a.ws.data() + f * PIXELS, static_cast<std::size_t>(FRAMES - 1 - f) * PIXELS);
+    std::memmove(a.ws.data() + (f + 1) * PIXELS, a.ws.data() + f * PIXELS,
+                 static_cast<std::size_t>(FRAMES - 1 - f) * PIXELS);
     std::memmove(a.tr.data() + f + 1, a.tr.data() + f, static_cast<std::size_t>(FRAMES - 1 - f));
     std::memmove(a.pal.data() + f + 1, a.pal.data() + f, static_cast<std::size_t>(FRAMES - 1 - f));
     std::memset(a.ws.data() + f * PIXELS, 0, PIXELS);
@@ -43,7 +47,8 @@ void Insert_At(Arrays& a, int f) {
 }
 
 void Remove_At(Arrays& a, int f) {
-    std::memmove(a.ws.data() + f * PIXELS, a.ws.data() + (f + 1) * PIXELS, static_cast<std::size_t>(FRAMES - 1 - f) * PIXELS);
+    std::memmove(a.ws.data() + f * PIXELS, a.ws.data() + (f + 1) * PIXELS,
+                 static_cast<std::size_t>(FRAMES - 1 - f) * PIXELS);
     std::memmove(a.tr.data() + f, a.tr.data() + f + 1, static_cast<std::size_t>(FRAMES - 1 - f));
     std::memmove(a.pal.data() + f, a.pal.data() + f + 1, static_cast<std::size_t>(FRAMES - 1 - f));
     std::memset(a.ws.data() + (FRAMES - 1) * PIXELS, 0, PIXELS);
@@ -57,7 +62,8 @@ constexpr std::size_t BIG = std::size_t(1) << 40;
 
 TEST(HistoryStore, CutsFollowTheIdsAndStayWithinTheirBounds) {
     std::vector<std::uint32_t> ids(5041);
-    for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<std::uint32_t>(i * 7 + 3);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ids[i] = static_cast<std::uint32_t>(i * 7 + 3);
     std::vector<int> before, after;
     History_Store::Cut_Blocks(ids.data(), static_cast<int>(ids.size()), before);
     int total = 0;
@@ -74,16 +80,20 @@ TEST(HistoryStore, CutsFollowTheIdsAndStayWithinTheirBounds) {
     History_Store::Cut_Blocks(ids.data(), static_cast<int>(ids.size()), after);
     std::vector<std::uint32_t> cutIdsBefore, cutIdsAfter;
     int at = 0;
-    for (int length : before) cutIdsBefore.push_back(static_cast<std::uint32_t>((at += length) - 1) * 7 + 3);
+    for (int length : before)
+        cutIdsBefore.push_back(static_cast<std::uint32_t>((at += length) - 1) * 7 + 3);
     at = 0;
-    for (int length : after) cutIdsAfter.push_back(ids[static_cast<std::size_t>((at += length) - 1)]);
+    for (int length : after)
+        cutIdsAfter.push_back(ids[static_cast<std::size_t>((at += length) - 1)]);
     int shared = 0;
-    for (std::uint32_t id : cutIdsAfter) shared += std::count(cutIdsBefore.begin(), cutIdsBefore.end(), id) > 0;
+    for (std::uint32_t id : cutIdsAfter)
+        shared += std::count(cutIdsBefore.begin(), cutIdsBefore.end(), id) > 0;
     EXPECT_GE(shared, static_cast<int>(cutIdsBefore.size()) - 3);
     // A run of one id is cut at least every BLOCK_MAX.
     std::vector<std::uint32_t> same(1000, 5u);
     History_Store::Cut_Blocks(same.data(), 1000, after);
-    for (int length : after) EXPECT_GE(length, std::min(History_Store::BLOCK_MIN, 1000));
+    for (int length : after)
+        EXPECT_GE(length, std::min(History_Store::BLOCK_MIN, 1000));
 }
 
 TEST(HistoryStore, EveryEntryComesBackByteForByteInAnyOrder) {
@@ -97,11 +107,21 @@ TEST(HistoryStore, EveryEntryComesBackByteForByteInAnyOrder) {
     for (int step = 0; step < 60; ++step) {
         const int f = static_cast<int>(random() % FRAMES);
         switch (step % 5) {
-        case 0: a.ws[static_cast<std::size_t>(f) * PIXELS + random() % PIXELS] ^= 1u << (random() % 8); break;
-        case 1: Insert_At(a, f); break;
-        case 2: Remove_At(a, f); break;
-        case 3: a.tr[static_cast<std::size_t>(f)] ^= 0x41; break;
-        default: Randomise(a, 100 + step); break; // a whole new animation (a load)
+        case 0:
+            a.ws[static_cast<std::size_t>(f) * PIXELS + random() % PIXELS] ^= 1u << (random() % 8);
+            break;
+        case 1:
+            Insert_At(a, f);
+            break;
+        case 2:
+            Remove_At(a, f);
+            break;
+        case 3:
+            a.tr[static_cast<std::size_t>(f)] ^= 0x41;
+            break;
+        default:
+            Randomise(a, 100 + step);
+            break; // a whole new animation (a load)
         }
         const History_Scalars s{f, step % 2, step % 8};
         history.record(a.view(), s, "step " + std::to_string(step), f, 1000 + step);
