@@ -91,7 +91,8 @@ void History_Catch_Up() {
         now.frame = marked.frame;
         if (store.shows_marker(View(), now)) return;
     }
-    History_Record("Edit in frame " + std::to_string(iFrame));
+    const int changed = store.first_change(View());
+    History_Record("Edit in frame " + std::to_string(changed >= 0 ? changed : iFrame));
 }
 
 void History_Go(int index) {

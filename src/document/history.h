@@ -29,7 +29,7 @@ void History_Record_Frame(const std::string& name);
 void History_Amend_Frame(long long serial, const std::string& name);
 // The serial number of the entry at the marker (-1 while there is none).
 long long History_Serial();
-// Records an entry named "Edit in frame N" when the store no longer holds the state at the marker:
+// Records an entry named "Edit in frame N" (the first frame that changed) when the store no longer holds the state at the marker:
 // after every user event, so that a change nobody recorded still finds its way into the list.
 void History_Catch_Up();
 

@@ -287,6 +287,13 @@ bool History_Store::shows_marker(const History_View& view, const History_Scalars
     return true;
 }
 
+int History_Store::first_change(const History_View& view) const {
+    if (head_.size() != static_cast<std::size_t>(frames_)) return -1;
+    for (int f = 0; f < frames_; ++f)
+        if (!frame_equals(head_[static_cast<std::size_t>(f)], view, f)) return f;
+    return -1;
+}
+
 void History_Store::trim() {
     while (size() > 1 && marker_ > 0 && (bytes_ > budget_ || size() > maxEntries_)) {
         drop_entry(entries_.front());

@@ -69,6 +69,8 @@ class History_Store {
     History_Scalars go(int index, const History_View& view);
     // Whether the view holds exactly the state at the marker (frames and scalars).
     bool shows_marker(const History_View& view, const History_Scalars& scalars) const;
+    // The first frame in which the view differs from the state at the marker; -1 for none.
+    int first_change(const History_View& view) const;
 
     int size() const { return static_cast<int>(entries_.size()); }
     bool empty() const { return entries_.empty(); }

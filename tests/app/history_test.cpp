@@ -135,7 +135,8 @@ TEST_F(HistoryTest, EachActionIsAnEntryAndThePanelBringsBackEveryStateByteForByt
         EXPECT_EQ(Row(6 - index), "\u25B6 " + names[static_cast<std::size_t>(index)]);
         EXPECT_EQ(Value(HISTORY_LIST, iPanelHistory), 6 - index);
         for (int r = 0; r < 7; ++r) {
-            if (r != 6 - index) EXPECT_EQ(Row(r).rfind("  ", 0), 0u) << "only one row has the marker";
+            if (r == 6 - index) continue;
+            EXPECT_EQ(Row(r).rfind("  ", 0), 0u) << "only one row has the marker";
         }
         EXPECT_EQ(History_Count(), 7) << "a jump adds no entry";
     }
@@ -290,6 +291,25 @@ TEST_F(HistoryTest, AThousandInsertsAtFrameZeroOfTheLargestAnimationStayWithinTh
     for (int f = 1; f < STORE_FRAMES; ++f)
         ASSERT_NE(ucTransition[f], 0) << "frame " << f; // random, shifted by one
     EXPECT_EQ(ucTransition[0], 0);
+}
+
+TEST_F(HistoryTest, MovingThroughFramesRecordsNothingAndAnUnrecordedChangeIsCaughtAfterTheEvent) {
+    Click(MAIN_NEXT);
+    Click(MAIN_NEXT);
+    Click(MAIN_PREV);
+    EXPECT_EQ(History_Count(), 1);
+    // A change no action recorded (as a later feature might forget to): the next user event finds it.
+    PutPixel(1, 3, 3, 6);
+    Click(MAIN_NEXT);
+    ASSERT_EQ(History_Count(), 2);
+    EXPECT_EQ(Newest(), "Edit in frame 1");
+    const State changed = Now();
+    Trigger(MENU_STEP_BACK);
+    EXPECT_EQ(PixelOf(1, 3, 3), 0);
+    Trigger(MENU_STEP_FORWARD);
+    EXPECT_EQ(PixelOf(1, 3, 3), 6);
+    EXPECT_EQ(History_Count(), 2);
+    EXPECT_TRUE(Same(changed, Now()));
 }
 
 TEST(HistoryText, RowsAndReach) {
