@@ -25,6 +25,9 @@ History_Store::History_Store(int frames, std::size_t budget, int maxEntries)
     : frames_(frames), budget_(budget), maxEntries_(maxEntries < 1 ? 1 : maxEntries) {
     head_.reserve(static_cast<std::size_t>(frames));
     next_.reserve(static_cast<std::size_t>(frames));
+    shownPixels_.assign(static_cast<std::size_t>(frames) * PIXELS, 0);
+    shownTransition_.assign(static_cast<std::size_t>(frames), 0);
+    shownPalette_.assign(static_cast<std::size_t>(frames), 0);
     // Room for as many frames as the budget holds, so that no record waits for the table to grow.
     frameByHash_.reserve(std::min<std::size_t>(budget / FRAME_COST, std::size_t(1) << 20));
 }
@@ -49,10 +52,25 @@ const unsigned char* History_Store::frame_bytes(std::uint32_t id) const {
            static_cast<std::size_t>(id % PAGE_RECORDS) * HISTORY_RECORD_BYTES;
 }
 
-bool History_Store::frame_equals(std::uint32_t id, const History_View& view, int f) const {
+bool History_Store::shown_equals(const History_View& view, int f) const {
+    const std::size_t at = static_cast<std::size_t>(f);
+    return shownTransition_[at] == view.transition[f] && shownPalette_[at] == view.palette[f] &&
+           std::memcmp(shownPixels_.data() + at * PIXELS, view.workspace + at * PIXELS, PIXELS) == 0;
+}
+
+void History_Store::shown_take(const History_View& view, int f) {
+    const std::size_t at = static_cast<std::size_t>(f);
+    std::memcpy(shownPixels_.data() + at * PIXELS, view.workspace + at * PIXELS, PIXELS);
+    shownTransition_[at] = view.transition[f];
+    shownPalette_[at] = view.palette[f];
+}
+
+void History_Store::shown_take_record(std::uint32_t id, int f) {
+    const std::size_t at = static_cast<std::size_t>(f);
     const unsigned char* record = frame_bytes(id);
-    return record[PIXELS] == view.transition[f] && record[PIXELS + 1] == view.palette[f] &&
-           std::memcmp(record, view.workspace + static_cast<std::size_t>(f) * PIXELS, PIXELS) == 0;
+    std::memcpy(shownPixels_.data() + at * PIXELS, record, PIXELS);
+    shownTransition_[at] = record[PIXELS];
+    shownPalette_[at] = record[PIXELS + 1];
 }
 
 std::uint32_t History_Store::intern_frame(const History_View& view, int f) {
@@ -158,8 +176,9 @@ History_Entry History_Store::make_entry(const History_View& view, const History_
     changed_.clear();
     for (int f = first; f < first + count; ++f) {
         const std::size_t at = static_cast<std::size_t>(f);
-        if (known && frame_equals(ids[at], view, f)) continue;
+        if (known && shown_equals(view, f)) continue;
         const std::uint32_t id = intern_frame(view, f);
+        shown_take(view, f); // the entry is taken at once: what is shown becomes this state
         if (known && Cut_After(id) != Cut_After(ids[at])) sameCuts = false;
         ids[at] = id;
         changed_.push_back(f);
@@ -264,15 +283,18 @@ History_Scalars History_Store::go(int index, const History_View& view) {
     if (index < 0 || index >= size()) return entries_.empty() ? History_Scalars{} : entries_[marker_].scalars;
     const History_Entry& e = entries_[static_cast<std::size_t>(index)];
     expand(e, next_);
-    // Every frame is compared, not only those the marker's state differs in: whatever the view
-    // holds, it holds the entry's state afterwards.
+    // The frames the two states differ in first, then every frame of the view is compared with
+    // the entry's, not only those: whatever the view holds, it holds the entry's state afterwards.
     for (int f = 0; f < frames_; ++f) {
-        const std::uint32_t id = next_[static_cast<std::size_t>(f)];
-        if (frame_equals(id, view, f)) continue;
-        const unsigned char* record = frame_bytes(id);
-        std::memcpy(view.workspace + static_cast<std::size_t>(f) * PIXELS, record, PIXELS);
-        view.transition[f] = record[PIXELS];
-        view.palette[f] = record[PIXELS + 1];
+        const std::size_t at = static_cast<std::size_t>(f);
+        if (next_[at] != head_[at]) shown_take_record(next_[at], f);
+    }
+    for (int f = 0; f < frames_; ++f) {
+        if (shown_equals(view, f)) continue;
+        const std::size_t at = static_cast<std::size_t>(f);
+        std::memcpy(view.workspace + at * PIXELS, shownPixels_.data() + at * PIXELS, PIXELS);
+        view.transition[f] = shownTransition_[at];
+        view.palette[f] = shownPalette_[at];
     }
     head_.swap(next_);
     marker_ = index;
@@ -282,15 +304,16 @@ History_Scalars History_Store::go(int index, const History_View& view) {
 bool History_Store::shows_marker(const History_View& view, const History_Scalars& scalars) const {
     if (entries_.empty() || head_.size() != static_cast<std::size_t>(frames_)) return false;
     if (!(entries_[static_cast<std::size_t>(marker_)].scalars == scalars)) return false;
-    for (int f = 0; f < frames_; ++f)
-        if (!frame_equals(head_[static_cast<std::size_t>(f)], view, f)) return false;
-    return true;
+    const std::size_t frames = static_cast<std::size_t>(frames_);
+    return std::memcmp(shownPixels_.data(), view.workspace, frames * PIXELS) == 0 &&
+           std::memcmp(shownTransition_.data(), view.transition, frames) == 0 &&
+           std::memcmp(shownPalette_.data(), view.palette, frames) == 0;
 }
 
 int History_Store::first_change(const History_View& view) const {
     if (head_.size() != static_cast<std::size_t>(frames_)) return -1;
     for (int f = 0; f < frames_; ++f)
-        if (!frame_equals(head_[static_cast<std::size_t>(f)], view, f)) return f;
+        if (!shown_equals(view, f)) return f;
     return -1;
 }
 

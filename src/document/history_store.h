@@ -104,7 +104,6 @@ class History_Store {
     };
 
     const unsigned char* frame_bytes(std::uint32_t id) const;
-    bool frame_equals(std::uint32_t id, const History_View& view, int f) const;
     std::uint32_t intern_frame(const History_View& view, int f);
     void release_frame(std::uint32_t id);
     std::uint32_t intern_block(const std::uint32_t* ids, int count);
@@ -143,4 +142,10 @@ class History_Store {
     std::vector<int> cuts_;
     std::vector<std::uint32_t> made_; // frames the record under way added to the pool
     std::vector<int> changed_;        // frames the record under way found changed, ascending
+    // The state at the marker laid out as the view's arrays (kept equal to what head_ names), so that
+    // comparing the view with it is three plain memcmp over contiguous memory.
+    std::vector<unsigned char> shownPixels_, shownTransition_, shownPalette_;
+    bool shown_equals(const History_View& view, int f) const;
+    void shown_take(const History_View& view, int f);
+    void shown_take_record(std::uint32_t id, int f);
 };
