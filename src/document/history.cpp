@@ -39,7 +39,13 @@ long long Now_Ms() {
 // Nothing is recorded before the shell starts the history: start-up's own steps are no actions.
 bool g_started = false;
 
+// Set by every record and every jump, cleared by the check after the user event: an event whose
+// action recorded (every event of a stroke) needs no comparison of the whole store. A change made
+// after its record within the same event is found by the check after the next event.
+bool g_touched = false;
+
 void Changed() {
+    g_touched = true;
     if (pHistoryChanged) pHistoryChanged();
 }
 
@@ -82,6 +88,10 @@ long long History_Serial() {
 
 void History_Catch_Up() {
     if (!g_started) return;
+    if (g_touched) {
+        g_touched = false;
+        return;
+    }
     History_Store& store = Store();
     if (store.empty() || store.shows_marker(View(), Scalars())) return;
     // The current frame alone is no change: moving through the frames records nothing.
