@@ -72,7 +72,7 @@ void After_User_Event() {
 
 } // namespace
 
-// The five panels loaded and checked, the animation made empty, the main window and the Welcome
+// The six panels loaded and checked, the animation made empty, the main window and the Welcome
 // panel shown. -1 when a panel cannot be loaded.
 static int Load_And_Show() {
     // Load order matters: the handles are kept as they come, and a missing panel ends start-up silently.
