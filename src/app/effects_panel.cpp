@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "display/palette_sheet.h"
 #include "display/renderer.h"
+#include "document/history.h"
 #include "document/store.h"
 #include "exchange/effects.h"
 #include "platform/ui/ui.h"
@@ -138,8 +139,11 @@ void Preview_Tick() {
 void Apply_Effect() {
     Stop_Preview();
     ucPlayFlag = 0;
-    const Effect_Result result = Effect_Apply(Request_From_Panel());
+    const Effect_Request request = Request_From_Panel();
+    const Effect_Result result = Effect_Apply(request);
     if (!result.applied) return;
+    History_Record(std::string("Effect ") + Effect_Kind_Name(request.kind) + " (" + std::to_string(result.frames) +
+                   " frames) after frame " + std::to_string(iFrame));
     Show_Display(0);
     Show_Request();
     Show_Current_In_Preview();
@@ -153,13 +157,17 @@ int Range_Count() {
 
 void Reverse_Range() {
     ucPlayFlag = 0;
-    Frames_Reverse(iFrame, Range_Count());
+    const int n = Frames_Reverse(iFrame, Range_Count());
+    History_Record("Reverse " + std::to_string(n) + " frames at " + std::to_string(iFrame));
     Show_Display(0);
 }
 
 void Ping_Pong_Range() {
     ucPlayFlag = 0;
-    if (Frames_Ping_Pong(iFrame, Range_Count()) > 0) Show_Display(0);
+    const int n = Frames_Ping_Pong(iFrame, Range_Count());
+    if (n <= 0) return;
+    History_Record("Ping-pong " + std::to_string(n) + " frames at " + std::to_string(iFrame));
+    Show_Display(0);
 }
 
 void Show_Effects() {
