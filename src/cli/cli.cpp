@@ -115,9 +115,22 @@ Cli_Popups& Popups() {
     return popups;
 }
 
+// Whether the process is short of memory: a modest allocation fails.
+bool Memory_Short() {
+    void* probe = std::malloc(16u << 20);
+    std::free(probe);
+    return probe == nullptr;
+}
+
 // Qt's own chatter (offscreen platform notes) would break "quiet by default"; only its serious
-// messages get through.
+// messages get through. Qt gives up (a fatal message) when it cannot get the memory to start, e.g.
+// its platform plug-in: that ends the command like any other shortage of memory, with status 1.
 void Qt_Messages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg && Memory_Short()) {
+        Cli_Error("not enough memory for Qt to start (" + text.toStdString() + ")");
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAIL);
+    }
     if (type == QtCriticalMsg || type == QtFatalMsg) Cli_Error("Qt", text.toStdString());
     if (type == QtFatalMsg) std::abort();
 }

@@ -1,6 +1,7 @@
 // The import sub-command: a picture or an animated GIF made into a new project file, through the
 // same import the editor's File menu runs.
 #include "cli/cli.h"
+#include "cli/progress.h"
 
 #include "app/panels.h"
 #include "document/store.h"
@@ -9,6 +10,18 @@
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -37,16 +50,131 @@ const Options_Spec IMPORT_OPTIONS = {
                  "before the nearest colour is chosen: a dark picture lights up"},
                 {"--fit", 0, "", "scale a picture of any other size to the chain"},
                 {"--strip", 0, "", "the picture holds frames side by side"},
+                {"--quiet", 'q', "", "no progress for a long import and no warnings; errors are still reported"},
                 {"--output", 'o', "OUT",
                  "the project file, '-' for standard output (the default; to a\n"
                  "terminal only with -o -)"}},
     .minArguments = 1,
     .maxArguments = 1,
-    .notes = "\nPictures above 4096 x 4096 pixels are refused before they are decoded.\n",
+    .notes = "\nAn input above 256 MB, a picture above 4096 x 4096 pixels a frame, a GIF with more frames\n"
+             "than the hardware type holds or more than 2^31 decoded pixels in all are refused before\n"
+             "any picture is decoded. An import that takes longer than a second shows its progress on\n"
+             "standard error (a bar on a terminal, else a line per tenth of the frames); Ctrl+C stops\n"
+             "it and writes nothing (exit status 130).\n",
 };
 
-// No picture file is this large; a stream that long is refused before it fills the memory.
-constexpr long long IMPORT_MAX_BYTES = 1LL << 30;
+// No picture this tool reads comes near this; a longer input is refused before it is read (a file,
+// by its size) or as soon as it has sent that much (a pipe or a device).
+constexpr long long IMPORT_MAX_BYTES = 256LL << 20;
+constexpr int PROGRESS_QUIET_MS = 1000; // an import over within a second says nothing
+constexpr int EXIT_CANCELLED = 128 + SIGINT;
+
+volatile std::sig_atomic_t interrupted = 0;
+void On_Interrupt(int) {
+    interrupted = 1;
+}
+
+// Whether the first bytes of a stream look like a picture: a GIF, or anything a Qt image plug-in
+// claims by its content. Bytes that are none (/dev/zero) are refused before more is read.
+bool Looks_Like_Picture(const QByteArray& head) {
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return true;
+    QBuffer buffer;
+    buffer.setData(head);
+    buffer.open(QIODevice::ReadOnly);
+    return !QImageReader::imageFormat(&buffer).isEmpty();
+}
+
+// The input as a seekable device that is never held in memory whole: a regular file as it is (its
+// size checked first), anything else (standard input, a pipe, a device) copied into a temporary
+// file up to the limit. false after a message; interrupted tells a Ctrl+C.
+bool Open_Input(const std::string& input, const std::string& shown, QFile& file, QTemporaryFile& spool) {
+    const int fd =
+        input == "-" ? ::dup(STDIN_FILENO) : ::open(input.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        Cli_Error(shown, std::string("cannot read the file: ") + std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        Cli_Error(shown, "cannot read the file: it is a folder");
+        ::close(fd);
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) {
+        if (st.st_size > IMPORT_MAX_BYTES) {
+            Cli_Error(shown, "the file is " + std::to_string(static_cast<long long>(st.st_size)) +
+                                    " bytes, more than the 256 MB an import reads");
+            ::close(fd);
+            return false;
+        }
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            Cli_Error(shown, "cannot read the file: " + file.errorString().toStdString());
+            ::close(fd);
+            return false;
+        }
+        return true;
+    }
+    if (::isatty(fd)) {
+        Cli_Error(shown, "is a terminal: name a file or pipe one in");
+        ::close(fd);
+        return false;
+    }
+    if (!spool.open()) {
+        Cli_Error(shown,
+                     "cannot make a temporary file to read it into: " + spool.errorString().toStdString());
+        ::close(fd);
+        return false;
+    }
+    static char chunk[65536];
+    long long total = 0;
+    bool checked = false;
+    QByteArray head;
+    for (;;) {
+        if (interrupted) {
+            ::close(fd);
+            return false;
+        }
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Cli_Error(shown, std::string("cannot read the file: ") + std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+        if (!checked && (n == 0 || head.size() + n >= 64)) {
+            head.append(chunk, qsizetype(n));
+            if (!Looks_Like_Picture(head)) {
+                Cli_Error(shown, "not a picture (PNG or GIF)");
+                ::close(fd);
+                return false;
+            }
+            checked = true;
+            if (spool.write(head) != head.size()) break;
+            total += head.size();
+            if (n == 0) break;
+            continue;
+        }
+        if (n == 0) break;
+        if (!checked) {
+            head.append(chunk, qsizetype(n));
+            continue;
+        }
+        total += n;
+        if (total > IMPORT_MAX_BYTES) {
+            Cli_Error(shown, "more than the 256 MB an import reads");
+            ::close(fd);
+            return false;
+        }
+        if (spool.write(chunk, n) != n) break;
+    }
+    ::close(fd);
+    if (spool.error() != QFileDevice::NoError) {
+        Cli_Error(shown, "cannot keep it in a temporary file: " + spool.errorString().toStdString());
+        return false;
+    }
+    return spool.seek(0);
+}
 
 } // namespace
 
@@ -69,24 +197,66 @@ int Cmd_Import(int argc, char** argv) {
 
     const std::string& input = args.positional[0];
     const std::string shown = input == "-" ? "standard input" : input;
-    QByteArray bytes;
-    if (!Cli_Read_Input(input, IMPORT_MAX_BYTES + 1, bytes)) return EXIT_FAIL;
-    if (bytes.size() > IMPORT_MAX_BYTES) {
-        Cli_Error(shown, "larger than any picture this tool reads (1 GiB)");
-        return EXIT_FAIL;
+
+    // Ctrl+C stops the import and nothing is written; the handler then falls back to the default,
+    // so a second one ends the program at once.
+    struct sigaction interrupt {
+    }, previous{};
+    interrupt.sa_handler = On_Interrupt;
+    sigemptyset(&interrupt.sa_mask);
+    interrupt.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &interrupt, &previous);
+    struct Restore {
+        struct sigaction* previous;
+        ~Restore() { sigaction(SIGINT, previous, nullptr); }
+    } restore{&previous};
+
+    QFile file;
+    QTemporaryFile spool;
+    if (!Open_Input(input, shown, file, spool)) {
+        if (!interrupted) return EXIT_FAIL;
+        Cli_Error(shown, "cancelled before it was read; nothing was written");
+        return EXIT_CANCELLED;
     }
+    QIODevice& device = file.isOpen() ? static_cast<QIODevice&>(file) : static_cast<QIODevice&>(spool);
     if (!Cli_Start()) return EXIT_FAIL;
     SetCtrlVal(iPanelMain, MAIN_HARDWARE, type);
     Hardware_Select(iPanelMain, MAIN_HARDWARE, EV_COMMIT, nullptr, 0, 0);
 
+    Cli_Progress bar(Cli_Progress::Mode_For_Stderr(args.has("--quiet")), "frames", PROGRESS_QUIET_MS);
+    int done = 0, total = 0;
+    const auto progress = [&](int d, int t) {
+        done = d;
+        total = t;
+        bar.page(d, t);
+        return !interrupted;
+    };
     Import_Animation animation;
     std::string error;
-    bool wrongSize = false;
-    Import_Request request = Import_Request_Now(modules, args.has("--strip"), args.has("--fit"), palette);
-    request.gain = gain;
-    if (!Import_Decode(bytes, request, animation, error, &wrongSize)) {
-        Cli_Error(shown, error + (wrongSize ? "; --fit scales it" : ""));
+    const Import_Status status =
+        Import_Read(device, Import_Request_Now(modules, args.has("--strip"), args.has("--fit"), palette),
+                    animation, error, progress);
+    bar.finish();
+    switch (status) {
+    case Import_Status::Done:
+        break;
+    case Import_Status::Cancelled:
+        Cli_Error(shown, "cancelled after " + std::to_string(done) + " of " + std::to_string(total) +
+                                " frames; nothing was written");
+        return EXIT_CANCELLED;
+    case Import_Status::No_Memory:
+        Cli_Error("not enough memory for " + error);
         return EXIT_FAIL;
+    case Import_Status::Wrong_Size:
+        Cli_Error(shown, error + "; --fit scales it");
+        return EXIT_FAIL;
+    case Import_Status::Refused:
+        Cli_Error(shown, error);
+        return EXIT_FAIL;
+    }
+    if (interrupted) {
+        Cli_Error(shown, "cancelled; nothing was written");
+        return EXIT_CANCELLED;
     }
     const std::size_t slash = shown.find_last_of('/');
     for (const std::string& warning : Import_Warnings(

@@ -1,9 +1,15 @@
 // qobrista-cli: the editor's own code run from the command line, one sub-command per task.
 #include "cli/cli.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -38,6 +44,20 @@ const Options_Spec CLI_OPTIONS = {
     .stopAtArgument = true,
 };
 
+// What starting the editor's code needs beyond the libraries already mapped (Qt, fonts, panels).
+// Some libraries it starts (fontconfig) do not survive running out of memory on the way, so under
+// a limit on the address space (ulimit -v) the room is looked for first.
+constexpr std::size_t START_ROOM = std::size_t(64) << 20;
+
+bool Room_To_Start() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    void* room = ::mmap(nullptr, START_ROOM, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    ::munmap(room, START_ROOM);
+    return true;
+}
+
 struct Command {
     const char* name;
     int (*run)(int, char**);
@@ -49,6 +69,9 @@ constexpr Command COMMANDS[] = {{"info", Cmd_Info}, {"render", Cmd_Render},   {"
 } // namespace
 
 int main(int argc, char** argv) {
+    // One malloc arena: each thread's own would reserve 64 MB of address space, which a ulimit -v
+    // counts, for work that is single-threaded anyway.
+    mallopt(M_ARENA_MAX, 1);
     if (argc < 2) {
         const std::string help = Options_Help(CLI_OPTIONS);
         std::fwrite(help.data(), 1, help.size(), stderr);
@@ -71,7 +94,20 @@ int main(int argc, char** argv) {
     for (const Command& command : COMMANDS) {
         if (std::strcmp(argv[first], command.name) == 0) {
             Cli_Set_Command(command.name);
-            return command.run(argc - first, argv + first);
+            // Memory that could not be had (a tight ulimit -v, a huge input) ends the command with a
+            // message, never an abort; so does a thread that could not be started for the same reason.
+            if (!Room_To_Start()) {
+                Cli_Error("not enough memory for starting: less than 64 MB of address space is left (ulimit -v)");
+                return EXIT_FAIL;
+            }
+            try {
+                return command.run(argc - first, argv + first);
+            } catch (const std::bad_alloc&) {
+                Cli_Error("not enough memory for the work of this command");
+            } catch (const std::system_error& e) {
+                Cli_Error(std::string("not enough memory for a thread of this command (") + e.what() + ")");
+            }
+            return EXIT_FAIL;
         }
         names += std::string(names.empty() ? "" : ", ") + command.name;
     }

@@ -12,6 +12,8 @@
 #include "platform/usb/usb.h"
 #include "wiring/catalogue.h"
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -47,6 +49,8 @@ const Options_Spec PROGRAM_OPTIONS = {
         "how far it came (\"Cancelled after page 212 of 512\"); a second Ctrl+C ends it at once.\n"
         "Exit status 1 when no cable is found, the module does not identify itself, or a page is not\n"
         "acknowledged within its retries; the last line on standard error then names the first failure.\n"
+        "A port that goes away or fails during the transfer (the cable pulled) ends it at once, whatever\n"
+        "--retries says; a --port PATH that does not exist is an error before anything is sent.\n"
         "Exit status 130 after Ctrl+C.\n",
 };
 
@@ -57,7 +61,6 @@ constexpr int EXIT_CANCELLED = 128 + SIGINT;
 void On_Interrupt(int) { Program_Cancel(); }
 
 Cli_Progress* progress = nullptr; // of the transfer under way
-int transferPages = 0;             // the pages it sends: up to the end marker, or the whole module
 
 // The "Retry?" question of one transfer, answered yes up to retries times per page.
 struct Retry_Rule {
@@ -96,11 +99,23 @@ int Cmd_Program(int argc, char** argv) {
         return EXIT_USAGE;
     }
     if (!Cli_Input_Allowed(args.positional[0])) return EXIT_USAGE;
+    // A named port is the one meant: one that is not there is the answer at once, never a reason to
+    // search for another cable.
+    for (const std::string& port : args.all("--port")) {
+        const std::string path = port.find('/') == std::string::npos ? "/dev/" + port : port;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            Cli_Error("no such port", port);
+            return EXIT_FAIL;
+        }
+    }
     if (!Cli_Start() || !Cli_Load(args.positional[0])) return EXIT_FAIL;
     if (!Cli_Module_In_Chain(args.positional[0] == "-" ? "standard input" : args.positional[0], module))
         return EXIT_FAIL;
     const std::string which = "module " + std::to_string(module + 1);
     Add_Port_Options(args.all("--port"));
+    // A port that vanished or fails ends the transfer at once, whatever --retries says.
+    bLinkLostEnds = true;
 
     // The command line alone chooses the pacing; the editor's remembered choice is not read.
     iPacing = args.has("--fast") ? PACING_FAST : PACING_STANDARD;
@@ -110,8 +125,7 @@ int Cmd_Program(int argc, char** argv) {
     pLinkNoteHook = [](const char* text) { Cli_Note(text); };
     Cli_Progress bar(Cli_Progress::Mode_For_Stderr(args.has("--quiet")));
     progress = &bar;
-    transferPages = Memory_Use_Of(ucTransition, iMaxFrames, iHardwareTyp).pages;
-    pPageHook = [](int done, int) { progress->page(done, transferPages); };
+    pPageHook = [](int done, int total) { progress->page(done, total); };
 
     struct sigaction interrupt {}, previous {};
     interrupt.sa_handler = On_Interrupt;
@@ -128,7 +142,7 @@ int Cmd_Program(int argc, char** argv) {
     progress = nullptr;
     pLinkNoteHook = nullptr;
     Cli_Set_Confirm_Answer(nullptr);
-    const int total = PAGES_PER_TYPE * (iHardwareTyp + 1);
+    const int modulePages = PAGES_PER_TYPE * (iHardwareTyp + 1);
     if (Program_Cancelled()) {
         Cli_Error(which, sProgramFailure);
         return EXIT_CANCELLED;
@@ -140,7 +154,8 @@ int Cmd_Program(int argc, char** argv) {
     }
     // No question declined: every page up to the last, or up to the end marker, was acknowledged.
     if (args.has("--quiet")) return 0;
-    std::fprintf(stderr, "module %d programmed: %d page(s)%s, %s pacing\n", module + 1, iPagesDone,
-                 iPagesDone < total ? ", up to the end marker" : "", Pacing_Name(iPacing));
+    std::fprintf(stderr, "module %d programmed: %s%s, %s pacing\n", module + 1,
+                 Pages_Written_Text(Transfer_Page_Count()).c_str(),
+                 iPagesDone < modulePages ? ", up to the end marker" : "", Pacing_Name(iPacing));
     return 0;
 }

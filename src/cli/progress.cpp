@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,11 +17,11 @@ namespace {
 constexpr int MIN_BAR = 10;
 constexpr int REDRAW_MS = 100; // a bar is redrawn at most this often (a fast page takes well under 1 ms)
 
-std::string Rate_Text(int done, std::int64_t elapsedMs) {
+std::string Rate_Text(int done, std::int64_t elapsedMs, const std::string& unit) {
     char text[32];
     const double rate = elapsedMs > 0 ? done * 1000.0 / double(elapsedMs) : 0.0;
-    std::snprintf(text, sizeof text, rate >= 100 ? "%.0f pages/s" : "%.1f pages/s", rate);
-    return text;
+    std::snprintf(text, sizeof text, rate >= 100 ? "%.0f" : "%.1f", rate);
+    return text + (" " + unit + "/s");
 }
 
 std::string Left_Text(int done, int total, std::int64_t elapsedMs) {
@@ -45,15 +46,16 @@ int Progress_Tenths(int done, int total) {
     return int(std::clamp<long long>(10LL * done / total, 0, 10));
 }
 
-std::string Progress_Line(int done, int total) {
+std::string Progress_Line(int done, int total, const std::string& unit) {
     const int percent = total > 0 ? int(100LL * done / total) : 100;
-    return std::to_string(done) + "/" + std::to_string(total) + " pages (" + std::to_string(percent) + "%)";
+    return std::to_string(done) + "/" + std::to_string(total) + " " + unit + " (" + std::to_string(percent) +
+           "%)";
 }
 
-std::string Progress_Bar(int done, int total, std::int64_t elapsedMs, int width) {
+std::string Progress_Bar(int done, int total, std::int64_t elapsedMs, int width, const std::string& unit) {
     const int percent = total > 0 ? int(100LL * done / total) : 100;
-    std::vector<std::string> words = {std::to_string(done) + "/" + std::to_string(total) + " pages",
-                                      std::to_string(percent) + "%", Rate_Text(done, elapsedMs),
+    std::vector<std::string> words = {std::to_string(done) + "/" + std::to_string(total) + " " + unit,
+                                      std::to_string(percent) + "%", Rate_Text(done, elapsedMs, unit),
                                       Left_Text(done, total, elapsedMs)};
     auto wordsWidth = [&words] {
         std::size_t n = 0;
@@ -75,7 +77,8 @@ Cli_Progress::Mode Cli_Progress::Mode_For_Stderr(bool quiet) {
     return ::isatty(STDERR_FILENO) ? Mode::Terminal : Mode::Lines;
 }
 
-Cli_Progress::Cli_Progress(Mode mode) : mode_(mode) {}
+Cli_Progress::Cli_Progress(Mode mode, std::string unit, int quietMs)
+    : mode_(mode), unit_(std::move(unit)), quietMs_(quietMs) {}
 
 void Cli_Progress::page(int done, int total) {
     if (mode_ == Mode::Quiet) return;
@@ -83,12 +86,13 @@ void Cli_Progress::page(int done, int total) {
     if (startMs_ < 0) startMs_ = now;
     done_ = done;
     total_ = total;
+    if (now - startMs_ < quietMs_) return;
     if (mode_ == Mode::Lines) {
         const int tenths = Progress_Tenths(done, total);
         if (tenths > tenths_) {
             tenths_ = tenths;
             Cli_End_Line();
-            std::fprintf(stderr, "%s\n", Progress_Line(done, total).c_str());
+            std::fprintf(stderr, "%s\n", Progress_Line(done, total, unit_).c_str());
             std::fflush(stderr);
         }
         return;
@@ -100,7 +104,7 @@ void Cli_Progress::draw() {
     drawnMs_ = Clock_Ms();
     drawnDone_ = done_;
     // One column is left free: a line that fills the terminal would wrap at its last character.
-    const std::string line = Progress_Bar(done_, total_, drawnMs_ - startMs_, Terminal_Width() - 1);
+    const std::string line = Progress_Bar(done_, total_, drawnMs_ - startMs_, Terminal_Width() - 1, unit_);
     std::fprintf(stderr, "\r%s\033[K", line.c_str());
     std::fflush(stderr);
     Cli_Line_Open(true);
@@ -108,6 +112,6 @@ void Cli_Progress::draw() {
 
 void Cli_Progress::finish() {
     // The last page may have come too soon after a redraw to be shown.
-    if (mode_ == Mode::Terminal && done_ > 0 && drawnDone_ != done_) draw();
+    if (mode_ == Mode::Terminal && drawnMs_ >= 0 && done_ > 0 && drawnDone_ != done_) draw();
     Cli_End_Line();
 }

@@ -9,9 +9,11 @@
 // The bar's line (without "\r"), at most width characters: "[####....] 212/512 pages  41%
 // 9.5 pages/s  0:31 left". The bar takes what the words leave; on a narrow terminal the words
 // go, last first, before the bar shrinks below 10 characters.
-std::string Progress_Bar(int done, int total, std::int64_t elapsedMs, int width);
+// unit names what is counted ("pages", "frames").
+std::string Progress_Bar(int done, int total, std::int64_t elapsedMs, int width,
+                         const std::string& unit = "pages");
 // The plain line of a tenth: "52/512 pages (10%)".
-std::string Progress_Line(int done, int total);
+std::string Progress_Line(int done, int total, const std::string& unit = "pages");
 // The tenths (0..10) that done of total has reached.
 int Progress_Tenths(int done, int total);
 
@@ -21,14 +23,18 @@ class Cli_Progress {
     // Mode from standard error: a terminal or not; quiet wins.
     static Mode Mode_For_Stderr(bool quiet);
 
-    explicit Cli_Progress(Mode mode);
-    // After every acknowledged page.
+    // unit names what is counted; nothing is shown before quietMs have passed since the first step
+    // (work that is over by then says nothing).
+    explicit Cli_Progress(Mode mode, std::string unit = "pages", int quietMs = 0);
+    // After every acknowledged page (or other step).
     void page(int done, int total);
     // The transfer is over: a bar gets its last state and its line ended.
     void finish();
 
   private:
     Mode mode_;
+    std::string unit_;
+    int quietMs_ = 0;
     std::int64_t startMs_ = -1;
     std::int64_t drawnMs_ = -1;
     int drawnDone_ = -1;

@@ -87,8 +87,12 @@ std::string Identity_Line(Identity identity, int hardwareType) {
            expected + ")";
 }
 
+std::string Pages_Written_Text(Page_Count count) {
+    return std::to_string(count.written) + " of " + std::to_string(count.total) + " pages written";
+}
+
 std::string Cut_Off_Line(const std::string& cause, int page, int total) {
-    const std::string written = " (" + std::to_string(page) + " of " + std::to_string(total) + " pages written)";
+    const std::string written = " (" + Pages_Written_Text({page, total}) + ")";
     if (cause.empty()) return "The transfer was cut off: page " + std::to_string(page) + " was not acknowledged" + written;
     return cause + " — the transfer was cut off at page " + std::to_string(page) + written;
 }
@@ -108,6 +112,7 @@ bool busy = false;
 Pacing runPacing = PACING_STANDARD; // of the transfer under way
 volatile std::sig_atomic_t cancelAsked = 0; // set by Program_Cancel, from a signal handler too
 bool cancelled = false;                     // the last transfer stopped on a cancel
+int planned = 0; // the pages the transfer sends, as the animation stood when it started (or as it ended)
 
 // The cable as the acknowledgement wait polls it: the standard poll is Read_RS232 itself.
 class Cable_Link final : public Ack_Link {
@@ -160,6 +165,16 @@ void Show_Page(int page) {
     ProcessDrawEvents();
 }
 
+// Under bLinkLostEnds, a port that is gone ends the transfer at page with the reason, whatever
+// retries would say: true then, with sProgramFailure set. what names the call when none was reported.
+bool Lost_Ends(const char* what, int page) {
+    if (!bLinkLostEnds || !Link_Lost()) return false;
+    if (sLinkFailure.empty()) sLinkFailure = Call_Failure_Line(what, Usb_Error_Text());
+    sProgramFailure = Cut_Off_Line(sLinkFailure, page, Transfer_Page_Count().total);
+    SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_RED);
+    return true;
+}
+
 // Sends the pages; false when the user gave up on a page, with the reason in sProgramFailure.
 bool Transfer(int module) {
     SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_GREEN);
@@ -168,8 +183,6 @@ bool Transfer(int module) {
 
     // A repaint costs more than a fast page: fast pacing shows the page a few dozen times a second.
     const bool fast = runPacing == PACING_FAST;
-    // What a cancel is counted against: the pages the animation fills as the transfer starts.
-    const int planned = Memory_Use_Of(ucTransition, iMaxFrames, iHardwareTyp).pages;
     std::int64_t shownAt = 0;
     int shown = -1;
     Stream_Position pos;
@@ -178,7 +191,8 @@ bool Transfer(int module) {
         // A cancel that came while the last page was out takes effect before the next one.
         if (cancelAsked) {
             cancelled = true;
-            sProgramFailure = Cancelled_Line(iPagesDone, std::max(planned, iPagesDone));
+            const Page_Count count = Transfer_Page_Count();
+            sProgramFailure = Cancelled_Line(count.written, count.total);
             break;
         }
         if (!fast || shown < 0 || Clock_Ms() - shownAt >= FAST_SHOW_MS) {
@@ -190,23 +204,27 @@ bool Transfer(int module) {
         const Stream_Position saved = pos;
         Build_Packet(sBuffer, page, pos, Stream_Source_Now(module));
         Write_RS232(PACKET_BYTES);
+        if (Lost_Ends("Could not write to USB device", page)) return false;
 
         bool again = false;
         if (!Acknowledged()) {
+            if (Lost_Ends("Could not read from device", page)) return false;
             // Cancelled while waiting: nothing to ask, the page is not counted.
             if (cancelAsked) continue;
             // The question names the page it is about.
             if (shown != page) Show_Page(shown = page);
             if (!ConfirmPopup("Communication error!", "Retry?")) {
                 // A failed write or read of this page says more than the missing answer.
-                sProgramFailure = Cut_Off_Line(sLinkFailure, page, PAGES_PER_TYPE * (iHardwareTyp + 1));
+                sProgramFailure = Cut_Off_Line(sLinkFailure, page, Transfer_Page_Count().total);
                 return false;
             }
             pos = saved;
             again = true;
         } else {
             iPagesDone = page + 1;
-            if (pPageHook) pPageHook(iPagesDone, PAGES_PER_TYPE * (iHardwareTyp + 1));
+            // The animation may have been edited under the transfer: its end decides what it sends.
+            if (pos.end || iPagesDone == PAGES_PER_TYPE * (iHardwareTyp + 1)) planned = iPagesDone;
+            if (pPageHook) pPageHook(iPagesDone, Transfer_Page_Count().total);
         }
         // What went wrong before an answer came has been overcome.
         if (!again) sLinkFailure.clear();
@@ -228,6 +246,10 @@ void Show_Failure() {
 }
 
 } // namespace
+
+Page_Count Transfer_Page_Count() {
+    return {iPagesDone, std::max(planned, iPagesDone)};
+}
 
 Memory_Use Memory_Use_Of(const unsigned char* transition, int maxFrames, int hardwareType) {
     Memory_Use use;
@@ -300,6 +322,8 @@ void Program(int module) {
     cancelled = false;
     runPacing = iPacing;
     iPagesDone = 0;
+    // What every count of this transfer is out of: the pages the animation fills as it starts.
+    planned = Memory_Use_Of(ucTransition, iMaxFrames, iHardwareTyp).pages;
     ucLatencyTimer = runPacing == PACING_FAST ? FAST_LATENCY_MS : DEVICE_LATENCY_MS;
     sProgramFailure.clear();
 
@@ -326,9 +350,17 @@ void Program(int module) {
         SetCtrlAttribute(iPanelProgram, PROGRAM_PORT, ATTR_LABEL_TEXT,
                          Port_Line(sPortPath, sPortDescription, !sPortChoice.empty()).c_str());
         Open_Device(); // a failed open shows in the identification that follows
-        Ask_Identity();
-        const Identity identity = Identify_Reply(sBuffer, iReadCount, iHardwareTyp);
-        if (identity == Identity::Matches) {
+        // The command line stops at a port it cannot open, or one gone while it is asked who it is.
+        const bool openFailed = bLinkLostEnds && FTDIHandle == 0;
+        if (!openFailed) Ask_Identity();
+        const bool lost = openFailed || (bLinkLostEnds && Link_Lost());
+        const Identity identity = lost ? Identity::Silent : Identify_Reply(sBuffer, iReadCount, iHardwareTyp);
+        if (lost) {
+            if (sLinkFailure.empty())
+                sLinkFailure = Call_Failure_Line("Could not read from device", Usb_Error_Text());
+            sProgramFailure = sLinkFailure;
+            SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_RED);
+        } else if (identity == Identity::Matches) {
             Transfer(module);
         } else {
             // A failed open or write comes first; the missing answer only follows from it.

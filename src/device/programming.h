@@ -60,6 +60,16 @@ std::string Identity_Line(Identity identity, int hardwareType);
 // The line naming a transfer the user gave up at page (of total): what failed there first (a write
 // or read; empty when the module only did not answer), then where it was cut off.
 std::string Cut_Off_Line(const std::string& cause, int page, int total);
+// How far one transfer came: the pages written (acknowledged) of the pages this transfer sends (up
+// to the end marker's page, or the whole module), as every message about a transfer counts them.
+struct Page_Count {
+    int written = 0;
+    int total = 0;
+};
+// The count of the transfer under way, or of the last one.
+Page_Count Transfer_Page_Count();
+// "17 of 58 pages written".
+std::string Pages_Written_Text(Page_Count count);
 // Whether the bytes of a reply (received of them, zero-terminated) hold "OK" in any case.
 bool Reply_Acknowledges(const unsigned char* reply, int received);
 
@@ -67,7 +77,7 @@ bool Reply_Acknowledges(const unsigned char* reply, int received);
 extern Pacing iPacing;
 // Pages of the last transfer (or the one under way) that the module acknowledged, from page 0 on.
 extern int iPagesDone;
-// Called after every acknowledged page with iPagesDone and the module's pages; may be null.
+// Called after every acknowledged page with the transfer's Page_Count (written, total); may be null.
 extern void (*pPageHook)(int done, int total);
 constexpr int FAST_SHOW_MS = 25; // fast pacing redraws the page shown at most this often
 

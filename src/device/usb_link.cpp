@@ -17,6 +17,11 @@ std::int32_t lNumOfDevices = 0;
 int iReadCount = 0;
 unsigned char ucLatencyTimer = DEVICE_LATENCY_MS;
 void (*pLinkNoteHook)(const char* text) = nullptr;
+bool bLinkLostEnds = false;
+
+bool Link_Lost() {
+    return Usb_Errno_Means_Lost(Usb_Last_Call_Errno());
+}
 
 void Link_Note(const char* text) {
     SetCtrlVal(iPanelEdit, EDIT_LOG, text);
@@ -36,7 +41,8 @@ std::string sDeviceDescription; // description of the cable the last search foun
 // A failed call: its pop-up with the Part's text, and the first failure's line kept for the user.
 void Report(const char* title, const char* text, const std::string& line) {
     const std::string reason = Usb_Error_Text();
-    MessagePopupWithReason(title, text, reason.c_str());
+    // Where a lost port ends the transfer at once, its last line says it all.
+    if (!(bLinkLostEnds && Link_Lost())) MessagePopupWithReason(title, text, reason.c_str());
     if (sLinkFailure.empty()) sLinkFailure = line;
 }
 

@@ -81,5 +81,12 @@ void Read_RS232();
 int Read_Waiting_RS232();
 // Writes the first length bytes of sBuffer.
 void Write_RS232(int length);
+// Whether the last driver call failed because the port is gone or broken (unplugged, never there,
+// an I/O error: see Usb_Errno_Means_Lost), not because a module that is still there missed an answer.
+bool Link_Lost();
+// Set by the command line: a transfer whose port is lost, or cannot be opened, ends at once with
+// that reason (no pop-up for it, no identification, no "Retry?", no pause). The editor leaves it
+// clear and keeps its pop-ups, questions and pauses.
+extern bool bLinkLostEnds;
 // A line for the user outside any pop-up: appended to the Log and handed to pLinkNoteHook.
 void Link_Note(const char* text);

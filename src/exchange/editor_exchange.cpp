@@ -15,6 +15,7 @@
 #include "wiring/shell_state.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <sys/stat.h>
 
@@ -25,22 +26,26 @@
 
 namespace {
 
-// The whole file, or false when it cannot be opened or read. Only regular files: a pipe or a
-// device would hold the editor up for as long as it gives bytes.
-bool Read_Whole(const char* path, QByteArray& bytes) {
+// Opens a regular file for the import, false when it cannot be opened. Only regular files: a pipe
+// or a device would hold the editor up for as long as it gives bytes.
+bool Open_Regular(const char* path, QFile& file) {
     struct stat st {};
     if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    DisableBreakOnLibraryErrors();
-    const int file = CVI_OpenFile(path, FILE_READ, FILE_OPEN_AS_IS, 0);
-    EnableBreakOnLibraryErrors();
-    if (file < 0) return false;
-    bytes.clear();
-    char chunk[65536];
-    long n = 0;
-    while ((n = CVI_ReadFile(file, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, n);
-    CVI_CloseFile(file);
-    return n == 0;
+    file.setFileName(QFile::decodeName(path));
+    return file.open(QIODevice::ReadOnly);
+}
+
+// Import_Read with a progress window (with Cancel) for an import that takes more than a moment;
+// the window opens once the number of frames is known.
+Import_Status Read_With_Progress(QFile& file, const Import_Request& request, Import_Animation& animation,
+                                 std::string& error) {
+    int dialog = 0;
+    const Import_Status status = Import_Read(file, request, animation, error, [&dialog](int done, int total) {
+        if (dialog == 0) dialog = CreateProgressDialog("Import picture", "Reading the picture…", total);
+        return !UpdateProgressDialog(dialog, done);
+    });
+    if (dialog != 0) DiscardProgressDialog(dialog);
+    return status;
 }
 
 std::string Sentence(std::string text) {
@@ -59,27 +64,29 @@ void Import_Picture() {
         return;
     }
     if (chosen != FILE_SELECT_EXISTING) return;
-    QByteArray bytes;
-    if (!Read_Whole(path, bytes)) {
+    QFile file;
+    if (!Open_Regular(path, file)) {
         MessagePopup("ERROR IMPORTING PICTURE!", "Can't read file!");
         return;
     }
     const int modules = iModuleCount + 1;
     Import_Animation animation;
     std::string error;
-    bool wrongSize = false;
-    if (!Import_Decode(bytes, Import_Request_Now(modules, false, false, iPaletteNum), animation, error, &wrongSize)) {
-        if (!wrongSize) {
-            MessagePopup("ERROR IMPORTING PICTURE!", Sentence(error).c_str());
-            return;
-        }
+    Import_Status status =
+        Read_With_Progress(file, Import_Request_Now(modules, false, false, iPaletteNum), animation, error);
+    if (status == Import_Status::Wrong_Size) {
         const std::string question =
             Sentence(error) + "\n\nScale it to fit " + std::to_string(modules) + " module(s)?";
         if (!ConfirmPopup("Import picture", question.c_str())) return;
-        if (!Import_Decode(bytes, Import_Request_Now(modules, false, true, iPaletteNum), animation, error)) {
-            MessagePopup("ERROR IMPORTING PICTURE!", Sentence(error).c_str());
-            return;
-        }
+        status =
+            Read_With_Progress(file, Import_Request_Now(modules, false, true, iPaletteNum), animation, error);
+    }
+    // A cancelled import changes nothing and needs no word.
+    if (status == Import_Status::Cancelled) return;
+    if (status == Import_Status::No_Memory) error = "not enough memory for " + error;
+    if (status != Import_Status::Done) {
+        MessagePopup("ERROR IMPORTING PICTURE!", Sentence(error).c_str());
+        return;
     }
     if (ConfirmPopup("WARNING!", "All data will be lost!\n\nImport the picture?")) {
         Undo();

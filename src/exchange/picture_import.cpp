@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <limits>
 
 namespace {
@@ -28,10 +29,6 @@ std::string Size_Text(int w, int h) {
 std::string Multiples(int unitWidth) {
     return Size_Text(unitWidth, 8) + ", " + Size_Text(2 * unitWidth, 16) + ", " + Size_Text(3 * unitWidth, 24) +
            ", ...";
-}
-
-bool Is_Gif(const QByteArray& bytes) {
-    return bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a");
 }
 
 // The largest channel of a (premultiplied) pixel: its colour over black.
@@ -163,43 +160,93 @@ int Png_Animation_Frames(const QByteArray& bytes) {
     return 0;
 }
 
+namespace {
+
+// The colour of pixel (x, y) over black (premultiplied), read straight from the picture's own format:
+// no conversion of the whole picture, which Qt may hand to a thread pool.
+QRgb Premultiplied_At(const QImage& image, int x, int y) {
+    switch (image.format()) {
+    case QImage::Format_ARGB32_Premultiplied:
+        return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+    case QImage::Format_ARGB32:
+        return qPremultiply(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]);
+    case QImage::Format_RGB32:
+        return 0xFF000000u | reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+    case QImage::Format_Indexed8: {
+        const int index = image.constScanLine(y)[x];
+        return index < image.colorCount() ? qPremultiply(image.color(index)) : qRgb(0, 0, 0);
+    }
+    default:
+        return qPremultiply(image.pixelColor(x, y).rgba()); // unpremultiplied by Qt, one pixel at a time
+    }
+}
+
+// The mean colour (over black) of the pixels in [x0, x1) x [y0, y1).
+QRgb Mean_Over(const QImage& image, int x0, int x1, int y0, int y1) {
+    std::uint64_t a = 0, r = 0, g = 0, b = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const QRgb p = Premultiplied_At(image, x, y);
+            a += qAlpha(p);
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+        }
+    const std::uint64_t n = std::uint64_t(x1 - x0) * std::uint64_t(y1 - y0);
+    return qRgba(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n), int((a + n / 2) / n));
+}
+
+} // namespace
+
 std::vector<Import_Frame> Import_Frames_Of(const QImage& picture, const Import_Layout& layout,
                                            const int colours[8], double gain, QRgb* brightest) {
     const int frameWidth = 8 * layout.modules;
-    // Premultiplied pixels are the colours over black: a transparent pixel is an LED that is off.
-    QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    int scale = layout.scale;
-    if (scale == 0) {
-        image = image.scaled(frameWidth * layout.frames, 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scale = 1;
-    }
+    const int outWidth = frameWidth * layout.frames;
     std::vector<Import_Frame> frames(static_cast<std::size_t>(layout.frames));
     for (int f = 0; f < layout.frames; ++f) {
         Import_Frame& frame = frames[static_cast<std::size_t>(f)];
         frame.pens.resize(static_cast<std::size_t>(frameWidth * 8));
-        for (int y = 0; y < 8; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(scale * y + scale / 2));
+        for (int y = 0; y < 8; ++y)
             for (int x = 0; x < frameWidth; ++x) {
-                const QRgb pixel = row[scale * (f * frameWidth + x) + scale / 2];
+                const int ox = f * frameWidth + x;
+                QRgb pixel = 0;
+                if (layout.scale > 0) {
+                    // Premultiplied pixels are the colours over black: a transparent pixel is an LED that is
+                    // off.
+                    pixel = Premultiplied_At(picture, layout.scale * ox + layout.scale / 2,
+                                             layout.scale * y + layout.scale / 2);
+                } else {
+                    // Scaled to fit: each LED the mean of the pixels its share of the picture covers (the
+                    // nearest pixel where the picture is smaller than the chain).
+                    const int w = picture.width(), h = picture.height();
+                    const int x0 = int(std::int64_t(ox) * w / outWidth);
+                    const int x1 = std::max(x0 + 1, int(std::int64_t(ox + 1) * w / outWidth));
+                    const int y0 = y * h / 8;
+                    const int y1 = std::max(y0 + 1, (y + 1) * h / 8);
+                    pixel = Mean_Over(picture, x0, std::min(x1, w), y0, std::min(y1, h));
+                }
                 if (brightest && Brightness(pixel) > Brightness(*brightest)) *brightest = pixel;
-                frame.pens[static_cast<std::size_t>(y * frameWidth + x)] =
-                    Nearest_Pen(Gained(pixel, gain), colours);
+                frame.pens[static_cast<std::size_t>(y * frameWidth + x)] = Nearest_Pen(Gained(pixel, gain), colours);
             }
-        }
     }
     return frames;
 }
 
 bool Import_Decode(const QByteArray& bytes, const Import_Request& request, Import_Animation& out,
                    std::string& error, bool* wrongSize) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const Import_Status status = Import_Read(buffer, request, out, error);
+    if (wrongSize) *wrongSize = status == Import_Status::Wrong_Size;
+    if (status == Import_Status::No_Memory) error = "not enough memory for " + error;
+    return status == Import_Status::Done;
+}
+
+Import_Status Import_Read(QIODevice& device, const Import_Request& request, Import_Animation& out,
+                          std::string& error, const Import_Progress& progress) {
     out = Import_Animation();
     Import_Layout layout;
-    if (wrongSize) *wrongSize = false;
-    auto plan = [&](int w, int h) {
-        const bool ok = Import_Plan(w, h, request.modules, request.strip, request.fit, layout, error);
-        if (!ok && wrongSize) *wrongSize = true;
-        return ok;
-    };
     auto add = [&](const QImage& picture, int hold) {
         std::vector<Import_Frame> frames =
             Import_Frames_Of(picture, layout, request.colours, request.gain, &out.brightest);
@@ -216,73 +263,123 @@ bool Import_Decode(const QByteArray& bytes, const Import_Request& request, Impor
         }
         return true;
     };
+    auto plan = [&](int w, int h) {
+        return Import_Plan(w, h, request.modules, request.strip, request.fit, layout, error);
+    };
 
-    if (Is_Gif(bytes)) {
-        Hold_Carry carry;
-        auto sink = [&](const QImage& frame, int delayCs) {
-            return add(frame, carry.Next(Gif_Delay_Ms(delayCs), request.tickMs));
-        };
-        const int frames = Gif_Read_Frames(bytes, IMPORT_MAX_SIDE, plan, sink, error);
-        if (frames < 0) return false;
-        if (frames == 0) {
-            error = "the GIF holds no frames";
-            return false;
+    try {
+        char signature[6] = {};
+        const bool gif =
+            device.seek(0) && device.peek(signature, 6) == 6 &&
+            (std::memcmp(signature, "GIF87a", 6) == 0 || std::memcmp(signature, "GIF89a", 6) == 0);
+        if (gif) {
+            // The blocks first: what the frames would cost is known before any of them is decoded.
+            Gif_Summary summary;
+            // Frames are counted well past any capacity, so the refusal can say how many there are.
+            constexpr long long SCAN_FRAMES = 1LL << 20;
+            switch (Gif_Scan(device, IMPORT_MAX_SIDE, SCAN_FRAMES, summary, error)) {
+            case Gif_Result::Done:
+                break;
+            case Gif_Result::No_Memory:
+                return Import_Status::No_Memory;
+            default:
+                return Import_Status::Refused;
+            }
+            if (!plan(summary.width, summary.height)) return Import_Status::Wrong_Size;
+            if (summary.frames == 0) {
+                error = "the GIF holds no frames";
+                return Import_Status::Refused;
+            }
+            const long long frames = summary.frames * layout.frames;
+            if (summary.framesCut || frames > request.capacity) {
+                error = "the GIF has " +
+                        (summary.framesCut ? "more than " + std::to_string(summary.frames)
+                                           : std::to_string(summary.frames)) +
+                        " frames" +
+                        (layout.frames > 1 ? " of " + std::to_string(layout.frames) + " frames each" : "") +
+                        ", more frames than the " + std::to_string(request.capacity) + " the animation holds";
+                return Import_Status::Refused;
+            }
+            // Scaled to fit, every frame's whole screen is read.
+            const long long screens = summary.frames * summary.width * summary.height;
+            const long long pixels =
+                request.fit && layout.scale == 0 ? std::max(summary.pixels, screens) : summary.pixels;
+            if (pixels > IMPORT_MAX_PIXELS) {
+                error = "the GIF's " + std::to_string(summary.frames) + " frames (" +
+                        Size_Text(summary.width, summary.height) + " pixels a screen) decode to " +
+                        std::to_string(pixels) + " pixels, more than the " +
+                        std::to_string(IMPORT_MAX_PIXELS) + " (2^31) an import decodes";
+                return Import_Status::Refused;
+            }
+            const int total = int(summary.frames);
+            if (progress && !progress(0, total)) return Import_Status::Cancelled;
+            bool cancelled = false;
+            Hold_Carry carry;
+            auto sink = [&](const QImage& frame, int delayCs) {
+                if (!add(frame, carry.Next(Gif_Delay_Ms(delayCs), request.tickMs))) return false;
+                if (progress && !progress(int(out.frames.size() / std::size_t(layout.frames)), total)) {
+                    cancelled = true;
+                    return false;
+                }
+                return true;
+            };
+            int decoded = 0;
+            const Gif_Result result = Gif_Read_Frames(
+                device, IMPORT_MAX_SIDE, [](int, int) { return true; }, sink, decoded, error);
+            if (cancelled) return Import_Status::Cancelled;
+            if (result == Gif_Result::No_Memory) return Import_Status::No_Memory;
+            if (result != Gif_Result::Done) return Import_Status::Refused;
+            if (decoded == 0) {
+                error = "the GIF holds no frames";
+                return Import_Status::Refused;
+            }
+            out.modules = layout.modules;
+            return Import_Status::Done;
+        }
+
+        device.seek(0);
+        QImageReader reader(&device);
+        if (!reader.canRead()) {
+            error = "not a picture (PNG or GIF)";
+            return Import_Status::Refused;
+        }
+        const QSize size = reader.size(); // from the header: nothing is decoded yet
+        if (!size.isValid()) {
+            error = "not a readable picture (" + reader.errorString().toStdString() + ")";
+            return Import_Status::Refused;
+        }
+        if (size.width() > IMPORT_MAX_SIDE || size.height() > IMPORT_MAX_SIDE) {
+            error = "the picture is " + Size_Text(size.width(), size.height()) + " pixels, larger than " +
+                    Size_Text(IMPORT_MAX_SIDE, IMPORT_MAX_SIDE);
+            return Import_Status::Refused;
+        }
+        if (!plan(size.width(), size.height())) return Import_Status::Wrong_Size;
+        if (progress && !progress(0, 1)) return Import_Status::Cancelled;
+        const QImage picture = reader.read();
+        if (picture.isNull() || picture.size() != size) {
+            // A decoder that cannot get the picture's memory says no more than that it failed.
+            const QImage probe(size, QImage::Format_ARGB32);
+            if (probe.isNull()) {
+                error = "a picture of " + Size_Text(size.width(), size.height()) + " pixels (" +
+                        Mebibytes_Text(4LL * size.width() * size.height()) + ")";
+                return Import_Status::No_Memory;
+            }
+            error = "the picture cannot be read (" + reader.errorString().toStdString() + ")";
+            return Import_Status::Refused;
         }
         out.modules = layout.modules;
-        return true;
+        // Qt reads an animated PNG's first frame alone, without a word: the import says so. Its acTL
+        // chunk comes before the picture's data, within the first bytes.
+        device.seek(0);
+        out.pngFrames = Png_Animation_Frames(device.peek(1 << 16));
+        if (!add(picture, 0)) return Import_Status::Refused;
+        if (progress && !progress(1, 1)) return Import_Status::Cancelled;
+        return Import_Status::Done;
+    } catch (const std::bad_alloc&) {
+        out = Import_Animation();
+        error = "the imported frames";
+        return Import_Status::No_Memory;
     }
-
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!reader.canRead()) {
-        error = "not a picture (PNG or GIF)";
-        return false;
-    }
-    const QSize size = reader.size(); // from the header: nothing is decoded yet
-    if (!size.isValid()) {
-        error = "not a readable picture (" + reader.errorString().toStdString() + ")";
-        return false;
-    }
-    if (size.width() > IMPORT_MAX_SIDE || size.height() > IMPORT_MAX_SIDE) {
-        error = "the picture is " + Size_Text(size.width(), size.height()) + " pixels, larger than " +
-                Size_Text(IMPORT_MAX_SIDE, IMPORT_MAX_SIDE);
-        return false;
-    }
-    if (!plan(size.width(), size.height())) return false;
-    const QImage picture = reader.read();
-    if (picture.isNull() || picture.size() != size) {
-        error = "the picture cannot be read (" + reader.errorString().toStdString() + ")";
-        return false;
-    }
-    out.modules = layout.modules;
-    // Qt reads an animated PNG's first frame alone, without a word: the import says so.
-    out.pngFrames = Png_Animation_Frames(bytes);
-    return add(picture, 0);
-}
-
-int Import_Gain_Hint(QRgb brightest, const int colours[8], double gain) {
-    for (int g = std::max(2, static_cast<int>(std::floor(gain)) + 1); g <= 255; ++g)
-        if (Nearest_Pen(Gained(brightest, g), colours) != 0) return g;
-    return 0;
-}
-
-std::vector<std::string> Import_Warnings(const Import_Animation& animation, const std::string& name,
-                                         const Import_Request& request, const std::string& gainOption) {
-    std::vector<std::string> warnings;
-    if (animation.pngFrames > 1)
-        warnings.push_back(name + " is an animated PNG; only its first of " +
-                           std::to_string(animation.pngFrames) +
-                           " frames was read (convert it to GIF to import them all)");
-    if (!animation.lit && !animation.frames.empty()) {
-        std::string text = "every LED came out off (the brightest pixel is " +
-                           std::to_string(Brightness(animation.brightest)) + " of 255)";
-        const int hint = Import_Gain_Hint(animation.brightest, request.colours, request.gain);
-        if (!gainOption.empty() && hint > 0) text += "; try " + gainOption + " " + std::to_string(hint);
-        warnings.push_back(text);
-    }
-    return warnings;
 }
 
 void Import_Store(const Import_Animation& animation, int paletteNumber, int capacity,

@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <QIODevice>
+
+#include <functional>
+
 constexpr int IMPORT_MAX_SIDE = 4096; // larger pictures are refused before they are decoded
+// An import decodes no more pixels than this in all (2^31: 128 frames of 4096 x 4096), so that no
+// GIF takes minutes; a scan of its blocks tells before the first picture is decoded.
+constexpr long long IMPORT_MAX_PIXELS = 1LL << 31;
 
 // How a picture maps onto frames.
 struct Import_Layout {
@@ -93,6 +100,24 @@ int Import_Gain_Hint(QRgb brightest, const int colours[8], double gain);
 // ("try --gain 3").
 std::vector<std::string> Import_Warnings(const Import_Animation& animation, const std::string& name,
                                          const Import_Request& request, const std::string& gainOption);
+
+// How an import ended.
+enum class Import_Status {
+    Done,
+    Refused,    // not a picture, damaged, too large, too many frames: error says why
+    Wrong_Size, // the picture's size fits no layout (error says so; fit would scale it)
+    Cancelled,  // progress returned false
+    No_Memory,  // error names what could not be held: "a GIF screen of 4096 x 4096 pixels (64 MB)"
+};
+// Told the frames decoded so far of the frames the picture holds, after each one; returns false to
+// stop the import (Cancel, Ctrl+C).
+using Import_Progress = std::function<bool(int done, int total)>;
+// Import_Decode of the picture on device (read from its start, seekable: a file or a buffer), which
+// is never held whole: a GIF's blocks are scanned first, refusing more frames than the capacity or
+// more than IMPORT_MAX_PIXELS decoded pixels with the figures, then its frames are decoded one at a
+// time. Every picture is read without Qt's format conversions or scaling, which may start threads.
+Import_Status Import_Read(QIODevice& device, const Import_Request& request, Import_Animation& out,
+                          std::string& error, const Import_Progress& progress = {});
 
 // Replaces the animation in the frame arrays: frames 0..capacity-1 cleared (palette number
 // paletteNumber), the imported frames written from frame 0 with their holds, and the end marker in

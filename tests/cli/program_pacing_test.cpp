@@ -36,7 +36,7 @@ TEST_P(CliProgramWhole, EveryPageOfAWholeModuleIsAcknowledgedOnce) {
         Run_Cli(With_Pacing({"program", QPath("a.qob"), "--module", "1", "--port", port}, c.fast));
     const int pages = 512 * (c.type + 1);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QString("module 1 programmed: %1 page(s), %2 pacing\n")
+    EXPECT_TRUE(run.err.contains(QString("module 1 programmed: %1 of %1 pages written, %2 pacing\n")
                                      .arg(pages)
                                      .arg(c.fast ? "fast" : "standard")
                                      .toUtf8()))
@@ -75,14 +75,15 @@ TEST_P(CliProgramRetries, AMissedPageIsSentAgainWhileRetriesAreLeft) {
     if (c.retries > 0) {
         EXPECT_EQ(run.code, 0) << run.err.toStdString();
         EXPECT_EQ(run.err.count("Communication error!: Retry? (answered yes)"), 1) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("module 1 programmed: 8 page(s), up to the end marker"))
+        EXPECT_TRUE(run.err.contains("module 1 programmed: 8 of 8 pages written, up to the end marker"))
             << run.err.toStdString();
         EXPECT_EQ(log.count("page 3 ok\n"), 2) << log.toStdString(); // missed once, then sent again
         EXPECT_EQ(log.count("page 7 ok\n"), 1) << log.toStdString();
     } else {
         EXPECT_EQ(run.code, 1);
         EXPECT_TRUE(run.err.contains("Communication error!: Retry? (answered no)")) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("The transfer was cut off: page 3 was not acknowledged (3 of 512 pages written)"))
+        EXPECT_TRUE(
+            run.err.contains("The transfer was cut off: page 3 was not acknowledged (3 of 8 pages written)"))
             << run.err.toStdString();
         EXPECT_EQ(log.count("page 3 ok\n"), 1) << log.toStdString();
         EXPECT_FALSE(log.contains("page 4 ok")) << log.toStdString();
@@ -114,7 +115,8 @@ TEST_F(CliProgram, TheEditorsRememberedPacingIsNotTheCommandLinesOne) {
     Start_Sim({});
     const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("module 1 programmed: 3 page(s), up to the end marker, standard pacing"))
+    EXPECT_TRUE(
+        run.err.contains("module 1 programmed: 3 of 3 pages written, up to the end marker, standard pacing"))
         << run.err.toStdString();
 }
 

@@ -21,7 +21,7 @@ TEST_F(CliProgram, ProgramsTheModuleUpToTheEndMarker) {
     for (int tenth = 1; tenth <= 10; ++tenth) lines += QString("%1/20 pages (%2%)\n").arg(2 * tenth).arg(10 * tenth).toUtf8();
     EXPECT_TRUE(run.err.startsWith(lines)) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains('\r')) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("module 1 programmed: 20 page(s), up to the end marker"))
+    EXPECT_TRUE(run.err.contains("module 1 programmed: 20 of 20 pages written, up to the end marker"))
         << run.err.toStdString();
 
     // The module saw one identification and pages 0..19, each accepted.

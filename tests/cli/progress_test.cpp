@@ -47,6 +47,12 @@ TEST(CliProgressLines, OneLinePerTenth) {
     EXPECT_EQ(Progress_Tenths(1, 3), 3);
 }
 
+TEST(CliProgressLines, ImportCountsFrames) {
+    EXPECT_EQ(Progress_Line(12, 120, "frames"), "12/120 frames (10%)");
+    EXPECT_EQ(Progress_Bar(40, 120, 5000, 60, "frames"),
+              "[" + std::string(4, '#') + std::string(9, '.') + "]  40/120 frames  33%  8.0 frames/s  0:10 left");
+}
+
 using CliProgramProgress = CliProgram;
 
 TEST_F(CliProgramProgress, ToAPipeOnePlainLinePerTenthAndNothingWithQuiet) {
@@ -57,7 +63,7 @@ TEST_F(CliProgramProgress, ToAPipeOnePlainLinePerTenthAndNothingWithQuiet) {
     QByteArray expected;
     for (int tenth = 1; tenth <= 10; ++tenth)
         expected += QString("%1/20 pages (%2%)\n").arg(2 * tenth).arg(10 * tenth).toUtf8();
-    expected += "module 1 programmed: 20 page(s), up to the end marker, fast pacing\n";
+    expected += "module 1 programmed: 20 of 20 pages written, up to the end marker, fast pacing\n";
     EXPECT_EQ(run.err, expected);
 
     const Cli_Run quiet =
@@ -100,7 +106,8 @@ TEST_F(CliProgramProgress, OnATerminalOneBarRedrawnInPlaceWithinItsWidth) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
 
     // "\r" + bar + erase to the end of the line, again and again; the summary on a line of its own.
-    const std::string summary = "module 1 programmed: 20 page(s), up to the end marker, standard pacing";
+    const std::string summary =
+        "module 1 programmed: 20 of 20 pages written, up to the end marker, standard pacing";
     const std::size_t end = out.find(summary);
     ASSERT_NE(end, std::string::npos) << out;
     const std::string bars = out.substr(0, end);

@@ -56,6 +56,7 @@ class Tap : public UsbBackend {
     }
     FtStatus close(FtHandle h) override { return inner_.close(h); }
     std::string errorText() const override { return failedHere_ ? "Input/output error" : inner_.errorText(); }
+    int errorCode() const override { return failedHere_ ? 0 : inner_.errorCode(); }
     std::string devicePath(int index) override { return inner_.devicePath(index); }
 
     // The page packets among the writes.

@@ -2,6 +2,7 @@
 // actions and the recorded dialogs: what is asked, what changes, and what Undo brings back.
 #include "app/app_fixture.h"
 #include "display/palette_sheet.h"
+#include "exchange/gif_maker.h"
 #include "exchange/module_image.h"
 
 #include <QFile>
@@ -204,6 +205,43 @@ TEST_F(EditorExchangeTest, AnUnwritableImageIsReportedAndLeavesNoFile) {
     ASSERT_EQ(Popups().messages.size(), 1u);
     EXPECT_EQ(Popups().messages[0].first, "ERROR WRITING FILE!");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+}
+
+} // namespace
+
+namespace {
+
+// A long import shows its progress in a window with Cancel (the run-time's, shown once it has taken
+// a moment); Cancel leaves everything as it was and asks nothing more.
+TEST_F(EditorExchangeTest, ImportShowsItsProgressAndCancelChangesNothing) {
+    frames::Stamp_Store(6);
+    const frames::State before = frames::Take();
+    const std::string path = Path("thirty.gif");
+    {
+        QFile gif(QString::fromStdString(path));
+        ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+        gif.write(Make_Repeated_Gif(8, 8, 30));
+    }
+    Popups().cancelProgressAt = 3;
+    Import(path);
+    ASSERT_EQ(Popups().progressStarts.size(), 1u);
+    EXPECT_EQ(Popups().progressStarts[0], std::make_pair(std::string("Import picture"), 30));
+    ASSERT_FALSE(Popups().progressSteps.empty());
+    EXPECT_EQ(Popups().progressSteps.back(), 3);
+    EXPECT_FALSE(Popups().progressOpen);
+    EXPECT_TRUE(Popups().confirms.empty()) << "nothing to replace after a cancel";
+    EXPECT_TRUE(Popups().messages.empty());
+    EXPECT_TRUE(frames::Unchanged(before));
+
+    Popups().clear();
+    Popups().confirmAnswers.push_back(true);
+    Import(path);
+    ASSERT_EQ(Popups().progressStarts.size(), 1u);
+    EXPECT_EQ(Popups().progressSteps.back(), 30);
+    EXPECT_FALSE(Popups().progressOpen);
+    ASSERT_EQ(Popups().confirms.size(), 1u);
+    EXPECT_EQ(Popups().confirms[0].first, "WARNING!");
+    EXPECT_EQ(ucTransition[30] & HOLD_MASK, END_MARKER);
 }
 
 } // namespace

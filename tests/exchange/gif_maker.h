@@ -76,3 +76,30 @@ inline QByteArray Make_Gif(int width, int height, const std::vector<GifColorType
     if (globalMap) GifFreeMapObject(globalMap);
     return ok ? out : QByteArray();
 }
+
+// A GIF of frames copies of one w x h picture (two colours in bands 512 pixels wide), made with
+// giflib: the picture is encoded once and its records repeated, so even 600 frames of 4096 x 4096
+// cost one encode. Empty when giflib refuses.
+inline QByteArray Make_Repeated_Gif(int w, int h, int frames) {
+    const std::vector<GifColorType> colours = {{0, 0, 0}, {255, 0, 0}};
+    Gif_Test_Frame f;
+    f.width = w;
+    f.height = h;
+    f.delayCs = 10;
+    f.indexes.resize(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            f.indexes[std::size_t(y) * std::size_t(w) + std::size_t(x)] = (x / 512) % 2;
+    const QByteArray empty = Make_Gif(w, h, colours, {});
+    const QByteArray one = Make_Gif(w, h, colours, {f});
+    if (empty.isEmpty() || one.isEmpty()) return {};
+    // Header and screen, then the one frame's records, then the trailer ';'.
+    const qsizetype head = empty.size() - 1;
+    const QByteArray block = one.mid(head, one.size() - empty.size());
+    QByteArray out = empty.left(head);
+    out.reserve(head + block.size() * frames + 1);
+    for (int i = 0; i < frames; ++i)
+        out += block;
+    out += ';';
+    return out;
+}

@@ -19,8 +19,10 @@
 #include <QWidget>
 
 #include <deque>
+#include <future>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class QLabel;
@@ -382,5 +384,15 @@ void CopyOut(const QString& text, char* target, std::size_t capacity);
 // Makes code (an errno value) the reason GetFileError and GetFileErrorText give, for a path the
 // run-time refused before any file call (one too long for the path buffer).
 void SetFileError(int code);
+
+// Work started on a thread of its own where one can be made, else left to be done by the first
+// wait for its result (a process short of memory cannot start threads; it still does the work).
+template <typename Work> auto StartOnThread(Work work) -> std::future<decltype(work())> {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::move(work));
+    }
+}
 
 } // namespace ui_private

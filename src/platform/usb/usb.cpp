@@ -10,12 +10,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
 
 UsbBackend* current = nullptr; // nullptr: the serial back end
 std::string lastError;
+int lastCallErrno = 0; // of the last call that reached the back end
 
 const char* StatusText(FtStatus status) {
     switch (status) {
@@ -30,11 +32,13 @@ const char* StatusText(FtStatus status) {
 // A call refused before it reaches the back end.
 FtStatus Refused(FtStatus status) {
     lastError = StatusText(status);
+    lastCallErrno = 0;
     return status;
 }
 
 // Passes a back end's status through, keeping the reason of a failure.
 FtStatus Kept(FtStatus status) {
+    lastCallErrno = status == FT_OK ? 0 : Usb_Backend()->errorCode();
     if (status != FT_OK) {
         lastError = Usb_Backend()->errorText();
         if (lastError.empty()) lastError = StatusText(status);
@@ -45,6 +49,20 @@ FtStatus Kept(FtStatus status) {
 } // namespace
 
 std::string Usb_Error_Text() { return lastError; }
+
+int Usb_Last_Call_Errno() {
+    return lastCallErrno;
+}
+
+bool Usb_Errno_Means_Lost(int code) {
+    return code == ENXIO || code == ENODEV || code == EIO || code == EBADF || code == ENOENT;
+}
+
+std::string Usb_Lost_Text(const std::string& path, int code) {
+    const std::string port = path.empty() ? std::string("the port") : "the port " + path;
+    if (code == EIO || code == EBADF) return port + " failed: " + std::strerror(code);
+    return port + " went away (cable unplugged?)";
+}
 
 std::string Usb_Device_Path(int index) { return Usb_Backend()->devicePath(index); }
 

@@ -71,6 +71,9 @@ class UsbBackend {
     // The system's own words for the last call of this back end that failed ("Permission
     // denied"); empty when it has none.
     virtual std::string errorText() const { return {}; }
+    // The system's error number for the last call of this back end that failed, when it knows one
+    // (ENXIO for a port whose device went away); 0 otherwise.
+    virtual int errorCode() const { return 0; }
     // Where device index of the current list lives (a port path); empty when it has no path.
     virtual std::string devicePath(int) { return {}; }
 };
@@ -92,6 +95,16 @@ void Usb_Clear_Ports();
 // Why the last driver call that failed failed, in the system's words when the back end knows them
 // (QSerialPort::errorString()), else from its status. Empty before any call has failed.
 std::string Usb_Error_Text();
+// The error number of the last driver call when it failed and the back end knew why (see
+// UsbBackend::errorCode); 0 after a call that went through.
+int Usb_Last_Call_Errno();
+// Whether an error number says the port itself is gone or broken, not that a module missed an
+// answer: ENXIO, ENODEV, EIO, EBADF, ENOENT.
+bool Usb_Errno_Means_Lost(int code);
+// The words for such a port: "the port /dev/ttyUSB0 went away (cable unplugged?)" for one that
+// vanished (ENOENT, ENODEV, ENXIO), "the port /dev/ttyUSB0 failed: Input/output error" for EIO and
+// EBADF; "the port" alone without a path.
+std::string Usb_Lost_Text(const std::string& path, int code);
 // The path of device index in the back end's list; empty when it has none.
 std::string Usb_Device_Path(int index);
 // The group to join for reading and writing the device file at path: its group, when the calling

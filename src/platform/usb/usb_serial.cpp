@@ -21,8 +21,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -54,6 +55,7 @@ struct OpenPort {
     unsigned readTimeoutMs = 0;
     unsigned writeTimeoutMs = 0;
     std::string ttyName;     // the name under /dev, symbolic links resolved
+    std::string location;    // the path as the listing names it (the user's bytes for a named port)
     Latency_Outcome latency; // of the last latency timer asked for
 };
 
@@ -70,7 +72,7 @@ class SerialBackend final : public UsbBackend {
     std::vector<Entry> explicitPorts;
 
     FtStatus listDevices(char** buffers, std::int32_t* count) override {
-        error_.clear();
+        Clear();
         if (!count) return FT_INVALID_PARAMETER;
         std::vector<std::string> descriptions;
         for (const Entry& e : devices()) descriptions.push_back(e.description);
@@ -79,7 +81,7 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus open(int index, FtHandle* handle) override {
-        error_.clear();
+        Clear();
         if (!handle) return FT_INVALID_PARAMETER;
         const std::vector<Entry> list = devices();
         if (index < 0 || index >= int(list.size())) return FT_DEVICE_NOT_FOUND;
@@ -111,8 +113,10 @@ class SerialBackend final : public UsbBackend {
                                          : QSerialPortInfo(*p.port).systemLocation();
             p.pseudoTerminal = IsPseudoTerminal(location);
             p.ttyName = QFileInfo(QFileInfo(location).canonicalFilePath()).fileName().toStdString();
+            p.location = !entry.bytes.empty() ? entry.bytes : location.toStdString();
         } else {
             error_ = p.port->errorString().toStdString();
+            if (p.port->error() == QSerialPort::DeviceNotFoundError) errno_ = ENOENT;
         }
         if (held >= 0) ::close(held);
         if (!opened) return FT_DEVICE_NOT_OPENED;
@@ -123,25 +127,25 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus reset(FtHandle handle) override {
-        error_.clear();
+        Clear();
         OpenPort* p = find(handle);
-        if (!p) return FT_INVALID_HANDLE;
-        return p->port->clear(QSerialPort::AllDirections) ? FT_OK : Failed(*p->port, FT_IO_ERROR);
+        if (!p) return Missing(handle);
+        return p->port->clear(QSerialPort::AllDirections) ? FT_OK : Failed(*p, FT_IO_ERROR);
     }
 
     FtStatus setBaudRate(FtHandle handle, unsigned baud) override {
-        error_.clear();
+        Clear();
         OpenPort* p = find(handle);
-        if (!p) return FT_INVALID_HANDLE;
+        if (!p) return Missing(handle);
         if (baud == 0 || baud > 0x7FFFFFFF) return FT_INVALID_PARAMETER;
         return settled(*p, p->port->setBaudRate(qint32(baud)));
     }
 
     FtStatus setDataCharacteristics(FtHandle handle, unsigned char wordLength, unsigned char stopBits,
                                     unsigned char parity) override {
-        error_.clear();
+        Clear();
         OpenPort* p = find(handle);
-        if (!p) return FT_INVALID_HANDLE;
+        if (!p) return Missing(handle);
         // The driver's codes: stop bits 0 one, 1 one and a half, 2 two; parity 0 none, 1 odd,
         // 2 even, 3 mark, 4 space.
         static const QSerialPort::StopBits stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
@@ -157,14 +161,14 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus setUsbParameters(FtHandle handle, unsigned, unsigned) override {
-        error_.clear();
-        return find(handle) ? FT_OK : FT_INVALID_HANDLE;
+        Clear();
+        return find(handle) ? FT_OK : Missing(handle);
     }
 
     FtStatus setTimeouts(FtHandle handle, unsigned readMs, unsigned writeMs) override {
-        error_.clear();
+        Clear();
         OpenPort* p = find(handle);
-        if (!p) return FT_INVALID_HANDLE;
+        if (!p) return Missing(handle);
         p->readTimeoutMs = readMs;
         p->writeTimeoutMs = writeMs;
         return FT_OK;
@@ -173,17 +177,17 @@ class SerialBackend final : public UsbBackend {
     // Best effort: a port that keeps its latency timer still works, only slower; the outcome is
     // there to be asked for.
     FtStatus setLatencyTimer(FtHandle handle, unsigned char ms) override {
-        error_.clear();
+        Clear();
         OpenPort* p = find(handle);
-        if (!p) return FT_INVALID_HANDLE;
+        if (!p) return Missing(handle);
         p->latency = p->pseudoTerminal ? Latency_Outcome{} : Usb_Apply_Latency(int(p->port->handle()), p->ttyName, ms);
         return FT_OK;
     }
 
     FtStatus getLatencyTimer(FtHandle handle, unsigned char* ms) override {
-        error_.clear();
+        Clear();
         OpenPort* p = find(handle);
-        if (!p) return FT_INVALID_HANDLE;
+        if (!p) return Missing(handle);
         if (!p->latency.usb || p->latency.ms < 0) return FT_NOT_SUPPORTED;
         *ms = static_cast<unsigned char>(std::clamp(p->latency.ms, 0, 255));
         return FT_OK;
@@ -195,13 +199,13 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus queueStatus(FtHandle handle, unsigned* waiting) override {
-        error_.clear();
+        Clear();
         OpenPort* p = find(handle);
-        if (!p) return FT_INVALID_HANDLE;
+        if (!p) return Missing(handle);
         if (!waiting) return FT_INVALID_PARAMETER;
         // Without an event loop the port only takes in bytes during a wait.
         p->port->waitForReadyRead(0);
-        if (lost(*p)) return Failed(*p->port, FT_IO_ERROR);
+        if (lost(*p)) return Failed(*p, FT_IO_ERROR);
         *waiting = unsigned(std::min<qint64>(p->port->bytesAvailable(), 0xFFFFFFFF));
         return FT_OK;
     }
@@ -209,7 +213,7 @@ class SerialBackend final : public UsbBackend {
     // The port's descriptor tells when bytes come; the port itself would only wait whole milliseconds.
     FtStatus waitForReceive(FtHandle handle, unsigned timeoutUs) override {
         OpenPort* p = find(handle);
-        if (!p) return FT_INVALID_HANDLE;
+        if (!p) return Missing(handle);
         if (p->port->bytesAvailable() > 0) return FT_OK;
         pollfd fd {int(p->port->handle()), POLLIN, 0};
         const timespec wait {time_t(timeoutUs / 1000000), long(timeoutUs % 1000000) * 1000};
@@ -219,9 +223,9 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus read(FtHandle handle, void* buffer, unsigned count, unsigned* received) override {
-        error_.clear();
+        Clear();
         OpenPort* p = find(handle);
-        if (!p) return FT_INVALID_HANDLE;
+        if (!p) return Missing(handle);
         auto* out = static_cast<char*>(buffer);
         unsigned got = 0;
         const std::int64_t deadline = Clock_Ms() + p->readTimeoutMs;
@@ -238,16 +242,16 @@ class SerialBackend final : public UsbBackend {
             }
         }
         *received = got;
-        return lost(*p) ? Failed(*p->port, FT_IO_ERROR) : FT_OK;
+        return lost(*p) ? Failed(*p, FT_IO_ERROR) : FT_OK;
     }
 
     FtStatus write(FtHandle handle, const void* buffer, unsigned count, unsigned* written) override {
-        error_.clear();
+        Clear();
         OpenPort* p = find(handle);
-        if (!p) return FT_INVALID_HANDLE;
+        if (!p) return Missing(handle);
         if (count == 0) return FT_OK;
         if (p->port->write(static_cast<const char*>(buffer), qint64(count)) != qint64(count)) {
-            Failed(*p->port, FT_IO_ERROR);
+            Failed(*p, FT_IO_ERROR);
             p->port->clear(QSerialPort::Output);
             return FT_IO_ERROR;
         }
@@ -265,7 +269,8 @@ class SerialBackend final : public UsbBackend {
         *written = count - unsigned(std::min<qint64>(unsent, count));
         if (unsent > 0 || lost(*p)) {
             if (p->port->error() == QSerialPort::NoError) error_ = "the bytes were not taken within the write timeout";
-            else Failed(*p->port, FT_IO_ERROR);
+            else
+                Failed(*p, FT_IO_ERROR);
             // Bytes left over must not trail into the next packet.
             p->port->clear(QSerialPort::Output);
             return FT_IO_ERROR;
@@ -274,7 +279,7 @@ class SerialBackend final : public UsbBackend {
     }
 
     FtStatus close(FtHandle handle) override {
-        error_.clear();
+        Clear();
         auto it = ports_.find(handle);
         if (it == ports_.end()) return FT_INVALID_HANDLE;
         it->second.port->close();
@@ -283,6 +288,7 @@ class SerialBackend final : public UsbBackend {
     }
 
     std::string errorText() const override { return error_; }
+    int errorCode() const override { return errno_; }
 
     std::string devicePath(int index) override {
         const std::vector<Entry> list = devices();
@@ -296,6 +302,41 @@ class SerialBackend final : public UsbBackend {
     std::map<FtHandle, OpenPort> ports_;
     FtHandle nextHandle_ = 1;
     std::string error_; // the reason of the failure of the call being made; empty when none
+    int errno_ = 0;     // its error number where one is known
+
+    void Clear() {
+        error_.clear();
+        errno_ = 0;
+    }
+
+    // A handle whose port closed under a call (Qt closes a port on some errors): gone, if it was open.
+    FtStatus Missing(FtHandle handle) {
+        auto it = ports_.find(handle);
+        if (it == ports_.end()) return FT_INVALID_HANDLE;
+        errno_ = Diagnose(it->second);
+        if (errno_ == 0) errno_ = EBADF;
+        error_ = Usb_Lost_Text(it->second.location, errno_);
+        return FT_IO_ERROR;
+    }
+
+    // Why a port's call failed, asked of the system rather than of QSerialPort, whose reason may be
+    // left over from an earlier call ("Resource temporarily unavailable"): a device file that is no
+    // longer there, a hung-up or invalid descriptor, a terminal that no longer answers.
+    static int Diagnose(OpenPort& p) {
+        struct stat st {};
+        if (!p.location.empty() && ::stat(p.location.c_str(), &st) != 0 && errno == ENOENT) return ENOENT;
+        const int fd = p.port->isOpen() ? int(p.port->handle()) : -1;
+        if (fd < 0) return EBADF;
+        pollfd pfd{fd, POLLOUT, 0};
+        if (::poll(&pfd, 1, 0) == 1) {
+            if (pfd.revents & POLLNVAL) return EBADF;
+            if (pfd.revents & POLLHUP) return ENXIO; // the device, or the other end of a terminal, is gone
+            if (pfd.revents & POLLERR) return EIO;
+        }
+        termios t{};
+        if (::tcgetattr(fd, &t) != 0) return errno;
+        return 0;
+    }
 
   public:
     // The explicit ports first, in the order given, then the ports the OS lists (without repeating
@@ -344,13 +385,17 @@ class SerialBackend final : public UsbBackend {
 
     // Keeps the system's reason for a failed call of its own and returns status.
     FtStatus Failed_Errno(FtStatus status) {
-        error_ = std::strerror(errno);
+        errno_ = errno;
+        error_ = std::strerror(errno_);
         return status;
     }
 
-    // Keeps the port's own reason for a failure and returns status.
-    FtStatus Failed(const QSerialPort& port, FtStatus status) {
-        error_ = port.errorString().toStdString();
+    // Keeps the reason for a failure and returns status: the port's own, unless the port is gone
+    // or broken, which is said as such.
+    FtStatus Failed(OpenPort& p, FtStatus status) {
+        errno_ = Diagnose(p);
+        error_ = Usb_Errno_Means_Lost(errno_) ? Usb_Lost_Text(p.location, errno_)
+                                              : p.port->errorString().toStdString();
         return status;
     }
 };

@@ -47,6 +47,7 @@ class SimModule : public UsbBackend {
     std::string failCall;     // "list", "open", "reset", "baud", "data", "usb", "timeouts", "latency",
                               // "queue", "read", "write", "close": that call fails with FT_IO_ERROR
     std::string failText = "Input/output error"; // the system's reason a failed call gives
+    int failErrno = 0; // the error number a failed call reports (ENXIO: a port that went away); 0: none
     std::string okText = "OK"; // the acknowledgement sent for a valid packet
     bool latencyLocked = false; // a cable whose latency timer cannot be changed: it stays at 16 ms
 
@@ -78,6 +79,7 @@ class SimModule : public UsbBackend {
     FtStatus write(FtHandle handle, const void* buffer, unsigned count, unsigned* written) override;
     FtStatus close(FtHandle handle) override;
     std::string errorText() const override { return lastFailed_ ? failText : std::string(); }
+    int errorCode() const override { return lastFailed_ ? failErrno : 0; }
 
     // The module's reaction to bytes received, shared with the pseudo-terminal simulator tool:
     // consumes complete commands from input and returns the answer bytes (possibly empty).
