@@ -233,9 +233,9 @@ int Cmd_Import(int argc, char** argv) {
     };
     Import_Animation animation;
     std::string error;
-    const Import_Status status =
-        Import_Read(device, Import_Request_Now(modules, args.has("--strip"), args.has("--fit"), palette),
-                    animation, error, progress);
+    Import_Request request = Import_Request_Now(modules, args.has("--strip"), args.has("--fit"), palette);
+    request.gain = gain;
+    const Import_Status status = Import_Read(device, request, animation, error, progress);
     bar.finish();
     switch (status) {
     case Import_Status::Done:

@@ -382,6 +382,29 @@ Import_Status Import_Read(QIODevice& device, const Import_Request& request, Impo
     }
 }
 
+int Import_Gain_Hint(QRgb brightest, const int colours[8], double gain) {
+    for (int g = std::max(2, static_cast<int>(std::floor(gain)) + 1); g <= 255; ++g)
+        if (Nearest_Pen(Gained(brightest, g), colours) != 0) return g;
+    return 0;
+}
+
+std::vector<std::string> Import_Warnings(const Import_Animation& animation, const std::string& name,
+                                         const Import_Request& request, const std::string& gainOption) {
+    std::vector<std::string> warnings;
+    if (animation.pngFrames > 1)
+        warnings.push_back(name + " is an animated PNG; only its first of " +
+                           std::to_string(animation.pngFrames) +
+                           " frames was read (convert it to GIF to import them all)");
+    if (!animation.lit && !animation.frames.empty()) {
+        std::string text = "every LED came out off (the brightest pixel is " +
+                           std::to_string(Brightness(animation.brightest)) + " of 255)";
+        const int hint = Import_Gain_Hint(animation.brightest, request.colours, request.gain);
+        if (!gainOption.empty() && hint > 0) text += "; try " + gainOption + " " + std::to_string(hint);
+        warnings.push_back(text);
+    }
+    return warnings;
+}
+
 void Import_Store(const Import_Animation& animation, int paletteNumber, int capacity,
                   unsigned char* workspace, unsigned char* transition, unsigned char* palette) {
     std::memset(workspace, 0, static_cast<std::size_t>(capacity) * FRAME_BYTES);

@@ -29,14 +29,14 @@ TEST_F(CliProgram, ASimulatorKilledMidTransferEndsItAtOnceWhateverTheRetries) {
         Start_Sim({"--verbose"});
         sim.setReadChannel(QProcess::StandardError);
         QProcess cli;
-        QStringList args = {"program", QPath("a.qob"), "--module",  "0",
+        QStringList args = {"program", QPath("a.qob"), "--module",  "1",
                             "--port",  port,           "--retries", "1000000"};
         if (fast) args << "--fast";
         cli.start(Cli_Path(), args);
         ASSERT_TRUE(cli.waitForStarted(10000));
         QByteArray log;
         while (!log.contains("page 5 ok\n")) {
-            ASSERT_TRUE(sim.waitForReadyRead(20000)) << log.toStdString();
+            ASSERT_TRUE(sim.waitForReadyRead(20000)) << log.toStdString() << cli.readAllStandardError().toStdString();
             log += sim.readAllStandardError();
         }
         sim.kill();
