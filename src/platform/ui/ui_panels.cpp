@@ -853,7 +853,7 @@ void PrefetchPanelFile(const char* fileName) {
     known.resource.size = info.size();
     // No QObject on this thread: before the application exists, the first thread to make one
     // would become Qt's main thread.
-    Prefetch() = std::async(std::launch::async, [known, name = QFile::encodeName(path).toStdString()]() mutable {
+    Prefetch() = Async_Or_Deferred([known, name = QFile::encodeName(path).toStdString()]() mutable {
         std::ifstream file(name, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         QJsonParseError error{};

@@ -19,9 +19,23 @@
 #include <QWidget>
 
 #include <deque>
+#include <future>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
+
+// Runs task on a thread of its own; where no thread can be started now (a limit on the process's
+// address space or tasks), on the thread that first waits for its result, so that a program that
+// cannot have threads still starts.
+template <typename Task> auto Async_Or_Deferred(Task&& task) {
+    try {
+        return std::async(std::launch::async, task);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::forward<Task>(task));
+    }
+}
 
 class QLabel;
 class QGroupBox;

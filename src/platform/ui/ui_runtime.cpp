@@ -181,7 +181,7 @@ int InitCVIRTE(void*, char** argv, void*) {
         InstallTracker();
         return 1;
     }
-    if (!FontConfigRead().valid()) FontConfigRead() = std::async(std::launch::async, [] { FcInit(); });
+    if (!FontConfigRead().valid()) FontConfigRead() = Async_Or_Deferred([] { FcInit(); });
     // QApplication keeps references to argc and argv for its whole life.
     static std::vector<std::string> strings;
     static std::vector<char*> args;
@@ -294,11 +294,11 @@ void EnableBreakOnLibraryErrors() {}
 void StartBackgroundPreparation() {
     auto& warmUps = WarmUps();
     if (!RuntimeReady() || !warmUps.empty()) return;
-    warmUps.push_back(std::async(std::launch::async, [] {
+    warmUps.push_back(Async_Or_Deferred([] {
         AwaitFontConfig();
         (void)QFontDatabase::families();
     }));
-    warmUps.push_back(std::async(std::launch::async, [] {
+    warmUps.push_back(Async_Or_Deferred([] {
         // The first picture read from a file named *.png asks every image plug-in whether it reads
         // that format, which loads them all; the style's first picture does that. Any such file
         // will do (a missing one asks nothing): one of the pictures of Qt's own styles.
@@ -307,7 +307,7 @@ void StartBackgroundPreparation() {
     }));
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
-        warmUps.push_back(std::async(std::launch::async, [] { (void)QDBusConnection::sessionBus().isConnected(); }));
+        warmUps.push_back(Async_Or_Deferred([] { (void)QDBusConnection::sessionBus().isConnected(); }));
 }
 
 void AwaitBackgroundPreparation() {
