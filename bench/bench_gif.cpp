@@ -200,6 +200,7 @@ RATIO_PAIR(BM_GifExport, BM_GifPlainEncode);
 struct Process_Run {
     long peakKb = -1; // -1: it failed
     double seconds = 0;
+    double cpuSeconds = 0; // user and system, every thread
 };
 
 // Runs a program to its end: its peak resident memory and its wall time.
@@ -218,7 +219,9 @@ Process_Run Run_Process(const std::vector<std::string>& args) {
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    return {usage.ru_maxrss, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+    auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return {usage.ru_maxrss, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime)};
 }
 
 // Runs a program to its end; its peak resident memory in kB, or -1.
@@ -227,12 +230,13 @@ long Peak_Kb(const std::vector<std::string>& args) { return Run_Process(args).pe
 std::string Cli() { return QCoreApplication::applicationDirPath().toStdString() + "/qobrista-cli"; }
 
 // --threads 8 against --threads 1, whole processes in turns, three of each; the smaller of each
-// side's times, and the peak resident memory of each side above `info`.
+// side's wall and CPU times, and the peak resident memory of each side above `info`.
 void BM_GifExportThreads(benchmark::State& state) {
     const std::string gif = dir->filePath("threads.gif").toStdString();
     for (auto _ : state) {
         const long info = Peak_Kb({Cli(), "info", randomFile});
         double best[2] = {1e30, 1e30};
+        double cpu[2] = {1e30, 1e30};
         long peak[2] = {0, 0};
         const char* threads[2] = {"1", "8"};
         for (int round = 0; round < 6; ++round) {
@@ -244,10 +248,21 @@ void BM_GifExportThreads(benchmark::State& state) {
                 return;
             }
             best[side] = std::min(best[side], run.seconds);
+            cpu[side] = std::min(cpu[side], run.cpuSeconds);
             peak[side] = std::max(peak[side], run.peakKb);
         }
         state.counters["threads_1_s"] = best[0];
         state.counters["threads_8_s"] = best[1];
+        // The CPU time of each side (every thread), and how busy the machine was: on a machine
+        // shared with other work the wall time of 8 threads shows the cores they were given.
+        state.counters["threads_1_cpu_s"] = cpu[0];
+        state.counters["threads_8_cpu_s"] = cpu[1];
+        double load = 0;
+        if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+            if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+            std::fclose(f);
+        }
+        state.counters["load_average"] = load;
         state.counters["threads_1_above_info_MB"] = (peak[0] - info) / 1024.0;
         state.counters["threads_8_above_info_MB"] = (peak[1] - info) / 1024.0;
     }
