@@ -156,10 +156,12 @@ void BM_WriteDurable(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteDurable)->UseRealTime();
 
-// One bare write() of the same bytes over an existing file: what a write costs before it is durable.
+// One bare write() of the same bytes over an existing file of that length, from its start: what
+// the write costs before anything makes it durable. No truncation: on ext4 a file truncated and
+// written again is flushed at its close (auto_da_alloc), which is no longer a bare write.
 void BM_WriteBare(benchmark::State& state) {
     for (auto _ : state) {
-        const int fd = ::open(rawPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int fd = ::open(rawPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         bool ok = fd >= 0 && ::write(fd, bytes.data(), static_cast<std::size_t>(LENGTH)) == LENGTH;
         ok = fd >= 0 && ::close(fd) == 0 && ok;
         if (!ok) state.SkipWithError("write failed");

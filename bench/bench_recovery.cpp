@@ -65,9 +65,11 @@ void BM_WriteReplace(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteReplace)->UseRealTime();
 
+// One bare write() of the same bytes over an existing file of that length (not truncated: ext4
+// flushes a file truncated and written again at its close).
 void BM_WriteOneCall(benchmark::State& state) {
     for (auto _ : state) {
-        const int fd = ::open(rawPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int fd = ::open(rawPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0 || ::write(fd, image.data(), static_cast<std::size_t>(LENGTH)) != LENGTH) state.SkipWithError("write failed");
         ::close(fd);
     }

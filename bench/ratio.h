@@ -94,7 +94,10 @@ class Reporter : public benchmark::ConsoleReporter {
             const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
             wall[name].push_back(run.GetAdjustedRealTime() / unit);
             cpu[name].push_back(run.GetAdjustedCPUTime() / unit);
-            for (const auto& [key, counter] : run.counters) counters[name][key] = counter.value;
+            for (const auto& [key, counter] : run.counters) {
+                counters[name][key] = counter.value;
+                counterRuns[name][key].push_back(counter.value);
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -108,8 +111,17 @@ class Reporter : public benchmark::ConsoleReporter {
         for (const auto& r : CounterRatios()) {
             auto c = counters.find(r.benchmark);
             if (c == counters.end() || !c->second.count(r.numerator) || !c->second.count(r.denominator)) continue;
-            const double d = c->second[r.denominator];
-            if (d > 0) std::printf("ratio %s = %.3f\n", r.label.c_str(), c->second[r.numerator] / d);
+            const std::vector<double>& n = counterRuns[r.benchmark][r.numerator];
+            const std::vector<double>& d = counterRuns[r.benchmark][r.denominator];
+            std::vector<double> ratios;
+            for (std::size_t i = 0; i < n.size() && i < d.size(); ++i)
+                if (d[i] > 0) ratios.push_back(n[i] / d[i]);
+            if (ratios.size() == 1) std::printf("ratio %s = %.4g\n", r.label.c_str(), ratios[0]);
+            if (ratios.size() > 1) {
+                const Spread w = Spread_Of(ratios);
+                std::printf("ratio %s = %.4g (min / median / max over %zu rounds: %.4g / %.4g / %.4g)\n",
+                            r.label.c_str(), w.median, ratios.size(), w.min, w.median, w.max);
+            }
         }
         for (const auto& r : FixedRatios()) {
             const double s = r.seconds();
@@ -130,7 +142,8 @@ class Reporter : public benchmark::ConsoleReporter {
     }
 
     std::map<std::string, std::vector<double>> wall, cpu;
-    std::map<std::string, std::map<std::string, double>> counters;
+    std::map<std::string, std::map<std::string, double>> counters; // the last run's
+    std::map<std::string, std::map<std::string, std::vector<double>>> counterRuns; // every run's
 
   private:
     // Measured over baseline, round by round (a repetition of each is one round).
