@@ -436,13 +436,8 @@ Gif_Status Export_Parallel(const Gif_Job& job, Gif_Writer& writer, Gif_Workers& 
         return GIF_FAILED;
     }
     if (!writer.Finish(Gif_Delay_Cs(start - lead, timeline.Ticks(), job.tickMs), error)) return GIF_FAILED;
-    if (progress) progress(range.count, range.count);
     return GIF_DONE;
 }
-
-// Working memory the workers may hold at once for their pictures (two each, drawn in 32-bit
-// colour, and the colour indices of one): beyond it fewer workers start.
-constexpr double WORKERS_PICTURE_BUDGET = 48.0 * 1024 * 1024;
 
 // Working memory the workers may hold at once for their pictures (two each, drawn in 32-bit
 // colour, and the colour indices of one): beyond it fewer workers start.

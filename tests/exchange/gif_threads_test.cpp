@@ -92,6 +92,8 @@ TEST_F(GifThreadsTest, EveryThreadCountWritesTheBytesOfTheOneThreadExport) {
         {"LED squares", 0, 2, 40, 3, 0, {.scale = 3}},
         {"scaled cells", 1, 1, 40, 1, 30, {.scale = 11, .loops = 4}},
         {"no fades", 1, 8, 40, 5, 0, {.noFades = true}},
+        {"one colour table", 1, 8, 50, 3, 0, {.scale = 5, .globalPalette = true}},
+        {"one colour table, squares, played twice", 0, 3, 30, 1, 0, {.scale = 2, .loops = 2, .globalPalette = true}},
         {"one frame", 0, 1, 1, 1, 0, {}},
         {"one advance", 1, 4, 20, 1, 0, {.first = 19, .count = 1}},
     };
@@ -100,6 +102,9 @@ TEST_F(GifThreadsTest, EveryThreadCountWritesTheBytesOfTheOneThreadExport) {
         Set_Type(c.type);
         Set_Modules(c.modules);
         Fill(1000u + static_cast<unsigned>(c.frames), c.frames, c.repeat, c.markerAt);
+        // One colour table holds the LED squares of two palettes at every level.
+        if (c.options.globalPalette)
+            for (int f = 0; f < c.frames; ++f) ucPalette[f] &= 1;
         Gif_Options one = c.options;
         one.threads = 1;
         ASSERT_EQ(Gif_Export_Threads(one, 64, 8), 1);
