@@ -61,7 +61,7 @@ void BM_StrokeMoveEvent(benchmark::State& state) {
     state.counters["us_per_event"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_StrokeMoveEvent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeMoveEvent)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_OneRedraw(benchmark::State& state) {
     Use_Eight_Modules();
@@ -73,7 +73,7 @@ void BM_OneRedraw(benchmark::State& state) {
     }
     iFrame = 0;
 }
-BENCHMARK(BM_OneRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneRedraw)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FrameStripRedraw(benchmark::State& state) {
     SetCtrlVal(iPanelMain, MAIN_HARDWARE, 1);
@@ -87,7 +87,7 @@ void BM_FrameStripRedraw(benchmark::State& state) {
         Settle(state);
     }
 }
-BENCHMARK(BM_FrameStripRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameStripRedraw)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

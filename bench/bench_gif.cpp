@@ -1,9 +1,12 @@
 // The GIF export of the full 8-module type-1 animation (random pixels, palettes and transition
-// bytes in all 5041 frames) against a plain giflib encode of the same pictures in the same run:
-// every picture drawn the same way, then written whole, with no rectangles and no transparency.
-// Also measured, each once: the export's peak resident memory above `qobrista-cli info` of the
-// same file, and the sizes against `gifsicle -O3` of the same output for that animation and for a
-// sentence scrolled across 8 modules.
+// bytes in all 5041 frames) on one thread against a plain giflib encode of the same pictures in the
+// same run, also on one thread: every picture drawn the same way, then written whole, with no
+// rectangles and no transparency. Then `qobrista-cli export --threads 8` of that animation against
+// `--threads 1`, whole processes in turns, three of each (the smaller time of each side counts),
+// with their peak resident memory above `qobrista-cli info` of the same file. Also measured, each
+// once: the peak resident memory of the export with its default threads (one per core) above
+// `info`, and the sizes against `gifsicle -O3` of the same output for that animation and for a
+// sentence scrolled across 8 modules. Wall time throughout.
 #include "editor_main.h"
 
 #include "display/renderer.h"
@@ -26,6 +29,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -116,12 +121,14 @@ void BM_GifExport(benchmark::State& state) {
     for (auto _ : state) {
         Null_Device out;
         std::string error;
-        if (Export_Gif(out, Gif_Options{}, error) != GIF_DONE) state.SkipWithError(error.c_str());
+        Gif_Options options;
+        options.threads = 1; // the same work as the plain encode, on one thread as it is
+        if (Export_Gif(out, options, error) != GIF_DONE) state.SkipWithError(error.c_str());
         state.counters["bytes"] = static_cast<double>(out.bytes);
     }
     state.counters["pictures"] = static_cast<double>(pictures.size());
 }
-BENCHMARK(BM_GifExport)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_GifExport)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 int Write_Null(GifFileType* gif, const GifByteType*, int n) {
     *static_cast<qint64*>(gif->UserData) += n;
@@ -187,13 +194,20 @@ void BM_GifPlainEncode(benchmark::State& state) {
     }
     state.counters["pictures"] = static_cast<double>(pictures.size());
 }
-BENCHMARK(BM_GifPlainEncode)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_GifPlainEncode)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
 RATIO_PAIR(BM_GifExport, BM_GifPlainEncode);
 
-// Runs a program to its end; its peak resident memory in kB, or -1.
-long Peak_Kb(const std::vector<std::string>& args) {
+struct Process_Run {
+    long peakKb = -1; // -1: it failed
+    double seconds = 0;
+    double cpuSeconds = 0; // user and system, every thread
+};
+
+// Runs a program to its end: its peak resident memory and its wall time.
+Process_Run Run_Process(const std::vector<std::string>& args) {
+    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
-    if (pid < 0) return -1;
+    if (pid < 0) return {};
     if (pid == 0) {
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -204,13 +218,61 @@ long Peak_Kb(const std::vector<std::string>& args) {
     }
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss;
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return {usage.ru_maxrss, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime)};
 }
+
+// Runs a program to its end; its peak resident memory in kB, or -1.
+long Peak_Kb(const std::vector<std::string>& args) { return Run_Process(args).peakKb; }
 
 std::string Cli() { return QCoreApplication::applicationDirPath().toStdString() + "/qobrista-cli"; }
 
-// Peak resident memory of the export against `qobrista-cli info` of the same file, both as programs.
+// --threads 8 against --threads 1, whole processes in turns, three of each; the smaller of each
+// side's wall and CPU times, and the peak resident memory of each side above `info`.
+void BM_GifExportThreads(benchmark::State& state) {
+    const std::string gif = dir->filePath("threads.gif").toStdString();
+    for (auto _ : state) {
+        const long info = Peak_Kb({Cli(), "info", randomFile});
+        double best[2] = {1e30, 1e30};
+        double cpu[2] = {1e30, 1e30};
+        long peak[2] = {0, 0};
+        const char* threads[2] = {"1", "8"};
+        for (int round = 0; round < 6; ++round) {
+            const int side = (round + round / 2) % 2; // 1, 8, 8, 1, 1, 8
+            const Process_Run run =
+                Run_Process({Cli(), "export", randomFile, "--format", "gif", "--threads", threads[side], "-o", gif});
+            if (run.peakKb < 0 || info < 0) {
+                state.SkipWithError("qobrista-cli failed");
+                return;
+            }
+            best[side] = std::min(best[side], run.seconds);
+            cpu[side] = std::min(cpu[side], run.cpuSeconds);
+            peak[side] = std::max(peak[side], run.peakKb);
+        }
+        state.counters["threads_1_s"] = best[0];
+        state.counters["threads_8_s"] = best[1];
+        // The CPU time of each side (every thread), and how busy the machine was: on a machine
+        // shared with other work the wall time of 8 threads shows the cores they were given.
+        state.counters["threads_1_cpu_s"] = cpu[0];
+        state.counters["threads_8_cpu_s"] = cpu[1];
+        double load = 0;
+        if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+            if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+            std::fclose(f);
+        }
+        state.counters["load_average"] = load;
+        state.counters["threads_1_above_info_MB"] = (peak[0] - info) / 1024.0;
+        state.counters["threads_8_above_info_MB"] = (peak[1] - info) / 1024.0;
+    }
+}
+BENCHMARK(BM_GifExportThreads)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
+RATIO_COUNTERS(BM_GifExportThreads, "threads_8_s", "threads_1_s",
+               "export --threads 8 / --threads 1 (the smaller of three each, wall time)");
+
+// Peak resident memory of the export (its default threads, one per core) against
+// `qobrista-cli info` of the same file, both as programs.
 void BM_GifExportMemory(benchmark::State& state) {
     const std::string gif = dir->filePath("random.gif").toStdString();
     for (auto _ : state) {
@@ -226,7 +288,7 @@ void BM_GifExportMemory(benchmark::State& state) {
         state.counters["gif_MB"] = static_cast<double>(QFileInfo(QString::fromStdString(gif)).size()) / 1e6;
     }
 }
-BENCHMARK(BM_GifExportMemory)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_GifExportMemory)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 // The export's size against what `gifsicle -O3` makes of it.
 void Size_Against_Gifsicle(benchmark::State& state, const std::string& project) {
@@ -260,10 +322,10 @@ void BM_GifSizeScrolledSentence(benchmark::State& state) {
     }
     Size_Against_Gifsicle(state, project);
 }
-BENCHMARK(BM_GifSizeScrolledSentence)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_GifSizeScrolledSentence)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_GifSizeRandomAnimation(benchmark::State& state) { Size_Against_Gifsicle(state, randomFile); }
-BENCHMARK(BM_GifSizeRandomAnimation)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_GifSizeRandomAnimation)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

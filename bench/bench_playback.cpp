@@ -79,9 +79,11 @@ void BM_PlaybackFadeTick(benchmark::State& state) {
         state.SkipWithError("playback did not tick once per iteration");
     state.counters["interval_ms"] = intervalSeconds * 1000;
 }
-// Timed by the loop's wall clock, so that a run lasts seconds of playback; compared by CPU time.
+// Timed by the loop's wall clock, so that a run lasts seconds of playback. The figure is the CPU
+// time per tick against the interval (the share of each tick the editor is busy), printed beside
+// the wall time per tick, which is the interval itself while playback keeps up.
 BENCHMARK(BM_PlaybackFadeTick)->UseRealTime()->Unit(benchmark::kMicrosecond);
-RATIO_FIXED(BM_PlaybackFadeTick, "tick interval (CPU time per tick)", [] { return intervalSeconds; });
+RATIO_FIXED(BM_PlaybackFadeTick, "tick interval", [] { return intervalSeconds; });
 
 } // namespace
 

@@ -63,7 +63,7 @@ void BM_ProgramPerPage(benchmark::State& state) {
     Use_Virtual_Clock(false);
     state.SetItemsProcessed(state.iterations() * PAGES);
 }
-BENCHMARK(BM_ProgramPerPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramPerPage)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_BuildPacketsOnly(benchmark::State& state) {
     Use_Type_One();
@@ -80,7 +80,7 @@ void BM_BuildPacketsOnly(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * PAGES);
 }
-BENCHMARK(BM_BuildPacketsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPacketsOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
 RATIO_PAIR(BM_ProgramPerPage, BM_BuildPacketsOnly);
 
 // ---- Real time against the simulator on a pseudo-terminal ----------------------------------------

@@ -502,6 +502,8 @@ void BM_Startup(benchmark::State& state) {
 }
 BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond);
 RATIO_COUNTERS(BM_Startup, "editor_ms", "bare_ms", "editor start-up / bare window start-up");
+static bench_ratio::Counters editorPlain("BM_Startup", "editor_ms", "plain_ms",
+                                         "editor start-up / plain widgets start-up (every round)");
 
 } // namespace
 

@@ -1,5 +1,5 @@
-// Cost of an undo snapshot against one plain memcpy of the same number of bytes, and of a flood
-// fill over the widest grid.
+// Cost of an undo snapshot against one plain memcpy of the same number of bytes between buffers on
+// 64-byte boundaries, and of a flood fill over the widest grid. Wall time.
 #include "ratio.h"
 
 #include "document/draw.h"
@@ -27,7 +27,8 @@ void BM_Undo(benchmark::State& state) {
 }
 
 void BM_MemcpyBaseline(benchmark::State& state) {
-    std::vector<unsigned char> from(kSnapshotBytes, 0x5A), to(kSnapshotBytes, 0);
+    bench_ratio::Aligned_Bytes from(kSnapshotBytes), to(kSnapshotBytes);
+    std::memset(from.data(), 0x5A, kSnapshotBytes);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), kSnapshotBytes);
         benchmark::DoNotOptimize(to.data());
@@ -53,9 +54,9 @@ void BM_FloodFill(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Undo);
-BENCHMARK(BM_MemcpyBaseline);
-BENCHMARK(BM_FloodFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Undo)->UseRealTime();
+BENCHMARK(BM_MemcpyBaseline)->UseRealTime();
+BENCHMARK(BM_FloodFill)->UseRealTime()->Unit(benchmark::kMicrosecond);
 RATIO_PAIR(BM_Undo, BM_MemcpyBaseline);
 
 RATIO_MAIN()

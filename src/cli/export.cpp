@@ -18,7 +18,7 @@ namespace {
 const Options_Spec EXPORT_OPTIONS = {
     .program = "qobrista-cli export",
     .synopsis = "FILE|- --format gif|c|bin [-o OUT|-] [--first N] [--count K] [--scale S] [--no-fades]\n"
-                "       [--loop N] [--global-palette] [--name PREFIX] [--module K] [--full]",
+                "       [--loop N] [--global-palette] [--threads N] [--name PREFIX] [--module K] [--full]",
     .about = "gif: an animated GIF that plays like the preview: the loop that playback shows once it\n"
              "runs (frame 0 up to the end marker, or without one up to the last frame that holds\n"
              "pixels), every picture as the editor draws it, fade levels and palettes included, each\n"
@@ -51,6 +51,9 @@ const Options_Spec EXPORT_OPTIONS = {
                 {"--global-palette", 0, "",
                  "gif: one colour table for the whole GIF instead of one per picture (tools\n"
                  "such as gifsicle -U take it apart); fails when the colours exceed 256"},
+                {"--threads", 0, "N",
+                 "gif: threads that draw and encode the pictures, 1 to 256 (default: the cores;\n"
+                 "1 does it all on one); the GIF is the same whatever N is"},
                 {"--name", 0, "PREFIX",
                  "c: the prefix of the include guard, the macros (PREFIX in capitals) and the\n"
                  "arrays; default: the output file's name made a C identifier, else qob"},
@@ -113,7 +116,8 @@ int Cmd_Export(int argc, char** argv) {
         return false;
     };
     if (!only("--scale", "gif", format == "gif") || !only("--loop", "gif", format == "gif") ||
-        !only("--global-palette", "gif", format == "gif") || !only("--no-fades", "gif", format == "gif") ||
+        !only("--global-palette", "gif", format == "gif") || !only("--threads", "gif", format == "gif") ||
+        !only("--no-fades", "gif", format == "gif") ||
         !only("--name", "c", format == "c") || !only("--module", "bin or c", format != "gif") ||
         !only("--full", "bin", format == "bin") || !only("--first", "gif or c", format != "bin") ||
         !only("--count", "gif or c", format != "bin"))
@@ -122,7 +126,8 @@ int Cmd_Export(int argc, char** argv) {
     if (!Cli_Int(args, "--first", 0, STORE_FRAMES - 1, 0, options.first) ||
         !Cli_Int(args, "--count", 1, STORE_FRAMES, -1, options.count) ||
         !Cli_Int(args, "--scale", GIF_SCALE_MIN, GIF_SCALE_MAX, 16, options.scale) ||
-        !Cli_Int(args, "--loop", 0, GIF_MAX_PLAYS, 0, options.loops))
+        !Cli_Int(args, "--loop", 0, GIF_MAX_PLAYS, 0, options.loops) ||
+        !Cli_Int(args, "--threads", 1, 256, 0, options.threads))
         return EXIT_USAGE;
     options.noFades = args.has("--no-fades");
     options.globalPalette = args.has("--global-palette");

@@ -1,11 +1,13 @@
 // GIF export: the playback state machine stepped tick by tick on its own state, each picture it
 // leaves on the canvases drawn from the LED sheets and handed to the GIF writer as soon as the
-// next one shows, so only two pictures are ever held.
+// next one shows, so only two pictures are ever held; or, on worker threads, runs of those
+// pictures drawn and encoded at once and written in order, a few runs held per worker.
 #include "exchange/gif_export.h"
 
 #include "display/renderer.h"
 #include "document/store.h"
 #include "exchange/gif_picture.h"
+#include "exchange/gif_workers.h"
 #include "exchange/gif_writer.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
@@ -13,11 +15,17 @@
 
 #include <QFile>
 
-#include <functional>
-#include <unordered_set>
-
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -216,6 +224,10 @@ Gif_Status Each_Picture(Sink& writer, const Gif_Range& range, const Play_Source&
         // A picture handed to the writer is kept there; draw the next one into fresh memory.
         if (!picture.isDetached()) picture = QImage();
         Gif_Draw_Picture(look, ucWorkspace + shown.frame * FRAME_BYTES, *sheetImage, shown.level, picture);
+        if (picture.isNull()) {
+            error = "out of memory";
+            return GIF_FAILED;
+        }
         if (lead >= 0 && picture == previous) continue; // the same picture: it simply lasts longer
         if (lead < 0) {
             lead = tick;
@@ -234,7 +246,211 @@ Gif_Status Each_Picture(Sink& writer, const Gif_Range& range, const Play_Source&
     return GIF_DONE;
 }
 
+// What the export on workers needs of its range.
+struct Gif_Job {
+    Gif_Range range;
+    Play_Source source;
+    Gif_Look look;
+    int tickMs = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A redraw the timeline reached whose frame, level or sheet differs from the one before: a picture
+// that may differ from the one shown.
+struct Gif_Candidate {
+    const unsigned char* frame = nullptr;
+    const QImage* sheet = nullptr;
+    int level = 0;
+    long long tick = 0;
+    int advances = 0; // advances begun up to its tick
+};
+
+// A run of candidates for one worker. It draws the candidate before the run first, so that it can
+// tell whether the run's first picture is new and encode it against the picture shown before.
+struct Gif_Run {
+    bool hasBefore = false;
+    Gif_Candidate before;
+    std::vector<Gif_Candidate> candidates;
+    // Filled in by the worker.
+    std::vector<char> isNew;
+    std::vector<Gif_Encoded_Frame> frames;
+    std::string error;
+    bool outOfMemory = false; // the worker could not get the memory the run needs
+    bool done = false;
+};
+
+// How a worker tells this thread that a run is done.
+struct Gif_Done_Signal {
+    std::mutex mutex;
+    std::condition_variable finished;
+};
+
+// A worker's own pictures and encoder, kept from run to run.
+struct Gif_Worker_State {
+    Gif_Frame_Encoder encoder;
+    QImage shown;
+    QImage next;
+};
+
+constexpr std::size_t RUN_CANDIDATES = 16; // candidates in a run: small runs keep memory low
+constexpr int RUNS_PER_WORKER = 2;         // runs waiting or being worked on, per worker
+
+void Work_On(Gif_Run& run, Gif_Worker_State& state, const Gif_Job& job) {
+    const std::size_t n = run.candidates.size();
+    run.isNew.assign(n, 0);
+    run.frames.resize(n);
+    bool hasShown = run.hasBefore;
+    if (hasShown) Gif_Draw_Picture(job.look, run.before.frame, *run.before.sheet, run.before.level, state.shown);
+    if (hasShown && state.shown.isNull()) throw std::bad_alloc();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Gif_Candidate& c = run.candidates[i];
+        Gif_Draw_Picture(job.look, c.frame, *c.sheet, c.level, state.next);
+        if (state.next.isNull()) throw std::bad_alloc();
+        if (hasShown && state.next == state.shown) continue; // the same picture: it simply lasts longer
+        if (!state.encoder.Encode(hasShown ? &state.shown : nullptr, state.next, run.frames[i], run.error))
+            return;
+        run.isNew[i] = 1;
+        std::swap(state.shown, state.next);
+        hasShown = true;
+    }
+}
+
+// The export on worker threads: this thread steps the timeline and hands out runs of candidates;
+// the workers draw each candidate, keep those that differ from the picture before and encode them
+// against it; this thread writes the frames in order, as the one-thread export would.
+Gif_Status Export_Parallel(const Gif_Job& job, Gif_Writer& writer, Gif_Workers& workers,
+                           std::vector<Gif_Worker_State>& states, std::deque<Gif_Run>& runs, Gif_Done_Signal& signal,
+                           std::string& error, const std::function<bool(int, int)>& progress) {
+    const Gif_Range& range = job.range;
+    Gif_Timeline timeline(job.source, range.loopFrames, range.first, range.count);
+    const std::size_t window = static_cast<std::size_t>(RUNS_PER_WORKER) * static_cast<std::size_t>(workers.Started());
+
+    bool timelineOver = false;
+    bool hasLast = false;
+    Gif_Candidate last;
+    int key[3] = {-1, -1, -1};
+    // Fills the window with runs; false (and error) when a sheet is missing.
+    auto fill = [&]() -> bool {
+        while (!timelineOver && runs.size() < window) {
+            Gif_Run run;
+            run.hasBefore = hasLast;
+            run.before = last;
+            Play_Shown shown;
+            bool drawn = false;
+            while (run.candidates.size() < RUN_CANDIDATES) {
+                if (!timeline.Next(shown, drawn)) {
+                    timelineOver = true;
+                    break;
+                }
+                if (!drawn) continue;
+                const int sheet = Sheet_Index(shown.palette);
+                if (shown.frame == key[0] && shown.level == key[1] && sheet == key[2]) continue;
+                key[0] = shown.frame;
+                key[1] = shown.level;
+                key[2] = sheet;
+                const QImage* sheetImage = Gif_Sheet(shown.palette);
+                if (!sheetImage) {
+                    error = "the LED image sheet of palette " + std::to_string(sheet) + " is missing";
+                    return false;
+                }
+                run.candidates.push_back({ucWorkspace + shown.frame * FRAME_BYTES, sheetImage, shown.level,
+                                          timeline.Ticks() - 1, timeline.Advances()});
+            }
+            if (run.candidates.empty()) break;
+            last = run.candidates.back();
+            hasLast = true;
+            runs.push_back(std::move(run));
+            Gif_Run* posted = &runs.back(); // a deque keeps its elements in place as it grows at the back
+            workers.Post([posted, &states, &job, &signal](int worker) {
+                try {
+                    Work_On(*posted, states[static_cast<std::size_t>(worker)], job);
+                } catch (const std::bad_alloc&) {
+                    posted->outOfMemory = true; // this thread tries the run again on its own
+                }
+                {
+                    std::lock_guard<std::mutex> lock(signal.mutex);
+                    posted->done = true;
+                }
+                signal.finished.notify_all();
+            });
+        }
+        return true;
+    };
+
+    std::unique_ptr<Gif_Worker_State> own; // this thread's, for runs a worker could not do
+    long long lead = -1;
+    long long start = 0;
+    int reported = 0;
+    auto report = [&](int upTo) {
+        for (; progress && reported < upTo; ++reported)
+            if (!progress(reported, range.count)) return false;
+        return true;
+    };
+    for (;;) {
+        if (!fill()) return GIF_FAILED;
+        if (runs.empty()) break;
+        Gif_Run& run = runs.front();
+        {
+            std::unique_lock<std::mutex> lock(signal.mutex);
+            signal.finished.wait(lock, [&run] { return run.done; });
+        }
+        if (run.outOfMemory) {
+            // Where the workers' memory runs out (a limit on the process's address space) this
+            // thread does the run itself, with memory of its own.
+            if (!own) {
+                own = std::make_unique<Gif_Worker_State>();
+                if (!writer.Open_Encoder(own->encoder, error)) return GIF_FAILED;
+            }
+            run.error.clear();
+            try {
+                Work_On(run, *own, job);
+            } catch (const std::bad_alloc&) {
+                run.error = "out of memory";
+            }
+        }
+        if (!run.error.empty()) {
+            error = run.error;
+            return GIF_FAILED;
+        }
+        for (std::size_t i = 0; i < run.candidates.size(); ++i) {
+            const Gif_Candidate& c = run.candidates[i];
+            if (!report(c.advances)) {
+                error = "cancelled";
+                return GIF_CANCELLED;
+            }
+            if (!run.isNew[i]) continue;
+            const int delay = lead < 0 ? 0 : Gif_Delay_Cs(start - lead, c.tick - lead, job.tickMs);
+            if (lead < 0) lead = c.tick;
+            if (!writer.Add_Encoded(std::move(run.frames[i]), delay, error)) return GIF_FAILED;
+            start = c.tick;
+        }
+        runs.pop_front();
+    }
+    if (!report(timeline.Advances())) {
+        error = "cancelled";
+        return GIF_CANCELLED;
+    }
+    if (lead < 0) {
+        error = "the range shows no picture";
+        return GIF_FAILED;
+    }
+    if (!writer.Finish(Gif_Delay_Cs(start - lead, timeline.Ticks(), job.tickMs), error)) return GIF_FAILED;
+    return GIF_DONE;
+}
+
+// Working memory the workers may hold at once for their pictures (two each, drawn in 32-bit
+// colour, and the colour indices of one): beyond it fewer workers start.
+constexpr double WORKERS_PICTURE_BUDGET = 48.0 * 1024 * 1024;
+
 } // namespace
+
+int Gif_Export_Threads(const Gif_Options& options, int pictureWidth, int pictureHeight) {
+    int threads = options.threads > 0 ? options.threads : Gif_Cores();
+    const double perWorker = 10.0 * pictureWidth * pictureHeight;
+    if (perWorker > 0) threads = std::min(threads, std::max(1, static_cast<int>(WORKERS_PICTURE_BUDGET / perWorker)));
+    return std::max(1, threads);
+}
 
 Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& error,
                       const Gif_Progress& progress) {
@@ -259,12 +475,27 @@ Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& e
         writing.globalColours = std::move(collector.colours);
         told = [&](int done, int total) { return !progress || progress((total + done) / 2, total); };
     }
+    const Gif_Job job{range, source, look, tickMs, Gif_Picture_Width(look), Gif_Picture_Height(look)};
+    // Declared before the workers, so that they outlive every task that refers to them: the
+    // workers are stopped first, also when the export ends early.
+    std::vector<Gif_Worker_State> states;
+    std::deque<Gif_Run> runs;
+    Gif_Done_Signal signal;
+    std::unique_ptr<Gif_Workers> workers;
+    if (const int threads = Gif_Export_Threads(options, job.width, job.height); threads > 1) {
+        workers = std::make_unique<Gif_Workers>(threads);
+        if (workers->Started() == 0) workers.reset(); // none could start: this thread does it all
+    }
     Gif_Writer writer;
-    if (!writer.Start(out, Gif_Picture_Width(look), Gif_Picture_Height(look), writing, error))
-        return GIF_FAILED;
-    if (const Gif_Status status = Each_Picture(writer, range, source, look, tickMs, error, told);
-        status != GIF_DONE)
-        return status;
+    if (!writer.Start(out, job.width, job.height, writing, error)) return GIF_FAILED;
+    if (workers) {
+        states = std::vector<Gif_Worker_State>(static_cast<std::size_t>(workers->Started()));
+        for (Gif_Worker_State& state : states)
+            if (!writer.Open_Encoder(state.encoder, error)) return GIF_FAILED;
+    }
+    const Gif_Status status = workers ? Export_Parallel(job, writer, *workers, states, runs, signal, error, told)
+                                      : Each_Picture(writer, range, source, look, tickMs, error, told);
+    if (status != GIF_DONE) return status;
     if (progress) progress(range.count, range.count);
     return GIF_DONE;
 }

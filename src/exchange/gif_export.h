@@ -18,7 +18,13 @@ struct Gif_Options {
     bool noFades = false; // every frame at full brightness for its 3h + 1 ticks
     int loops = 0;        // times the GIF plays (--loop): 0 for ever, 1 once, N: a loop count of N - 1
     bool globalPalette = false; // one colour table for the whole GIF (drawn twice: colours first)
+    int threads = 0;      // threads that find, draw and encode the pictures; 0: one per core; 1: this one
 };
+
+// The worker threads an export with these options uses: threads (0: the cores), fewer where the
+// pictures are so large that so many at once would hold too much memory; 1 means none, the export
+// runs on the calling thread alone.
+int Gif_Export_Threads(const Gif_Options& options, int pictureWidth, int pictureHeight);
 
 // The loop that playback shows once it runs: from frame 0 up to the first end marker after frame
 // 0, or without one up to the last frame that holds pixels in the active modules. Its frames.
@@ -64,7 +70,10 @@ enum Gif_Status : int { GIF_DONE, GIF_FAILED, GIF_CANCELLED };
 // Told the advances done of the total after each one; returning false cancels the export.
 using Gif_Progress = std::function<bool(int done, int total)>;
 
-// Writes the GIF of the animation in the editor to out.
+// Writes the GIF of the animation in the editor to out. With more than one thread the pictures are
+// drawn, compared and encoded on worker threads, a run of them at a time, and written in order:
+// the bytes are those of the one-thread export. Where no worker thread can be started, the export
+// runs on the calling thread alone, as with threads 1.
 Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& error,
                       const Gif_Progress& progress = {});
 // Writes it to path ("-": standard output) through the run-time's file calls, as every file is

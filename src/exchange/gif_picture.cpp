@@ -48,6 +48,7 @@ void Gif_Draw_Picture(const Gif_Look& look, const unsigned char* frame, const QI
     const int height = Gif_Picture_Height(look);
     if (out.width() != width || out.height() != height || out.format() != QImage::Format_RGB32)
         out = QImage(width, height, QImage::Format_RGB32);
+    if (out.isNull()) return; // no memory for the picture: the caller sees a null image
     const int columns = look.modules * 8;
     const int S = look.scale;
     const int levelY = CELL * (level & 3);

@@ -24,7 +24,7 @@ Gif_Look Gif_Editor_Look(int scale);
 const QImage* Gif_Sheet(int palette);
 
 // Draws one frame's pixel planes (FRAME_BYTES) at a brightness level from a sheet into out
-// (Format_RGB32, resized when needed). At scale 16 the picture is pixel for pixel what the module
+// (Format_RGB32, resized when needed; left null where there is no memory for it). At scale 16 the picture is pixel for pixel what the module
 // canvases show side by side; from 8 up it is that picture scaled nearest-neighbour, and below 8
 // each LED is a square of its colour.
 void Gif_Draw_Picture(const Gif_Look& look, const unsigned char* frame, const QImage& sheet, int level,

@@ -1,6 +1,8 @@
 // The GIF writer over giflib. The file handle writes the header, the loop extension, each frame's
-// graphic control extension and the trailer; a second handle encodes each frame's candidates into
-// a buffer, and the smaller one is copied into the file after its control extension.
+// graphic control extension and the trailer; a frame encoder's own handle encodes each frame into
+// memory (the smaller of two ways of storing it), and those bytes are copied into the file after
+// the frame's control extension. Encoding and writing are apart, so that frames can be encoded on
+// several threads and still be written in order.
 #include "exchange/gif_writer.h"
 
 #include <gif_lib.h>
@@ -200,131 +202,82 @@ std::size_t Gif_Lzw_Bytes(const unsigned char* pixels, std::size_t count, int ta
     return static_cast<std::size_t>(1 + data + (data + 254) / 255 + 1);
 }
 
-int Gif_Writer::Output(GifFileType* gif, const unsigned char* data, int length) {
-    auto* self = static_cast<Gif_Writer*>(gif->UserData);
-    if (gif == self->scratch) {
-        self->buffer.insert(self->buffer.end(), data, data + length);
-        return length;
-    }
-    if (self->writeFailed) return 0;
-    const qint64 n = self->device->write(reinterpret_cast<const char*>(data), length);
-    if (n != length) {
-        self->writeFailed = true;
-        return 0;
-    }
-    self->written += length;
+namespace {
+
+std::string Giflib_Error(const char* what, int code) {
+    const char* text = GifErrorString(code);
+    return std::string(what) + ": " + (text ? text : "giflib error " + std::to_string(code));
+}
+
+} // namespace
+
+Gif_Frame_Encoder::Gif_Frame_Encoder() = default;
+
+Gif_Frame_Encoder::~Gif_Frame_Encoder() {
+    int code = 0;
+    if (scratch) EGifCloseFile(scratch, &code);
+}
+
+int Gif_Frame_Encoder::Output(GifFileType* gif, const unsigned char* data, int length) {
+    auto* self = static_cast<Gif_Frame_Encoder*>(gif->UserData);
+    self->buffer.insert(self->buffer.end(), data, data + length);
     return length;
 }
 
-Gif_Writer::Gif_Writer() = default;
-
-Gif_Writer::~Gif_Writer() {
+bool Gif_Frame_Encoder::Open(int w, int h, std::shared_ptr<const Gif_Colour_Table> table, int tableTransparent,
+                             std::string& error) {
     int code = 0;
     if (scratch) EGifCloseFile(scratch, &code);
-    if (file) {
-        // Nothing more reaches the file: an unfinished GIF is the caller's to discard.
-        writeFailed = true;
-        EGifCloseFile(file, &code);
-    }
-}
-
-bool Gif_Writer::Fail(const char* what, int code, std::string& error) {
-    if (writeFailed) {
-        error = "cannot write the GIF" + (device && !device->errorString().isEmpty()
-                                               ? ": " + device->errorString().toStdString()
-                                               : std::string());
-    } else {
-        const char* text = GifErrorString(code);
-        error = std::string(what) + ": " + (text ? text : "giflib error " + std::to_string(code));
-    }
-    return false;
-}
-
-bool Gif_Writer::Start(QIODevice& out, int w, int h, const Gif_Writer_Options& options, std::string& error) {
-    device = &out;
-    width = w;
-    height = h;
-    if (w < 1 || h < 1 || w > 65535 || h > 65535) {
-        error = "a GIF picture must be 1 to 65535 pixels wide and high";
+    scratch = EGifOpen(this, &Gif_Frame_Encoder::Output, &code);
+    if (!scratch) {
+        error = Giflib_Error("cannot start the GIF", code);
         return false;
     }
-    int code = 0;
-    file = EGifOpen(this, &Gif_Writer::Output, &code);
-    if (!file) return Fail("cannot start the GIF", code, error);
-    scratch = EGifOpen(this, &Gif_Writer::Output, &code);
-    if (!scratch) return Fail("cannot start the GIF", code, error);
-    EGifSetGifVersion(file, true);
+    width = w;
+    height = h;
+    global = std::move(table);
+    globalTransparent = global ? tableTransparent : -1;
     EGifSetGifVersion(scratch, true);
-    global.reset();
-    globalTransparent = -1;
+    // With one colour table the frames have none of their own: giflib takes the code size from the
+    // screen's table.
     ColorMapObject* globalMap = nullptr;
-    if (!options.globalColours.empty()) {
-        // One table for the whole GIF; a spare entry, where there is room, keeps the transparent
-        // frames that are smaller than opaque ones.
-        global = std::make_unique<Gif_Colour_Table>();
-        global->Clear();
-        for (QRgb c : options.globalColours)
-            if (global->Index(c) < 0) {
-                error = "the animation has more than " + std::to_string(GIF_MAX_COLOURS) +
-                        " colours, more than one colour table holds";
-                return false;
-            }
-        if (global->Count() < GIF_MAX_COLOURS) globalTransparent = global->Count();
+    if (global) {
         globalMap = Make_Map(*global, global->Count() + (globalTransparent >= 0 ? 1 : 0));
         if (!globalMap) {
             error = "out of memory";
             return false;
         }
     }
-    // Without a global colour table every frame carries the colours it needs.
     const int bits = globalMap ? globalMap->BitsPerPixel : 8;
-    const bool described = EGifPutScreenDesc(file, w, h, bits, 0, globalMap) != GIF_ERROR &&
-                           EGifPutScreenDesc(scratch, w, h, bits, 0, globalMap) != GIF_ERROR;
+    const bool described = EGifPutScreenDesc(scratch, w, h, bits, 0, globalMap) != GIF_ERROR;
     if (globalMap) GifFreeMapObject(globalMap);
-    if (!described) return Fail("cannot write the GIF header", file->Error, error);
-    buffer.clear();
-
-    // The application extension that makes viewers loop; a GIF played once has none, since viewers
-    // read its count as the repeats after the first play.
-    if (options.plays != 1) {
-        const int loops = options.plays == 0 ? 0 : std::clamp(options.plays - 1, 1, GIF_MAX_PLAYS - 1);
-        const unsigned char loop[3] = {1, static_cast<unsigned char>(loops & 0xFF),
-                                       static_cast<unsigned char>((loops >> 8) & 0xFF)};
-        if (EGifPutExtensionLeader(file, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-            EGifPutExtensionBlock(file, 11, "NETSCAPE2.0") == GIF_ERROR ||
-            EGifPutExtensionBlock(file, 3, loop) == GIF_ERROR || EGifPutExtensionTrailer(file) == GIF_ERROR)
-            return Fail("cannot write the GIF loop count", file->Error, error);
+    if (!described) {
+        error = Giflib_Error("cannot write the GIF header", scratch->Error);
+        return false;
     }
-    shown = QImage();
-    hasPending = false;
-    counts = {};
+    buffer.clear();
     return true;
 }
 
-bool Gif_Writer::Add(const QImage& input, int delayOfPreviousCs, std::string& error) {
-    if (!file) {
+bool Gif_Frame_Encoder::Encode(const QImage* before, const QImage& picture, Gif_Encoded_Frame& out,
+                               std::string& error) {
+    if (!scratch) {
         error = "the GIF was not started";
         return false;
     }
-    if (input.width() != width || input.height() != height) {
-        error = "every picture of a GIF must have the size of the first";
-        return false;
-    }
-    if (hasPending && !Write_Frame(delayOfPreviousCs, error)) return false;
-    const QImage picture =
-        input.format() == QImage::Format_RGB32 ? input : input.convertToFormat(QImage::Format_RGB32);
-
-    const bool first = shown.isNull();
+    const bool first = before == nullptr;
+    const QImage& shown = first ? picture : *before;
     const Rect rect = first ? Rect{0, 0, width, height} : Difference(picture, shown);
-    pendingBytes.clear();
-    pendingTransparent = -1;
-    hasPending = true;
+    out.bytes.clear();
+    out.transparent = -1;
+    // With one colour table a frame that changes nothing repeats the top left pixel in its colour.
+    out.keepPixel = global ? std::max(0, global->Find(picture.pixel(0, 0))) : 0;
     if (rect.width == 0) {
         // The same picture again: a frame that changes nothing.
-        pendingTransparent = global ? -1 : 0;
+        out.transparent = global ? -1 : 0;
         return true;
     }
-    if (global) return Add_Global(picture, rect.left, rect.top, rect.width, rect.height, first, error);
+    if (global) return Encode_Global(before, picture, rect.left, rect.top, rect.width, rect.height, out, error);
 
     auto rowOf = [](const QImage& image, int y, int left) {
         return reinterpret_cast<const QRgb*>(image.constScanLine(y)) + left;
@@ -423,15 +376,18 @@ bool Gif_Writer::Add(const QImage& input, int delayOfPreviousCs, std::string& er
     for (int y = 0; ok && y < rect.height; ++y)
         ok = EGifPutLine(scratch, const_cast<unsigned char*>(data) + static_cast<std::size_t>(y) * rect.width,
                          rect.width) != GIF_ERROR;
-    if (!ok) return Fail("cannot encode a GIF frame", scratch->Error, error);
-    pendingBytes.swap(buffer);
-    pendingTransparent = useKeyed ? transparent : -1;
-    shown = picture;
+    if (!ok) {
+        error = Giflib_Error("cannot encode a GIF frame", scratch->Error);
+        return false;
+    }
+    out.bytes.swap(buffer);
+    out.transparent = useKeyed ? transparent : -1;
     return true;
 }
 
-bool Gif_Writer::Add_Global(const QImage& picture, int left, int top, int w, int h, bool first,
-                            std::string& error) {
+bool Gif_Frame_Encoder::Encode_Global(const QImage* before, const QImage& picture, int left, int top, int w,
+                                      int h, Gif_Encoded_Frame& out, std::string& error) {
+    const bool first = before == nullptr;
     const Rect rect{left, top, w, h};
     // Every pixel of the rectangle by its index in the one table; with a spare entry, the unchanged
     // ones may be transparent instead, whichever giflib writes smaller.
@@ -444,7 +400,7 @@ bool Gif_Writer::Add_Global(const QImage& picture, int left, int top, int w, int
     for (int y = 0; y < rect.height; ++y) {
         const QRgb* p = reinterpret_cast<const QRgb*>(picture.constScanLine(rect.top + y)) + rect.left;
         const QRgb* q =
-            first ? nullptr : reinterpret_cast<const QRgb*>(shown.constScanLine(rect.top + y)) + rect.left;
+            first ? nullptr : reinterpret_cast<const QRgb*>(before->constScanLine(rect.top + y)) + rect.left;
         unsigned char* o = opaque + static_cast<std::size_t>(y) * rect.width;
         unsigned char* k = keyed + static_cast<std::size_t>(y) * rect.width;
         for (int x = 0; x < rect.width; ++x) {
@@ -483,10 +439,137 @@ bool Gif_Writer::Add_Global(const QImage& picture, int left, int top, int w, int
     for (int y = 0; ok && y < rect.height; ++y)
         ok = EGifPutLine(scratch, const_cast<unsigned char*>(data) + static_cast<std::size_t>(y) * rect.width,
                          rect.width) != GIF_ERROR;
-    if (!ok) return Fail("cannot encode a GIF frame", scratch->Error, error);
-    pendingBytes.swap(buffer);
-    pendingTransparent = useKeyed ? globalTransparent : -1;
-    shown = picture;
+    if (!ok) {
+        error = Giflib_Error("cannot encode a GIF frame", scratch->Error);
+        return false;
+    }
+    out.bytes.swap(buffer);
+    out.transparent = useKeyed ? globalTransparent : -1;
+    return true;
+}
+
+int Gif_Writer::Output(GifFileType* gif, const unsigned char* data, int length) {
+    auto* self = static_cast<Gif_Writer*>(gif->UserData);
+    if (self->writeFailed) return 0;
+    const qint64 n = self->device->write(reinterpret_cast<const char*>(data), length);
+    if (n != length) {
+        self->writeFailed = true;
+        return 0;
+    }
+    self->written += length;
+    return length;
+}
+
+Gif_Writer::Gif_Writer() = default;
+
+Gif_Writer::~Gif_Writer() {
+    int code = 0;
+    if (file) {
+        // Nothing more reaches the file: an unfinished GIF is the caller's to discard.
+        writeFailed = true;
+        EGifCloseFile(file, &code);
+    }
+}
+
+bool Gif_Writer::Fail(const char* what, int code, std::string& error) {
+    if (writeFailed) {
+        error = "cannot write the GIF" + (device && !device->errorString().isEmpty()
+                                               ? ": " + device->errorString().toStdString()
+                                               : std::string());
+    } else {
+        error = Giflib_Error(what, code);
+    }
+    return false;
+}
+
+bool Gif_Writer::Start(QIODevice& out, int w, int h, const Gif_Writer_Options& options, std::string& error) {
+    device = &out;
+    width = w;
+    height = h;
+    if (w < 1 || h < 1 || w > 65535 || h > 65535) {
+        error = "a GIF picture must be 1 to 65535 pixels wide and high";
+        return false;
+    }
+    int code = 0;
+    file = EGifOpen(this, &Gif_Writer::Output, &code);
+    if (!file) return Fail("cannot start the GIF", code, error);
+    EGifSetGifVersion(file, true);
+    global.reset();
+    globalTransparent = -1;
+    ColorMapObject* globalMap = nullptr;
+    if (!options.globalColours.empty()) {
+        // One table for the whole GIF; a spare entry, where there is room, keeps the transparent
+        // frames that are smaller than opaque ones.
+        auto table = std::make_shared<Gif_Colour_Table>();
+        table->Clear();
+        for (QRgb c : options.globalColours)
+            if (table->Index(c) < 0) {
+                error = "the animation has more than " + std::to_string(GIF_MAX_COLOURS) +
+                        " colours, more than one colour table holds";
+                return false;
+            }
+        global = table;
+        if (global->Count() < GIF_MAX_COLOURS) globalTransparent = global->Count();
+        globalMap = Make_Map(*global, global->Count() + (globalTransparent >= 0 ? 1 : 0));
+        if (!globalMap) {
+            error = "out of memory";
+            return false;
+        }
+    }
+    // Without a global colour table every frame carries the colours it needs.
+    const int bits = globalMap ? globalMap->BitsPerPixel : 8;
+    const bool described = EGifPutScreenDesc(file, w, h, bits, 0, globalMap) != GIF_ERROR;
+    if (globalMap) GifFreeMapObject(globalMap);
+    if (!described) return Fail("cannot write the GIF header", file->Error, error);
+    if (!Open_Encoder(encoder, error)) return false;
+
+    // The application extension that makes viewers loop; a GIF played once has none, since viewers
+    // read its count as the repeats after the first play.
+    if (options.plays != 1) {
+        const int loops = options.plays == 0 ? 0 : std::clamp(options.plays - 1, 1, GIF_MAX_PLAYS - 1);
+        const unsigned char loop[3] = {1, static_cast<unsigned char>(loops & 0xFF),
+                                       static_cast<unsigned char>((loops >> 8) & 0xFF)};
+        if (EGifPutExtensionLeader(file, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+            EGifPutExtensionBlock(file, 11, "NETSCAPE2.0") == GIF_ERROR ||
+            EGifPutExtensionBlock(file, 3, loop) == GIF_ERROR || EGifPutExtensionTrailer(file) == GIF_ERROR)
+            return Fail("cannot write the GIF loop count", file->Error, error);
+    }
+    shown = QImage();
+    hasPending = false;
+    counts = {};
+    return true;
+}
+
+bool Gif_Writer::Open_Encoder(Gif_Frame_Encoder& e, std::string& error) const {
+    return e.Open(width, height, global, globalTransparent, error);
+}
+
+bool Gif_Writer::Add(const QImage& input, int delayOfPreviousCs, std::string& error) {
+    if (!file) {
+        error = "the GIF was not started";
+        return false;
+    }
+    if (input.width() != width || input.height() != height) {
+        error = "every picture of a GIF must have the size of the first";
+        return false;
+    }
+    if (hasPending && !Write_Frame(delayOfPreviousCs, error)) return false;
+    const QImage picture =
+        input.format() == QImage::Format_RGB32 ? input : input.convertToFormat(QImage::Format_RGB32);
+    if (!encoder.Encode(shown.isNull() ? nullptr : &shown, picture, pending, error)) return false;
+    hasPending = true;
+    if (!pending.bytes.empty()) shown = picture;
+    return true;
+}
+
+bool Gif_Writer::Add_Encoded(Gif_Encoded_Frame&& frame, int delayOfPreviousCs, std::string& error) {
+    if (!file) {
+        error = "the GIF was not started";
+        return false;
+    }
+    if (hasPending && !Write_Frame(delayOfPreviousCs, error)) return false;
+    pending = std::move(frame);
+    hasPending = true;
     return true;
 }
 
@@ -496,21 +579,21 @@ bool Gif_Writer::Write_Frame(int delayCs, std::string& error) {
     gcb.DisposalMode = DISPOSE_DO_NOT;
     gcb.UserInputFlag = false;
     gcb.DelayTime = first;
-    gcb.TransparentColor = pendingTransparent >= 0 ? pendingTransparent : NO_TRANSPARENT_COLOR;
+    gcb.TransparentColor = pending.transparent >= 0 ? pending.transparent : NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const std::size_t n = EGifGCBToExtension(&gcb, extension);
     if (EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), extension) == GIF_ERROR)
         return Fail("cannot write a GIF frame", file->Error, error);
-    if (pendingBytes.empty()) {
+    if (pending.bytes.empty()) {
         // A picture equal to the one before: one transparent pixel keeps it on screen.
         hasPending = false;
         if (!Write_Keep_Frame(-1, error)) return false;
     } else {
-        if (Output(file, pendingBytes.data(), static_cast<int>(pendingBytes.size())) !=
-            static_cast<int>(pendingBytes.size()))
+        if (Output(file, pending.bytes.data(), static_cast<int>(pending.bytes.size())) !=
+            static_cast<int>(pending.bytes.size()))
             return Fail("cannot write a GIF frame", E_GIF_ERR_WRITE_FAILED, error);
         ++counts.frames;
-        if (pendingTransparent >= 0) ++counts.transparent;
+        if (pending.transparent >= 0) ++counts.transparent;
     }
     hasPending = false;
     // A delay longer than one frame can carry goes on in frames that change nothing.
@@ -533,7 +616,7 @@ bool Gif_Writer::Write_Keep_Frame(int delayCs, std::string& error) {
             if (EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), extension) == GIF_ERROR)
                 return Fail("cannot write a GIF frame", file->Error, error);
         }
-        GifPixelType pixel = static_cast<GifPixelType>(std::max(0, global->Find(shown.pixel(0, 0))));
+        GifPixelType pixel = static_cast<GifPixelType>(pending.keepPixel);
         if (EGifPutImageDesc(file, 0, 0, 1, 1, false, nullptr) == GIF_ERROR ||
             EGifPutLine(file, &pixel, 1) == GIF_ERROR)
             return Fail("cannot write a GIF frame", file->Error, error);

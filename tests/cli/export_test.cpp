@@ -161,6 +161,8 @@ TEST_F(CliExport, BadGifOptionsAndFailuresLeaveNoFile) {
         {{"--loop", "-1"}, 2, "--loop: must be a whole number from 0 to 65536", "x.gif"},
         {{"--loop", "65537"}, 2, "--loop: must be a whole number from 0 to 65536", "x.gif"},
         {{"--count", "0"}, 2, "--count: must be a whole number from 1", "x.gif"},
+        {{"--threads", "0"}, 2, "--threads: must be a whole number from 1 to 256, not '0'", "x.gif"},
+        {{"--threads", "257"}, 2, "--threads: must be a whole number from 1 to 256", "x.gif"},
         {{"--no-fades=yes"}, 2, "--no-fades", "x.gif"},
         {{"--first", "3"}, 1, "frame 3 is past the end: the animation's loop is frames 0..2", "x.gif"},
         {{"--first", "1", "--count", "3"}, 1, "frames 1..3 go past the end", "old.gif"},
@@ -182,6 +184,41 @@ TEST_F(CliExport, BadGifOptionsAndFailuresLeaveNoFile) {
     EXPECT_EQ(QDir(QString::fromStdString(dir)).entryList(QDir::Files).size(), 2) << "no temporary file left";
     const Cli_Run c = Run_Cli({"export", QPath("b.qob"), "--format", "c", "--scale", "4"});
     EXPECT_EQ(c.code, 2);
+    const Cli_Run threads = Run_Cli({"export", QPath("b.qob"), "--format", "c", "--threads", "4"});
+    EXPECT_EQ(threads.code, 2);
+    EXPECT_TRUE(threads.err.contains("--threads: goes with --format gif")) << threads.err.toStdString();
+}
+
+TEST_F(CliExport, GifIsTheSameFileOnOneThreadAndOnMany) {
+    Set_Type(1);
+    Set_Modules(8);
+    QRandomGenerator random(33);
+    for (int f = 0; f < 50; ++f) {
+        for (int i = 0; i < FRAME_BYTES; ++i) ucWorkspace[f * FRAME_BYTES + i] = static_cast<unsigned char>(random.bounded(256));
+        ucTransition[f] = static_cast<unsigned char>(random.bounded(4) | random.bounded(4) << FADE_SHIFT);
+        ucPalette[f] = static_cast<unsigned char>(random.bounded(64));
+    }
+    Save_Project(Path("r.qob"));
+    QByteArray first;
+    for (const char* threads : {"1", "2", "7", ""}) {
+        SCOPED_TRACE(threads);
+        QStringList args = {"export", QPath("r.qob"), "--format", "gif", "-o", QPath("r.gif")};
+        if (*threads) args << "--threads" << threads;
+        const Cli_Run run = Run_Cli(args);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        QFile gif(QPath("r.gif"));
+        ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
+        const QByteArray bytes = gif.readAll();
+        if (first.isEmpty()) {
+            first = bytes;
+            const Gif_Read decoded = Gif_Decode(bytes);
+            ASSERT_TRUE(decoded.ok) << decoded.error;
+            EXPECT_GT(decoded.frames.size(), 50u);
+        } else {
+            EXPECT_TRUE(bytes == first) << "--threads " << threads << " wrote other bytes";
+        }
+    }
 }
 
 TEST_F(CliExport, AFolderAUserCannotWriteIsAFailure) {
