@@ -6,9 +6,10 @@ QOBRISTA_PACKAGES=(
     libgl-dev libvulkan-dev
     libgif-dev libfontconfig-dev libxxhash-dev libfreetype-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-dejavu-extra
     help2man dpkg-dev file desktop-file-utils appstream shared-mime-info lintian
     libgif-dev gifsicle xfonts-base zlib1g-dev
+    debhelper debootstrap bash-completion
 )
 
 # Only the tests need these: the C header is compiled for the firmware it is for (an AVR and a
