@@ -228,16 +228,19 @@ build)
         fail "copyright is not DEP-5"
     zcat "$tmp/x/usr/share/doc/qobrista/changelog.gz" | head -1 | grep -q "^qobrista ($version)" ||
         fail "changelog does not start with $version"
+    # (Each tool's whole output is taken first: grep -q would end the pipe early, which pipefail
+    # counts as a failure.)
     for p in qobrista qobrista-cli qobrista-module-sim; do
         exe="$tmp/x/usr/bin/$p"
-        file "$exe" | grep -q ', stripped' || fail "$p is not stripped"
-        if readelf -S "$exe" | grep -q '\.comment'; then fail "$p keeps a .comment section"; fi
-        readelf -d "$exe" | grep -q 'FLAGS.*BIND_NOW' || fail "$p is not linked with -z now"
-        readelf -l "$exe" | grep -q 'GNU_RELRO' || fail "$p has no RELRO"
-        readelf -h "$exe" | grep -q 'DYN (Position-Independent Executable' || fail "$p is not PIE"
+        grep -q ', stripped' <<<"$(file "$exe")" || fail "$p is not stripped"
+        ! grep -q '\.comment' <<<"$(readelf -S -W "$exe")" || fail "$p keeps a .comment section"
+        grep -q 'FLAGS.*BIND_NOW' <<<"$(readelf -d "$exe")" || fail "$p is not linked with -z now"
+        grep -q 'GNU_RELRO' <<<"$(readelf -l -W "$exe")" || fail "$p has no RELRO"
+        grep -q 'DYN (Position-Independent Executable' <<<"$(readelf -h "$exe")" || fail "$p is not PIE"
+        grep -q '__stack_chk_fail' <<<"$(readelf --dyn-syms -W "$exe")" || fail "$p has no stack protector"
+        grep -q '__[a-z]*_chk@' <<<"$(readelf --dyn-syms -W "$exe" | grep -v __stack_chk)" ||
+            fail "$p calls no fortified function (-D_FORTIFY_SOURCE missing)"
     done
-    readelf --dyn-syms -W "$tmp/x/usr/bin/qobrista-cli" | grep -q '__[a-z_]*_chk' ||
-        fail "qobrista-cli calls no fortified function (-D_FORTIFY_SOURCE missing)"
     # Nothing names the build folders or the commit.
     for f in "$first" "$second" /tmp/tmp. obj-; do
         if grep -rlaF "$f" "$tmp/x" >&2; then fail "the package holds '$f'"; fi
