@@ -203,6 +203,10 @@ completion)
         expect "a.qob folder" "$c" ""
     done
     expect "b.png c.gif folder g.jpg" import ""
+    # A project is known by its content: where no file is a .qob, every file is offered.
+    mkdir "$tmp/files/folder/inner"
+    touch "$tmp/files/folder/x.png" "$tmp/files/folder/y.dat"
+    expect "folder/inner folder/x.png folder/y.dat" info folder/
     expect "" text ""
     expect "b.png folder" render a.qob -o ""
     expect "a.qob folder" text Hi -o ""
@@ -214,6 +218,8 @@ completion)
     # The values an option lists, and none for a number.
     expect "bin c gif" export a.qob --format ""
     expect "0 1" text Hi --type ""
+    # A short range its help gives ("1 to 8"); none for a number without one.
+    expect "1 2 3 4 5 6 7 8" text Hi --modules ""
     expect "" render a.qob --frame ""
     ;;
 package_configure)
