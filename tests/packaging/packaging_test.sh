@@ -126,6 +126,11 @@ man)
         zcat "$cli_page" | grep -q "^\.SS \"$c\"" || fail "qobrista-cli.1 has no section for $c"
         zcat "$cli_page" | sed -n '/^\.SH SYNOPSIS/,/^\.SH /p' | grep -q "^\\\\fI\\\\,$c\\b" ||
             fail "qobrista-cli.1's synopsis has no line for $c"
+        # Every option its usage names, from the lines that continue it too.
+        synopsis=$(zcat "$cli_page" | sed -n '/^\.SH SYNOPSIS/,/^\.SH /p')
+        for o in $("$build/bin/qobrista-cli" "$c" --help | sed -n '1p; 2,${/^       /p; /^       /!q}' | grep -oE -- '--[a-z][a-z0-9-]*'); do
+            grep -qF -- "$o" <<<"$synopsis" || fail "qobrista-cli.1's synopsis lacks $c's $o"
+        done
     done
     # The files named are where this build installs them.
     for f in QOBrista.uir palettes.png; do
