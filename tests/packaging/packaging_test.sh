@@ -223,6 +223,8 @@ completion)
     # The values an option lists, and none for a number.
     expect "bin c gif" export a.qob --format ""
     expect "0 1" text Hi --type ""
+    expect "down left right up" effect a.qob --direction ""
+    expect "both in none out" effect a.qob --fade ""
     # A short range its help gives ("1 to 8"); none for a number without one.
     expect "1 2 3 4 5 6 7 8" text Hi --modules ""
     expect "" render a.qob --frame ""
