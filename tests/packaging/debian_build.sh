@@ -303,7 +303,7 @@ lintian)
     status=0
     for what in "$changes" "$dsc"; do
         echo "lintian --pedantic -I $(basename "$what"):"
-        lintian --pedantic -I --no-tag-display-limit "$what" >"$tmp/lintian.log" 2>&1
+        lintian --pedantic -I --tag-display-limit 0 "$what" >"$tmp/lintian.log" 2>&1
         cat "$tmp/lintian.log"
         if grep -E '^[EW]: ' "$tmp/lintian.log" >/dev/null; then
             echo "FAIL: lintian reports errors or warnings for $(basename "$what")" >&2
