@@ -6,15 +6,17 @@ QOBRISTA_PACKAGES=(
     libgl-dev libvulkan-dev
     libgif-dev libfontconfig-dev libxxhash-dev libfreetype-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-dejavu-extra
     help2man dpkg-dev file desktop-file-utils appstream shared-mime-info lintian
     libgif-dev gifsicle xfonts-base zlib1g-dev
 )
 
 # Only the tests need these: the C header is compiled for the firmware it is for (an AVR and a
-# Cortex-M0+) and run under an AVR simulator.
+# Cortex-M0+) and run under an AVR simulator; the Debian package is built in a root of its own and
+# the completion run through bash-completion.
 QOBRISTA_TEST_PACKAGES=(
     gcc-avr avr-libc binutils-avr gcc-arm-none-eabi simavr
+    debhelper debootstrap bash-completion
 )
 
 qobrista_missing_packages() {

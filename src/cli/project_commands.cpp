@@ -112,7 +112,7 @@ int Cmd_Info(int argc, char** argv) {
     if (end >= 0)
         print("frames: %d (end marker in frame %d)\n", end, end);
     else
-        print("frames: no end marker\n");
+        Cli_Print("frames: no end marker\n"); // no format without arguments (-Werror=format-security)
     print("frames with pixels: %d\n", withPixels);
     if (iHardwareTyp == 1) {
         int settings[3] = {};

@@ -2,6 +2,10 @@
 // clipping, held-back updates in batches, and bitmaps that keep what the canvas held.
 #include "ui_test_helpers.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
@@ -141,6 +145,55 @@ TEST_F(platform_canvas, ADecodedPictureBesideThePngIsUsedOnlyWhileItMatchesIt) {
     EXPECT_EQ(Pixel(panel, 2, 0, 0), 0x998877);
     EXPECT_EQ(Pixel(panel, 2, 3, 2), 0x998877);
     EXPECT_FALSE(WriteDecodedPicture((dir + "/missing.png").c_str()));
+}
+
+TEST_F(platform_canvas, AnInstalledTreeTakesTheDecodedPictureFromTheArchitecturesDataFolder) {
+    // The folder is lib/.../qobrista beside the executable's bin folder, never share/.
+    const QDir exeDir(QCoreApplication::applicationDirPath());
+    const QString folder = QString::fromStdString(DecodedPictureFolder());
+    EXPECT_TRUE(QDir::isAbsolutePath(folder)) << folder.toStdString();
+    const QString relative = exeDir.relativeFilePath(folder);
+    EXPECT_TRUE(relative.startsWith(QStringLiteral("../lib/")) && relative.endsWith(QStringLiteral("/qobrista")))
+        << relative.toStdString();
+
+    // A PNG in the data folder with no copy beside it: the copy in that folder is what is shown
+    // (changed by hand to tell it from the PNG). The name is the test folder's own, since the
+    // build's folder is shared with the other tests.
+    const std::string dir = TempDir();
+    const QString name = QStringLiteral("pic-%1.png").arg(QFileInfo(QString::fromStdString(dir)).fileName());
+    const QString png = QDir(QString::fromStdString(dir)).filePath(name);
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(QColor(0x11, 0x22, 0x33));
+    ASSERT_TRUE(picture.save(png));
+    ASSERT_TRUE(WriteDecodedPicture(png.toUtf8().constData()));
+    std::string bytes = ReadText((png + QStringLiteral(".pixels")).toStdString());
+    ASSERT_GT(bytes.size(), 48u + 4);
+    ASSERT_TRUE(QFile::remove(png + QStringLiteral(".pixels")));
+    bytes[48] = '\x77';
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString installed = QDir(folder).filePath(name + QStringLiteral(".pixels"));
+    struct Remove {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } remove{installed};
+    WriteText(folder.toStdString(), (name + QStringLiteral(".pixels")).toStdString(), bytes);
+    const std::string uir = WriteText(dir, "panels.uir", R"({"panels":[{"resource":1,"width":20,"height":20,"controls":[
+        {"id":2,"kind":"canvas","x":0,"y":0,"width":10,"height":10,"background":"#405060","image":")" +
+        name.toStdString() + R"("}]}]})");
+    int panel = LoadPanel(0, uir.c_str(), 1);
+    ASSERT_GT(panel, 0);
+    EXPECT_EQ(Pixel(panel, 2, 0, 0), 0x112277);
+    EXPECT_EQ(Pixel(panel, 2, 1, 0), 0x112233);
+
+    // A copy beside the PNG comes first, and a PNG drawn anew wins over both.
+    ASSERT_TRUE(WriteDecodedPicture(png.toUtf8().constData()));
+    panel = LoadPanel(0, uir.c_str(), 1);
+    EXPECT_EQ(Pixel(panel, 2, 0, 0), 0x112233);
+    ASSERT_TRUE(QFile::remove(png + QStringLiteral(".pixels")));
+    picture.fill(QColor(0x99, 0x88, 0x77));
+    ASSERT_TRUE(picture.save(png));
+    panel = LoadPanel(0, uir.c_str(), 1);
+    EXPECT_EQ(Pixel(panel, 2, 0, 0), 0x998877);
 }
 
 TEST_F(platform_canvas, StraightLinesCoverExactlyTheirPixelsIncludingBothEnds) {

@@ -57,6 +57,16 @@ using namespace ui_private;
 #define QOBRISTA_DATA_RELATIVE "../share/qobrista"
 #endif
 
+namespace ui_private {
+
+// Before the application exists, from the system's own link to the executable.
+QString ExecutableDir() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+} // namespace ui_private
+
 namespace {
 
 // Ids index plain vectors, so an absurd id in a damaged file must not allocate gigabytes.
@@ -72,12 +82,6 @@ struct CachedResource {
 QHash<QString, CachedResource>& Cache() {
     static QHash<QString, CachedResource> cache;
     return cache;
-}
-
-// The executable's folder; before the application exists, from the system's own link to it.
-QString ExecutableDir() {
-    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
 }
 
 QString ResolveResource(const QString& name) {

@@ -1,7 +1,8 @@
 // Pictures shown by canvases. A picture is a PNG beside the panel resource; the build may leave its
 // pixels beside it already decoded (the PNG's name with ".pixels" added), so that start-up copies
-// them instead of decoding. The PNG stays the only source: the decoded copy is used only while it
-// names the PNG's exact size and bytes, and the PNG is decoded whenever it does not.
+// them instead of decoding; an installed tree keeps that copy in DecodedPictureFolder(). The PNG
+// stays the only source: the decoded copy is used only while it names the PNG's exact size and
+// bytes, and the PNG is decoded whenever it does not.
 //
 // Decoded copy, all numbers in the machine's byte order (the build's, and checked by a marker):
 //   8 bytes "QOBPIXEL", uint32 0x01020304, uint32 QImage format, uint32 width, uint32 height,
@@ -11,12 +12,19 @@
 #include "platform/ui/ui_qt.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
 
 #include <cstdint>
 #include <cstring>
+
+// The installed folder for the architecture's data, relative to the executable's folder.
+#ifndef QOBRISTA_ARCH_DATA_RELATIVE
+#define QOBRISTA_ARCH_DATA_RELATIVE "../lib/qobrista"
+#endif
 
 namespace {
 
@@ -41,6 +49,32 @@ std::uint64_t Fnv1a(const QByteArray& bytes) {
 
 QString DecodedName(const QString& picture) { return picture + QStringLiteral(".pixels"); }
 
+// The decoded copy's places, in order: beside the PNG (the build folder), then the installed
+// folder for the architecture's data.
+QStringList DecodedCandidates(const QString& picture) {
+    return {DecodedName(picture),
+            QDir(QString::fromStdString(DecodedPictureFolder())).filePath(DecodedName(QFileInfo(picture).fileName()))};
+}
+
+// The copy's pixels when its header names the PNG's exact bytes and its size is whole; else null.
+QImage ReadDecoded(const QString& name, const QByteArray& bytes) {
+    QFile decoded(name);
+    if (!decoded.open(QIODevice::ReadOnly)) return {};
+    Header h{};
+    if (decoded.read(reinterpret_cast<char*>(&h), sizeof h) == sizeof h && std::memcmp(h.magic, kMagic, 8) == 0 &&
+        h.order == kOrder && h.pngLength == static_cast<std::uint64_t>(bytes.size()) && h.pngHash == Fnv1a(bytes) &&
+        h.format > QImage::Format_Invalid && h.format < QImage::NImageFormats && h.width > 0 && h.height > 0 &&
+        h.width <= 32768 && h.height <= 32768 && h.bytesPerLine >= h.width && h.bytesPerLine <= 8u * 32768u) {
+        QImage image(static_cast<int>(h.width), static_cast<int>(h.height), static_cast<QImage::Format>(h.format));
+        const qint64 line = static_cast<qint64>(h.bytesPerLine);
+        bool whole = !image.isNull() && image.bytesPerLine() >= line && decoded.size() == qint64(sizeof h) + line * h.height;
+        for (int y = 0; whole && y < image.height(); ++y)
+            whole = decoded.read(reinterpret_cast<char*>(image.scanLine(y)), line) == line;
+        if (whole) return image;
+    }
+    return {};
+}
+
 } // namespace
 
 namespace ui_private {
@@ -49,20 +83,9 @@ QImage ReadPicture(const QString& path) {
     QFile png(path);
     if (!png.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = png.readAll();
-    QFile decoded(DecodedName(path));
-    if (decoded.open(QIODevice::ReadOnly)) {
-        Header h{};
-        if (decoded.read(reinterpret_cast<char*>(&h), sizeof h) == sizeof h && std::memcmp(h.magic, kMagic, 8) == 0 &&
-            h.order == kOrder && h.pngLength == static_cast<std::uint64_t>(bytes.size()) && h.pngHash == Fnv1a(bytes) &&
-            h.format > QImage::Format_Invalid && h.format < QImage::NImageFormats && h.width > 0 && h.height > 0 &&
-            h.width <= 32768 && h.height <= 32768 && h.bytesPerLine >= h.width && h.bytesPerLine <= 8u * 32768u) {
-            QImage image(static_cast<int>(h.width), static_cast<int>(h.height), static_cast<QImage::Format>(h.format));
-            const qint64 line = static_cast<qint64>(h.bytesPerLine);
-            bool whole = !image.isNull() && image.bytesPerLine() >= line && decoded.size() == qint64(sizeof h) + line * h.height;
-            for (int y = 0; whole && y < image.height(); ++y)
-                whole = decoded.read(reinterpret_cast<char*>(image.scanLine(y)), line) == line;
-            if (whole) return image;
-        }
+    for (const QString& name : DecodedCandidates(path)) {
+        QImage image = ReadDecoded(name, bytes);
+        if (!image.isNull()) return image;
     }
     return QImage::fromData(bytes);
 }
@@ -89,6 +112,11 @@ void DrawPicture(QImage& canvas, const QImage& picture) {
 }
 
 } // namespace ui_private
+
+std::string DecodedPictureFolder() {
+    return QDir::cleanPath(QDir(ui_private::ExecutableDir()).filePath(QStringLiteral(QOBRISTA_ARCH_DATA_RELATIVE)))
+        .toStdString();
+}
 
 bool WriteDecodedPicture(const char* picture) {
     const QString path = QString::fromUtf8(picture ? picture : "");

@@ -351,8 +351,11 @@ inline int LookupState(int panel, int control, Control*& c, bool& built) {
     return c ? UI_OK : UI_ERR_CONTROL;
 }
 
-// A canvas picture from the resource folder: its decoded copy when one matches it, else the PNG
-// decoded now. Null when neither can be read.
+// The folder of the running executable.
+QString ExecutableDir();
+
+// A canvas picture from the resource folder: its decoded copy when one matches it (beside the PNG,
+// else in DecodedPictureFolder()), else the PNG decoded now. Null when neither can be read.
 QImage ReadPicture(const QString& path);
 void DrawPicture(QImage& canvas, const QImage& picture);
 

@@ -30,6 +30,10 @@ int GetCanvasUpdateCount(int panel, int control);
 // loading a panel copies them instead of decoding the PNG; used only while they match the PNG's
 // bytes. True on success. The build runs it on the resource pictures.
 bool WriteDecodedPicture(const char* picture);
+// Where an installed tree keeps the decoded pictures: their bytes are in the machine's byte order,
+// so they lie with the architecture's own data (lib/<triplet>/qobrista beside the bin folder), not
+// beside the PNGs in share/qobrista. Found from the executable, so the installed tree can move.
+std::string DecodedPictureFolder();
 
 // The bytes that name the file the Qt file dialog chose; false when the dialog's text cannot
 // stand for the file: Qt shows a name that is not UTF-8 with U+FFFD in place of the bad
