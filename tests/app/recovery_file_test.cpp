@@ -74,8 +74,8 @@ TEST_F(RecoveryTest, NoFileUntilAChangeThenWithinASecondAsASaveWritesIt) {
     const qint64 took = Wait_Until([] { return Exists(Own()); }, 3000);
     ASSERT_GE(took, 0) << "no recovery file 3 s after a change";
     EXPECT_LT(took, 1000);
-    EXPECT_EQ(Read(Own()), Current_Image());
-    EXPECT_EQ(Read(Own()), Image_Of(1, 1, {{0, 13, 2, 5}})) << "a version 1 file of the two modules, as Save writes it";
+    EXPECT_EQ(Held(Own()), Current_Image());
+    EXPECT_EQ(Held(Own()), Image_Of(1, 1, {{0, 13, 2, 5}})) << "a version 1 file of the two modules, as Save writes it";
     EXPECT_EQ(QFileInfo(Q(Own())).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0) << "the user's alone";
 }
 
@@ -96,7 +96,7 @@ TEST_F(RecoveryTest, ContinuousEditingNeverLeavesAChangeOutForASecond) {
         for (qint64 until = clickedAt.back() + 50; clock.elapsed() < until;) {
             QTest::qWait(10);
             const qint64 now = clock.elapsed();
-            const QByteArray file = Read(Own());
+            const QByteArray file = Held(Own());
             int holds = -1; // the last click the file holds
             for (int k = static_cast<int>(after.size()) - 1; k >= 0 && holds < 0; --k)
                 if (file == after[k]) holds = k;
@@ -135,7 +135,7 @@ TEST_F(RecoveryTest, SaveAndNewRemoveTheFileAndQuitWritesWhatIsNotYetInIt) {
     ClickCell(Qt::LeftButton, 3, 3);
     const QByteArray last = Current_Image();
     Recovery_Stop();
-    EXPECT_EQ(Read(Own()), last);
+    EXPECT_EQ(Held(Own()), last);
     EXPECT_FALSE(Exists(Own() + ".lock")) << "the lock is released at quit";
 }
 
@@ -191,7 +191,7 @@ TEST_F(RecoveryTest, OffersTheNewestOfEndedEditorsKeepsFiveAndLeavesOthersAlone)
     EXPECT_EQ(Title(), "Recovered* \u2013 QOBrista");
     EXPECT_FALSE(PanelVisible(iPanelWelcome));
     EXPECT_FALSE(Offered());
-    EXPECT_EQ(Read(Own()), images[0]) << "kept in this editor's own file at once";
+    EXPECT_EQ(Held(Own()), images[0]) << "kept in this editor's own file at once";
     EXPECT_FALSE(Exists(In_State("recovery-101.qob")));
     EXPECT_FALSE(Exists(In_State("recovery-101.qob.lock")));
     EXPECT_TRUE(Exists(In_State("recovery-88.qob.lock")));
@@ -260,12 +260,12 @@ TEST_F(RecoveryTest, AFileUnderTheEditorsOwnNameIsKeptAsideAndOffered) {
     Orphan(mine, image, QDateTime::currentDateTime().addSecs(-30));
     Recovery_Start();
     const std::string aside = "recovery-" + std::to_string(::getpid()) + "-1.qob";
-    EXPECT_EQ(Read(In_State(aside)), image);
+    EXPECT_EQ(Held(In_State(aside)), image);
     EXPECT_EQ(Recovery_Offered(), In_State(aside));
     EXPECT_FALSE(Exists(Own()));
     Click(WELCOME_RECOVER, iPanelWelcome);
     EXPECT_EQ(Current_Image(), image);
-    EXPECT_EQ(Read(Own()), image);
+    EXPECT_EQ(Held(Own()), image);
     EXPECT_FALSE(Exists(In_State(aside)));
 }
 
@@ -318,10 +318,10 @@ TEST_F(RecoveryTest, OpenKeepsTheUnsavedWorkItReplacesForTheNextStart) {
     ASSERT_EQ(Current_Image(), other);
     EXPECT_TRUE(Popups().confirms.empty()) << "Open asks nothing, as it always has";
     EXPECT_EQ(Title(), "other.qob \u2013 QOBrista");
-    EXPECT_EQ(Read(aside), work);
+    EXPECT_EQ(Held(aside), work);
     EXPECT_FALSE(Exists(Own())) << "what is open now is saved";
     Recovery_Stop();
-    EXPECT_EQ(Read(aside), work) << "quitting keeps it";
+    EXPECT_EQ(Held(aside), work) << "quitting keeps it";
 
     Recovery_Start(); // the next start
     ASSERT_EQ(Recovery_Offered(), aside);
@@ -342,13 +342,13 @@ TEST_F(RecoveryTest, AFailedSaveKeepsTheMarkAndTheRecoveryFile) {
     ASSERT_EQ(Popups().messages.size(), 1u);
     EXPECT_EQ(Popups().messages[0].first, "ERROR WRITING FILE!");
     EXPECT_EQ(Title(), "Untitled* \u2013 QOBrista");
-    ASSERT_GE(Wait_Until([] { return Read(Own()) == Current_Image(); }, 5000), 0);
+    ASSERT_GE(Wait_Until([] { return Held(Own()) == Current_Image(); }, 5000), 0);
 
     Popups().fileAnswers.push_back({FILE_SELECT_NEW, dir + "/anim.qob"});
     Trigger(MENU_SAVE);
     ASSERT_EQ(Title(), "anim.qob \u2013 QOBrista");
     ClickCell(Qt::LeftButton, 6, 6);
-    ASSERT_GE(Wait_Until([] { return Read(Own()) == Current_Image(); }, 5000), 0);
+    ASSERT_GE(Wait_Until([] { return Held(Own()) == Current_Image(); }, 5000), 0);
     const QByteArray work = Current_Image();
 
     // The disk fills up half way through a save under another name.
@@ -361,9 +361,9 @@ TEST_F(RecoveryTest, AFailedSaveKeepsTheMarkAndTheRecoveryFile) {
     ASSERT_EQ(Popups().messages.size(), 2u);
     EXPECT_EQ(Popups().messages[1].first, "ERROR WRITING FILE!");
     EXPECT_EQ(Title(), "anim.qob* \u2013 QOBrista");
-    EXPECT_EQ(Read(Own()), work) << "the recovery file stays";
+    EXPECT_EQ(Held(Own()), work) << "the recovery file stays";
     QTest::qWait(RECOVERY_POLL_MS * 2);
-    EXPECT_EQ(Read(Own()), work);
+    EXPECT_EQ(Held(Own()), work);
 }
 
 // After an Open of a whole file, of either version and any module count, memory holds what is open:
@@ -415,7 +415,7 @@ TEST_P(RecoveryAfterOpenTest, WhatWasOpenedIsSavedUntilChangedAndAgainAfterUndo)
 
     ClickCell(Qt::LeftButton, 8 * m + 2, 3);
     EXPECT_EQ(Title(), "opened.qob* \u2013 QOBrista");
-    ASSERT_GE(Wait_Until([] { return Read(Own()) == Current_Image(); }, 3000), 0) << "the file never followed";
+    ASSERT_GE(Wait_Until([] { return Held(Own()) == Current_Image(); }, 3000), 0) << "the file never followed";
 
     Click(MAIN_UNDO);
     EXPECT_EQ(Current_Image(), saved);
@@ -483,8 +483,8 @@ TEST_P(RecoveryKindTest, MarksTheTitleAndReachesTheFileAndUndoTakesBoth) {
     GetParam().act();
     ASSERT_NE(Current_Image(), saved) << "the change changed nothing a save stores";
     EXPECT_EQ(Title(), "start.qob* \u2013 QOBrista");
-    ASSERT_GE(Wait_Until([] { return Read(Own()) == Current_Image(); }, 5000), 0) << "the file never followed";
-    EXPECT_EQ(Project_Version(reinterpret_cast<const unsigned char*>(Read(Own()).constData())), iHardwareTyp == 0 ? 1 : 2);
+    ASSERT_GE(Wait_Until([] { return Held(Own()) == Current_Image(); }, 5000), 0) << "the file never followed";
+    EXPECT_EQ(Project_Version(reinterpret_cast<const unsigned char*>(Held(Own()).constData())), iHardwareTyp == 0 ? 1 : 2);
     EXPECT_EQ(Read(user), saved) << "the user's file stays as saved";
     EXPECT_TRUE(Popups().messages.empty());
 

@@ -160,7 +160,7 @@ TEST_F(RecoveryProcessTest, AKillAtAnyMomentLosesAtMostTheLastSecond) {
 
         int due = 0; // draws done more than a second before the kill
         for (qint64 t : doneAt) due += t < killed - 1000 ? 1 : 0;
-        const QByteArray file = Read(File_Of(pid));
+        const QByteArray file = Held(File_Of(pid));
         ASSERT_FALSE(file.isEmpty()) << "no recovery file after " << doneAt.size() << " draws";
         const int held = Draws_In(file, static_cast<int>(doneAt.size()));
         ASSERT_GE(held, 0) << "the file holds no prefix of the draws";
@@ -177,7 +177,7 @@ TEST_F(RecoveryProcessTest, TheNextStartOffersWhatAKilledEditorDrewAndRecoversIt
         pid = editor.Pid();
         ASSERT_GE(editor.Send("pen 7"), 0);
         for (int i = 0; i < 5; ++i) ASSERT_GE(editor.Send(Draw_Command(i)), 0);
-        ASSERT_GE(Wait_Until([&] { return Read(File_Of(pid)) == After_Draws(5); }, SLOW_MS), 0);
+        ASSERT_GE(Wait_Until([&] { return Held(File_Of(pid)) == After_Draws(5); }, SLOW_MS), 0);
         editor.Kill();
     }
     Start_Here();
@@ -201,8 +201,8 @@ TEST_F(RecoveryProcessTest, TwoEditorsAtOnceKeepTwoFilesAndQuitWithZero) {
     ASSERT_GE(b.Send("pen 7"), 0);
     ASSERT_GE(a.Send(Draw_Command(0)), 0);
     for (int i = 0; i < 3; ++i) ASSERT_GE(b.Send(Draw_Command(i)), 0);
-    ASSERT_GE(Wait_Until([&] { return Read(File_Of(pidA)) == After_Draws(1); }, SLOW_MS), 0);
-    ASSERT_GE(Wait_Until([&] { return Read(File_Of(pidB)) == After_Draws(3); }, SLOW_MS), 0);
+    ASSERT_GE(Wait_Until([&] { return Held(File_Of(pidA)) == After_Draws(1); }, SLOW_MS), 0);
+    ASSERT_GE(Wait_Until([&] { return Held(File_Of(pidB)) == After_Draws(3); }, SLOW_MS), 0);
     EXPECT_TRUE(Exists(File_Of(pidA) + ".lock"));
     EXPECT_TRUE(Exists(File_Of(pidB) + ".lock"));
     // File times advance in ticks of the kernel's clock (4 ms here): without this wait, A's write at
@@ -215,9 +215,9 @@ TEST_F(RecoveryProcessTest, TwoEditorsAtOnceKeepTwoFilesAndQuitWithZero) {
     ASSERT_TRUE(a.Process().waitForFinished(SLOW_MS));
     EXPECT_EQ(a.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(a.Process().exitCode(), 0);
-    EXPECT_EQ(Read(File_Of(pidA)), After_Draws(2));
+    EXPECT_EQ(Held(File_Of(pidA)), After_Draws(2));
     EXPECT_FALSE(Exists(File_Of(pidA) + ".lock"));
-    EXPECT_EQ(Read(File_Of(pidB)), After_Draws(3)) << "the other editor's file is its own";
+    EXPECT_EQ(Held(File_Of(pidB)), After_Draws(3)) << "the other editor's file is its own";
     ASSERT_GE(b.Send("quit"), 0);
     ASSERT_TRUE(b.Process().waitForFinished(SLOW_MS));
     EXPECT_EQ(b.Process().exitCode(), 0);
@@ -248,7 +248,7 @@ TEST_F(RecoveryProcessTest, WithoutAnAbsoluteStateHomeTheFileGoesUnderHome) {
         const std::string file = folder + "/" + Recovery_File_Name(static_cast<long>(editor.Pid()));
         ASSERT_GE(editor.Send("pen 7"), 0);
         ASSERT_GE(editor.Send(Draw_Command(0)), 0);
-        ASSERT_GE(Wait_Until([&] { return Read(file) == After_Draws(1); }, SLOW_MS), 0) << Listing(folder);
+        ASSERT_GE(Wait_Until([&] { return Held(file) == After_Draws(1); }, SLOW_MS), 0) << Listing(folder);
         for (const std::string& level : {home.path().toStdString() + "/.local", home.path().toStdString() + "/.local/state", folder}) {
             struct stat info {};
             ASSERT_EQ(::stat(level.c_str(), &info), 0) << level;
