@@ -88,6 +88,8 @@ inline void Write(const std::string& path, const QByteArray& bytes, const QDateT
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path;
     ASSERT_EQ(file.write(bytes), bytes.size());
     if (modified.isValid()) {
+        // Written out first: bytes still buffered would reach the file at close, with the time then.
+        ASSERT_TRUE(file.flush());
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
 }
