@@ -150,7 +150,8 @@ int Make_Locked_Temp(const std::string& prefix, const std::string& suffix, int m
     for (int attempt = 0; attempt < 10; ++attempt) {
         const int fd = Make_Unique(prefix, suffix, mode, made);
         if (fd < 0) return fd;
-        struct stat held {}, named {};
+        struct stat held {};
+        struct stat named {};
         if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(made.c_str(), &named) == 0 &&
             held.st_dev == named.st_dev && held.st_ino == named.st_ino)
             return fd;
@@ -179,7 +180,8 @@ void Remove_Unlocked(const std::string& folder, const std::string& prefix, const
             continue;
         const int fd = openat(at, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) continue;
-        struct stat held {}, named {};
+        struct stat held {};
+        struct stat named {};
         if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino)
