@@ -66,8 +66,8 @@ unsigned long ulReplaced = 0; // loads that replaced the animation so far
 
 // The content's time: the real clock, which orders files across editors and starts.
 long long Real_Ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
 }
 
 long long Now_Ms() {
@@ -277,7 +277,8 @@ void Scan_Folder() {
     int kept = 0;
     for (Recovery_Candidate& c : orphans) {
         const fs::path path = fs::path(sFolder) / c.name;
-        const auto at = std::find_if(looked.begin(), looked.end(), [&](const Looked& l) { return l.file.name == c.name; });
+        const auto at = std::find_if(looked.begin(), looked.end(),
+                                     [&](const Looked& l) { return l.file.name == c.name; });
         const Recovery_Content& content = at->content;
         // Only whole files are pruned: a damaged one is never removed without the user.
         const bool whole = content.state == Recovery_State::Whole;
@@ -288,10 +289,10 @@ void Scan_Folder() {
             sOfferedPath = path.string();
             iOfferedLock = c.lock;
             bOfferedWhole = whole;
-            const std::string text =
-                Recovery_Offer_Text(static_cast<std::time_t>(c.contentNs / 1000000000LL), content.framesInUse);
-            SetCtrlVal(iPanelWelcome, WELCOME_RECOVER_INFO, text.c_str());
-            SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER, ATTR_LABEL_TEXT, Recovery_Button_Text(content).c_str());
+            const std::time_t when = static_cast<std::time_t>(c.contentNs / 1000000000LL);
+            SetCtrlVal(iPanelWelcome, WELCOME_RECOVER_INFO, Recovery_Offer_Text(when, content.framesInUse).c_str());
+            const std::string button = Recovery_Button_Text(content);
+            SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER, ATTR_LABEL_TEXT, button.c_str());
         } else {
             UnlockFile(c.lock);
         }
@@ -329,8 +330,8 @@ bool Try_Activate() {
     sOwnPath = sFolder + "/" + Recovery_File_Name(pid);
     const int lock = TryLockFile((sOwnPath + LOCK_SUFFIX).c_str());
     if (lock < 0) {
-        Keep_Trouble(lock == -1 ? Path_File_Name(sOwnPath) + LOCK_SUFFIX + " is held by another running program"
-                                : GetFileErrorText());
+        const std::string held = Path_File_Name(sOwnPath) + LOCK_SUFFIX + " is held by another running program";
+        Keep_Trouble(lock == -1 ? held : GetFileErrorText());
         return false;
     }
     iOwnLock = lock;
@@ -444,9 +445,10 @@ Recovery_Content Recovery_Judge(const unsigned char* bytes, long size) {
         c.imageLength = length;
         c.readableFrames = n;
         c.framesInUse = Image_Frames_In_Use(bytes, length);
-        if (size == length + TRAILER && std::memcmp(bytes + length, RECOVERY_TRAILER_MAGIC, PROJECT_MAGIC_BYTES) == 0) {
+        const unsigned char* trailer = bytes + length;
+        if (size == length + TRAILER && std::memcmp(trailer, RECOVERY_TRAILER_MAGIC, PROJECT_MAGIC_BYTES) == 0) {
             unsigned long long time = 0;
-            for (int i = 7; i >= 0; --i) time = (time << 8) | bytes[length + PROJECT_MAGIC_BYTES + i];
+            for (int i = 7; i >= 0; --i) time = (time << 8) | trailer[PROJECT_MAGIC_BYTES + i];
             c.contentNs = static_cast<long long>(time);
         }
         return c;
@@ -474,13 +476,15 @@ std::string Recovery_Button_Text(const Recovery_Content& content) {
 
 std::string Recovery_Unreadable_Text(const std::vector<std::string>& paths) {
     if (paths.empty()) return {};
-    std::string text = paths.size() == 1 ? "A recovery file that cannot be read is kept for you to keep or delete: "
-                                         : "Recovery files that cannot be read are kept for you to keep or delete: ";
+    std::string text = paths.size() == 1
+                           ? "A recovery file that cannot be read is kept for you to keep or delete: "
+                           : "Recovery files that cannot be read are kept for you to keep or delete: ";
     for (size_t i = 0; i < paths.size(); ++i) text += (i > 0 ? ", " : "") + paths[i];
     return text;
 }
 
-std::string Keeping_Trouble_Line(const std::string& reason, const std::string& folder, const std::string& home) {
+std::string Keeping_Trouble_Line(const std::string& reason, const std::string& folder,
+                                 const std::string& home) {
     std::string shown = folder;
     std::string base = home;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
@@ -628,7 +632,8 @@ int Load_Keeping_Unsaved(const char* path) {
         const std::string aside = Free_Aside_Path(static_cast<long>(::getpid()));
         if (aside.empty() ||
             !Write_Image(aside, work.data(), static_cast<long>(work.size()) - TRAILER, takenNs))
-            Keep_Trouble(aside.empty() ? "no free name for the animation that Open replaced" : GetFileErrorText());
+            Keep_Trouble(aside.empty() ? "no free name for the animation that Open replaced"
+                                       : GetFileErrorText());
     }
     return result;
 }

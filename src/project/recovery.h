@@ -64,7 +64,8 @@ std::string Recovery_Button_Text(const Recovery_Content& content);
 // delete; "" for none.
 std::string Recovery_Unreadable_Text(const std::vector<std::string>& paths);
 // "Unsaved work is not being kept: <reason> (<folder>)", the folder with ~ for the home folder.
-std::string Keeping_Trouble_Line(const std::string& reason, const std::string& folder, const std::string& home);
+std::string Keeping_Trouble_Line(const std::string& reason, const std::string& folder,
+                                 const std::string& home);
 // The process id in a recovery file's name ("recovery-<pid>.qob", "recovery-<pid>-<n>.qob"); 0 for
 // other names.
 long Recovery_Writer(const std::string& name);

@@ -118,7 +118,8 @@ std::size_t Utf8_Invalid_At(const std::string& text) {
         } else {
             return at + 1;
         }
-        if (at + static_cast<std::size_t>(follow) >= size || s[at + 1] < low || s[at + 1] > high) return at + 1;
+        if (at + static_cast<std::size_t>(follow) >= size || s[at + 1] < low || s[at + 1] > high)
+            return at + 1;
         for (int k = 2; k <= follow; ++k)
             if ((s[at + static_cast<std::size_t>(k)] & 0xC0u) != 0x80u) return at + 1;
         at += static_cast<std::size_t>(follow) + 1;

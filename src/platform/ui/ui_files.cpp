@@ -162,7 +162,8 @@ int Make_Locked_Temp(const std::string& prefix, const std::string& suffix, int m
 }
 
 bool Is_Tag(const std::string& text) {
-    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    return text.size() == 6 && std::all_of(text.begin(), text.end(),
+                                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 // Removes, in folder, the regular files named prefix + a six-letter tag + suffix that no running
@@ -246,7 +247,8 @@ std::string Backup_Prefix(const std::string& target) { return Short_Name(Name_Of
 constexpr std::size_t STAMP_CHARS = 15; // "20240503-142205"
 constexpr std::size_t KEY_CHARS = 12;
 std::string Target_Key(const std::string& target) {
-    const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(target), QCryptographicHash::Sha256);
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray::fromStdString(target), QCryptographicHash::Sha256);
     return hash.toHex().left(static_cast<qsizetype>(KEY_CHARS)).toStdString();
 }
 
@@ -266,11 +268,12 @@ bool Backup_Parts(const std::string& rest, long& writer, std::string& key) {
         if (i != STAMP_CHARS - 7 && !std::isdigit(static_cast<unsigned char>(body[i]))) return false;
     const std::string middle = body.substr(STAMP_CHARS + 1, body.size() - 7 - STAMP_CHARS - 1); // <pid>.<key>
     const std::size_t dot = middle.find('.');
-    if (dot == std::string::npos || dot == 0 || dot > 10 || middle.size() - dot - 1 != KEY_CHARS) return false;
+    if (dot == std::string::npos || dot == 0 || dot > 10 || middle.size() - dot - 1 != KEY_CHARS)
+        return false;
     const std::string pid = middle.substr(0, dot);
     key = middle.substr(dot + 1);
     if (!std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-        !std::all_of(key.begin(), key.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(c)); }))
+        !std::all_of(key.begin(), key.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
         return false;
     writer = std::stol(pid);
     return writer > 0;
@@ -289,8 +292,8 @@ void Remove_Stale_Backups(const std::string& target) {
         const std::string name = entry->d_name;
         long writer = 0;
         std::string theirs;
-        if (name.compare(0, prefix.size(), prefix) != 0 || !Backup_Parts(name.substr(prefix.size()), writer, theirs) ||
-            theirs != key || Running(writer))
+        if (name.compare(0, prefix.size(), prefix) != 0 ||
+            !Backup_Parts(name.substr(prefix.size()), writer, theirs) || theirs != key || Running(writer))
             continue;
         struct stat st {};
         if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
@@ -568,7 +571,8 @@ int CVI_CloseFile(int handle) {
         return 0;
     }
     case Way::InPlace: {
-        const int result = Finish_In_Place(file->fd, file->backup, file->written, file->failed, file->written > 0);
+        const int result =
+            Finish_In_Place(file->fd, file->backup, file->written, file->failed, file->written > 0);
         if (result == 0) Remove_Stale_Backups(file->target);
         return result;
     }

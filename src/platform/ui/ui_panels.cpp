@@ -1258,7 +1258,8 @@ QStatusBar* StatusBarOf(Panel& panel) {
     // The controls keep the room they had: the window grows by the bar (a fixed panel's layout
     // does so itself).
     if (panel.scroll && !panel.window->isMaximized() && !panel.window->isFullScreen())
-        panel.window->resize(panel.window->width(), panel.window->height() + panel.statusBar->sizeHint().height());
+        panel.window->resize(panel.window->width(),
+                             panel.window->height() + panel.statusBar->sizeHint().height());
     layout->activate();
     return panel.statusBar;
 }

@@ -31,7 +31,8 @@ int Probe_Folder(const std::string& folder) {
     if (fd < 0) return errno;
     const char bytes[64] = {};
     int error = 0;
-    if (::write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes)) error = errno != 0 ? errno : ENOSPC;
+    if (::write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes))
+        error = errno != 0 ? errno : ENOSPC;
     if (::close(fd) != 0 && error == 0) error = errno;
     ::unlink(probe.c_str());
     return error;
