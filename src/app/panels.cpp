@@ -22,6 +22,9 @@
 #include "project/recovery.h"
 #include "text/text_writer.h"
 #include "wiring/catalogue.h"
+#include "wiring/hooks.h"
+
+#include <string>
 
 namespace {
 
@@ -29,6 +32,20 @@ namespace {
 constexpr int TYPE_1_CONTROLS[] = {MAIN_PALETTE_BUTTON, MAIN_SET_PALETTE, MAIN_PALETTE_AUTO_NEXT, MAIN_PALETTE_ENTRY,
                                    MAIN_SETTING_1,      MAIN_SETTING_2,   MAIN_SETTING_3};
 constexpr int COUNT_CONTROLS[] = {MAIN_COPY_COUNT, MAIN_INSERT_COUNT, MAIN_REMOVE_COUNT};
+constexpr int ALERT_RED = 0xC00000;
+
+// Unsaved work that cannot be kept is said in the main window's status bar, in red, until it is
+// kept again, and in the Log once each time it begins (or its reason changes).
+void Show_Keeping(const std::string& line) {
+    static std::string logged;
+    SetPanelStatusAlert(iPanelMain, line.c_str(), ALERT_RED);
+    if (!line.empty() && line != logged) SetCtrlVal(iPanelEdit, EDIT_LOG, (line + "\n").c_str());
+    logged = line;
+}
+
+// SIGTERM, SIGHUP or SIGINT (a logout, kill, Ctrl+C in a terminal): what the editor would write at
+// quit is written, its locks released; then the signal ends it.
+void End_On_Signal(int) { Recovery_Stop(); }
 
 } // namespace
 
@@ -104,6 +121,7 @@ static int Load_And_Show() {
     // The title follows what is open from here on, checked after every user event.
     Document_Untitled();
     SetAfterEventHook(After_User_Event);
+    Register_Keeping_Hook(Show_Keeping);
     DisplayPanel(iPanelMain);
     DisplayPanel(iPanelWelcome);
     return 0;
@@ -130,6 +148,7 @@ void App_Shutdown() {
 
 int App_Main(int argc, char** argv, const char* openPath) {
     if (App_Startup(argc, argv) < 0) return -1;
+    CatchEndSignals(End_On_Signal);
     if (openPath) Open_Project_Path(openPath);
     // Only the editor keeps recovery files; the command-line tool starts without them. Taking the
     // lock (which waits for the disk) and looking for files left behind wait until the main window

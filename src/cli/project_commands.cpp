@@ -199,6 +199,12 @@ int Cmd_Text(int argc, char** argv) {
         return EXIT_USAGE;
     const std::string out = Cli_Output(args);
     if (!Cli_Binary_Output_Allowed(args)) return EXIT_USAGE;
+    const std::string& text = args.positional[0];
+    // Bytes that are no UTF-8 would be drawn as some other character; the text is refused as it is.
+    if (const std::size_t bad = Utf8_Invalid_At(text); bad > 0) {
+        Cli_Error("the text is not valid UTF-8 at byte " + std::to_string(bad));
+        return EXIT_USAGE;
+    }
     if (args.has("--font")) {
         const std::string fontPath = args.value("--font");
         Bitmap_Font_Result font = Bitmap_Font_Load(fontPath);
@@ -215,7 +221,6 @@ int Cmd_Text(int argc, char** argv) {
     Module_Count(iPanelMain, MAIN_MODULE_COUNT, EV_COMMIT, nullptr, 0, 0);
     Select_Color(iPanelMain, iColor[pen], EV_LEFT_CLICK, nullptr, 0, 0);
 
-    const std::string& text = args.positional[0];
     SetCtrlVal(iPanelMain, MAIN_TEXT, text.c_str());
     // The text field has a length limit; a cut text would be a different animation.
     std::string held(4 * TEXT_BYTES + 1, '\0');

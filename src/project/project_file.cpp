@@ -205,8 +205,10 @@ void Take_Whole_Rows(int moduleCount, const unsigned char* from, unsigned char* 
     case 5: Take_Rows<18>(from, to, rows); break;
     case 6: Take_Rows<21>(from, to, rows); break;
     default:
-        // Eight modules: the records are whole frames of the store, and may already be in place.
-        if (from != to) std::memcpy(to, from, static_cast<std::size_t>(rows) * ROW_BYTES);
+        // Eight modules: the records are whole frames of the store, and may already be in place. A
+        // file that ends before its records has none (from is null), and a copy from null is
+        // undefined even when empty.
+        if (rows > 0 && from != to) std::memcpy(to, from, static_cast<std::size_t>(rows) * ROW_BYTES);
         break;
     }
 }
@@ -299,7 +301,7 @@ void Load() {
     Load_Keeping_Unsaved(path);
 }
 
-int Load_Path(const char* path) {
+int Load_Path(const char* path, bool shortExpected) {
     DisableBreakOnLibraryErrors();
     const int file = CVI_OpenFile(path, FILE_READ, FILE_OPEN_AS_IS, 0);
     EnableBreakOnLibraryErrors();
@@ -371,7 +373,7 @@ int Load_Path(const char* path) {
             }
             for (int i = 0; i < settings; ++i) SetCtrlVal(iPanelMain, SETTING_CONTROLS[i], sBuffer[SETTINGS_AT + i]);
             outcome = moduleRead && count == Project_File_Length(version, iModuleCount) ? 1 : -1;
-            if (outcome < 0) MessagePopup("ERROR READING FILE!", "Wrong file len!");
+            if (outcome < 0 && !shortExpected) MessagePopup("ERROR READING FILE!", "Wrong file len!");
             if (outcome > 0) open = Loaded_Digest(version);
             dropped = {iModuleCount + 1, shown};
         }

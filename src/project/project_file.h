@@ -81,8 +81,9 @@ long Project_Header_Current(unsigned char* header);
 // Asks for an existing project file and replaces the animation by its content.
 void Load();
 // Load without its dialog: replaces the animation by the content of the file at path, with Load's
-// checks and messages. 1 when the whole file was read, else 0.
-int Load_Path(const char* path);
+// checks and messages. 1 when the whole file was read, else 0. shortExpected: a file cut short is
+// taken as far as it goes without "Wrong file len!" (a recovery file offered as damaged).
+int Load_Path(const char* path, bool shortExpected = false);
 // Asks for a file name and writes the animation into it.
 void Save();
 // The text of "ERROR WRITING FILE!" after a file call failed: "Can't write file!", with where the

@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
 #include "wiring/catalogue.h"
+#include "wiring/hooks.h"
 #include "wiring/shell_state.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -29,6 +31,7 @@ constexpr const char* PREFIX = "recovery-";
 constexpr const char* SUFFIX = ".qob";
 constexpr const char* LOCK_SUFFIX = ".lock";
 constexpr long IMAGE_BYTES = 24L * 8 * FRAMES_TYPE_1 + 2L * FRAMES_TYPE_1 + 14; // the largest file
+constexpr long TRAILER = RECOVERY_TRAILER_BYTES;
 
 enum class Origin { Untitled, File, Recovered };
 
@@ -41,12 +44,17 @@ bool bUnsaved = false;    // as last compared and shown in the title
 // Room for the image a save would write now, when it is packed (fewer than eight modules, and to be
 // written); the digest of what is open (none when no file matches memory, e.g. after a recovery)
 // and that of the recovery file (none when there is no file).
-unsigned char ucCurrentImage[IMAGE_BYTES];
+unsigned char ucCurrentImage[IMAGE_BYTES + TRAILER];
 Image_Digest dOpen;
 Image_Digest dRecovery;
 
 // The recovery file of this editor and the one offered on the Welcome panel.
-bool bActive = false;
+bool bStarted = false;  // Recovery_Start has run
+bool bActive = false;   // and holds its lock
+bool bScanned = false;  // the folder has been looked at since the start
+long long lRetryAt = 0; // when the lock is tried again while it cannot be taken
+std::string sTrouble;   // what the keeping hook was last told
+bool bOfferedWhole = true;
 std::string sFolder;
 std::string sOwnPath;
 int iOwnLock = 0;
@@ -55,6 +63,12 @@ long long lSeenAt = -1;
 std::string sOfferedPath;
 int iOfferedLock = 0;
 unsigned long ulReplaced = 0; // loads that replaced the animation so far
+
+// The content's time: the real clock, which orders files across editors and starts.
+long long Real_Ns() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+}
 
 long long Now_Ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -86,22 +100,51 @@ void Remove_Own_File() {
     dRecovery = {};
 }
 
+void Note(const std::string& text) { std::fprintf(stderr, "qobrista: %s\n", text.c_str()); }
+
+std::string Home() {
+    const char* home = std::getenv("HOME");
+    return home ? home : "";
+}
+
+// The work cannot be kept, for reason: said once, on standard error and through the keeping hook.
+void Keep_Trouble(const std::string& reason) {
+    const std::string line = Keeping_Trouble_Line(reason, sFolder, Home());
+    if (line == sTrouble) return;
+    sTrouble = line;
+    Note(line);
+    Tell_Keeping(line);
+}
+
+void Kept() {
+    if (sTrouble.empty()) return;
+    sTrouble.clear();
+    Tell_Keeping("");
+}
+
+// Writes image (length bytes, with room for the trailer after them) at path, with the content's time.
+bool Write_Image(const std::string& path, unsigned char* image, long length, long long contentNs) {
+    Recovery_Trailer(image + length, contentNs);
+    return ReplaceFileQuickly(path.c_str(), image, length + TRAILER, contentNs) == 0;
+}
+
 // Writes the image a save would write now as this editor's recovery file; what it holds is then
 // known by the digest of the bytes written.
 bool Write_Own() {
     const long length = bActive ? Pack() : -1;
     if (length <= 0) return false;
-    if (ReplaceFileQuickly(sOwnPath.c_str(), ucCurrentImage, length) != 0) {
+    if (!Write_Image(sOwnPath, ucCurrentImage, length, Real_Ns())) {
+        const std::string why = GetFileErrorText();
         // The folder may have been removed while the editor runs; the next attempt finds it again.
         MakeUserStateFolder(nullptr);
+        Keep_Trouble(why);
         return false;
     }
     const Image_Piece written{ucCurrentImage, length};
     dRecovery = Digest_Of(&written, 1);
+    Kept();
     return true;
 }
-
-void Note(const std::string& text) { std::fprintf(stderr, "qobrista: %s\n", text.c_str()); }
 
 // "recovery-<pid>-<n>.qob" with the first n for which neither the file nor its lock exists; "" when
 // a thousand are taken.
@@ -122,21 +165,29 @@ long long Modified_Ns(const fs::path& path) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(system.time_since_epoch()).count();
 }
 
-// The whole content of a file, when it is a project file image of the length its header names.
-bool Read_Image(const fs::path& path, std::vector<unsigned char>& image) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size < 11 || size > static_cast<std::uintmax_t>(IMAGE_BYTES)) return false;
+// What a file holds, as far as it can be read (a read error ends it there, as if it were cut
+// short), up to the largest recovery file; longer files are no recovery files.
+Recovery_Content Judge_File(const fs::path& path, std::vector<unsigned char>& bytes) {
+    bytes.assign(static_cast<size_t>(IMAGE_BYTES + TRAILER + 1), 0);
     std::ifstream in(path, std::ios::binary);
-    image.resize(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(size))) return false;
-    return Image_Frames_In_Use(image.data(), static_cast<long>(size)) >= 0;
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const long size = static_cast<long>(in.gcount());
+    if (size > IMAGE_BYTES + TRAILER) return {};
+    return Recovery_Judge(bytes.data(), size);
 }
 
 void Show_Offer(bool shown) {
     SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER, ATTR_VISIBLE, shown ? 1 : 0);
     SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER_INFO, ATTR_VISIBLE, shown ? 1 : 0);
 }
+
+void Show_Unreadable(const std::vector<std::string>& paths) {
+    const std::string text = Recovery_Unreadable_Text(paths);
+    SetCtrlVal(iPanelWelcome, WELCOME_RECOVER_UNREADABLE, text.c_str());
+    SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER_UNREADABLE, ATTR_VISIBLE, text.empty() ? 0 : 1);
+}
+
+bool Running(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 void Release_Offer() {
     if (iOfferedLock > 0) UnlockFile(iOfferedLock);
@@ -158,18 +209,24 @@ std::string Recovery_Name_Of(const std::string& name) {
 }
 
 // Looks at the state folder: stray temporary files and locks of editors no longer running go, the
-// newest five recovery files stay (older ones go) and the newest is offered.
+// newest five whole recovery files stay (older ones go), the newest readable one is offered, those
+// that cannot be read are named, and backups of killed saves that a newer recovery file of their
+// writer supersedes go. Nothing else is touched.
 void Scan_Folder() {
     std::vector<Recovery_Candidate> found;
-    std::vector<std::string> strays, locks;
+    std::vector<std::string> strays, locks, backups;
     std::error_code ec;
     const std::string own = Path_File_Name(sOwnPath);
     for (fs::directory_iterator it(sFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
+        if (BackupFileWriter(name) > 0 && it->is_regular_file(ec)) {
+            backups.push_back(name);
+            continue;
+        }
         const std::string base = Recovery_Name_Of(name);
         if (base.empty() || base == own || !it->is_regular_file(ec)) continue;
         if (name == base)
-            found.push_back({name, Modified_Ns(it->path()), 0});
+            found.push_back({name, 0, 0});
         else if (name == base + LOCK_SUFFIX)
             locks.push_back(base);
         else
@@ -192,34 +249,106 @@ void Scan_Folder() {
     }
     // A file whose lock a running editor holds is that editor's; the others are left by editors
     // that ended, and are locked here while they are looked at.
+    struct Looked {
+        Recovery_Candidate file;
+        Recovery_Content content;
+    };
     std::vector<Recovery_Candidate> orphans;
+    std::vector<Looked> looked;
+    std::vector<std::string> unreadable;
+    std::vector<unsigned char> bytes;
     for (Recovery_Candidate& c : found) {
         c.lock = TryLockFile((sFolder + "/" + c.name + LOCK_SUFFIX).c_str());
-        if (c.lock > 0) orphans.push_back(c);
-    }
-    Recovery_Newest_First(orphans);
-    std::vector<unsigned char> image;
-    int kept = 0;
-    for (Recovery_Candidate& c : orphans) {
+        if (c.lock <= 0) continue;
         const fs::path path = fs::path(sFolder) / c.name;
-        if (!Read_Image(path, image)) { // not a file this editor wrote: left alone
+        const Recovery_Content content = Judge_File(path, bytes);
+        // Files without a trailer (cut short, or written before it) have only the file's time.
+        c.contentNs = content.contentNs != 0 ? content.contentNs : Modified_Ns(path);
+        if (content.state == Recovery_State::Unreadable) {
+            unreadable.push_back(path.string());
             UnlockFile(c.lock);
             continue;
         }
-        if (kept++ >= RECOVERY_KEEP) {
+        orphans.push_back(c);
+        looked.push_back({c, content});
+    }
+    Recovery_Newest_First(orphans);
+    std::sort(unreadable.begin(), unreadable.end());
+    int kept = 0;
+    for (Recovery_Candidate& c : orphans) {
+        const fs::path path = fs::path(sFolder) / c.name;
+        const auto at = std::find_if(looked.begin(), looked.end(),
+                                     [&](const Looked& l) { return l.file.name == c.name; });
+        const Recovery_Content& content = at->content;
+        // Only whole files are pruned: a damaged one is never removed without the user.
+        const bool whole = content.state == Recovery_State::Whole;
+        if (whole && kept++ >= RECOVERY_KEEP) {
             fs::remove(path, ec);
             UnlockFile(c.lock);
         } else if (sOfferedPath.empty()) {
             sOfferedPath = path.string();
             iOfferedLock = c.lock;
-            const int frames = Image_Frames_In_Use(image.data(), static_cast<long>(image.size()));
-            const std::string text = Recovery_Offer_Text(static_cast<std::time_t>(c.modifiedNs / 1000000000LL), frames);
-            SetCtrlVal(iPanelWelcome, WELCOME_RECOVER_INFO, text.c_str());
+            bOfferedWhole = whole;
+            const std::time_t when = static_cast<std::time_t>(c.contentNs / 1000000000LL);
+            SetCtrlVal(iPanelWelcome, WELCOME_RECOVER_INFO, Recovery_Offer_Text(when, content.framesInUse).c_str());
+            const std::string button = Recovery_Button_Text(content);
+            SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER, ATTR_LABEL_TEXT, button.c_str());
         } else {
             UnlockFile(c.lock);
         }
     }
     Show_Offer(!sOfferedPath.empty());
+    Show_Unreadable(unreadable);
+    // A backup is the old content of a file that a save was writing in place. Once its writer has
+    // ended and a recovery file of that writer holds a later state, the work it was saving is kept
+    // there, and the copy is left over from a save that was killed.
+    for (const std::string& backup : backups) {
+        const long writer = BackupFileWriter(backup);
+        if (Running(writer)) continue;
+        long long newest = 0;
+        for (const Looked& l : looked)
+            if (Recovery_Writer(l.file.name) == writer) newest = std::max(newest, l.file.contentNs);
+        const fs::path path = fs::path(sFolder) / backup;
+        if (newest > 0 && Modified_Ns(path) < newest) fs::remove(path, ec);
+    }
+}
+
+// Takes this editor's lock (and at the first time looks at the folder); says why when it cannot.
+bool Try_Activate() {
+    lRetryAt = Now_Ms() + RECOVERY_POLL_MS;
+    std::string why;
+    if (sFolder.empty()) {
+        Keep_Trouble("no home folder");
+        return false;
+    }
+    if (!MakeUserStateFolder(&why)) {
+        const size_t colon = why.rfind(": ");
+        Keep_Trouble(colon == std::string::npos ? why : why.substr(colon + 2));
+        return false;
+    }
+    const long pid = static_cast<long>(::getpid());
+    sOwnPath = sFolder + "/" + Recovery_File_Name(pid);
+    const int lock = TryLockFile((sOwnPath + LOCK_SUFFIX).c_str());
+    if (lock < 0) {
+        const std::string held = Path_File_Name(sOwnPath) + LOCK_SUFFIX + " is held by another running program";
+        Keep_Trouble(lock == -1 ? held : GetFileErrorText());
+        return false;
+    }
+    iOwnLock = lock;
+    // A file under this name was left by an earlier editor that had the same process id: it is kept,
+    // under a name of its own.
+    std::error_code ec;
+    if (fs::exists(sOwnPath, ec))
+        if (const std::string aside = Free_Aside_Path(pid); !aside.empty()) fs::rename(sOwnPath, aside, ec);
+    dRecovery = {};
+    lSeenAt = -1;
+    bActive = true;
+    Kept();
+    if (!bScanned) {
+        bScanned = true;
+        Scan_Folder();
+    }
+    return true;
 }
 
 } // namespace
@@ -289,8 +418,86 @@ int Image_Frames_In_Use(const unsigned char* image, long length) {
 
 void Recovery_Newest_First(std::vector<Recovery_Candidate>& candidates) {
     std::sort(candidates.begin(), candidates.end(), [](const Recovery_Candidate& a, const Recovery_Candidate& b) {
-        return a.modifiedNs != b.modifiedNs ? a.modifiedNs > b.modifiedNs : a.name < b.name;
+        return a.contentNs != b.contentNs ? a.contentNs > b.contentNs : a.name < b.name;
     });
+}
+
+void Recovery_Trailer(unsigned char* out, long long contentNs) {
+    std::memcpy(out, RECOVERY_TRAILER_MAGIC, PROJECT_MAGIC_BYTES);
+    const auto time = static_cast<unsigned long long>(contentNs);
+    for (int i = 0; i < 8; ++i) out[PROJECT_MAGIC_BYTES + i] = static_cast<unsigned char>(time >> (8 * i));
+}
+
+Recovery_Content Recovery_Judge(const unsigned char* bytes, long size) {
+    Recovery_Content c;
+    if (!bytes || size < PROJECT_MAGIC_BYTES + 1) return c;
+    const int version = Project_Header_Version(bytes, size);
+    if (version == 0) return c;
+    const int m = bytes[PROJECT_MAGIC_BYTES];
+    const long length = Project_File_Length(version, m);
+    const long header = Project_Header_Length(version);
+    const int n = Project_Frames(version);
+    const long record = 24L * (m + 1);
+    c.version = version;
+    c.frames = n;
+    if (size >= length) {
+        c.state = Recovery_State::Whole;
+        c.imageLength = length;
+        c.readableFrames = n;
+        c.framesInUse = Image_Frames_In_Use(bytes, length);
+        const unsigned char* trailer = bytes + length;
+        if (size == length + TRAILER && std::memcmp(trailer, RECOVERY_TRAILER_MAGIC, PROJECT_MAGIC_BYTES) == 0) {
+            unsigned long long time = 0;
+            for (int i = 7; i >= 0; --i) time = (time << 8) | trailer[PROJECT_MAGIC_BYTES + i];
+            c.contentNs = static_cast<long long>(time);
+        }
+        return c;
+    }
+    // Cut short: the frame records come first, so the frames whose record is whole can be read; the
+    // transition bytes and palette numbers after them are lost.
+    c.imageLength = size;
+    c.readableFrames = size > header ? static_cast<int>(std::min<long>((size - header) / record, n)) : 0;
+    if (c.readableFrames == 0) return {};
+    c.state = Recovery_State::Damaged;
+    for (int f = 0; f < c.readableFrames; ++f) {
+        const unsigned char* frame = bytes + header + record * f;
+        if (std::any_of(frame, frame + record, [](unsigned char b) { return b != 0; })) c.framesInUse = f + 1;
+    }
+    return c;
+}
+
+std::string Recovery_Button_Text(const Recovery_Content& content) {
+    std::string text = "Recover unsaved animation";
+    if (content.state == Recovery_State::Damaged)
+        text += " (damaged: " + std::to_string(content.readableFrames) + " of " + std::to_string(content.frames) +
+                " frames readable)";
+    return text;
+}
+
+std::string Recovery_Unreadable_Text(const std::vector<std::string>& paths) {
+    if (paths.empty()) return {};
+    std::string text = paths.size() == 1
+                           ? "A recovery file that cannot be read is kept for you to keep or delete: "
+                           : "Recovery files that cannot be read are kept for you to keep or delete: ";
+    for (size_t i = 0; i < paths.size(); ++i) text += (i > 0 ? ", " : "") + paths[i];
+    return text;
+}
+
+std::string Keeping_Trouble_Line(const std::string& reason, const std::string& folder,
+                                 const std::string& home) {
+    std::string shown = folder;
+    std::string base = home;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (!base.empty() && base != "/" && shown.compare(0, base.size(), base) == 0 &&
+        (shown.size() == base.size() || shown[base.size()] == '/'))
+        shown = "~" + shown.substr(base.size());
+    return "Unsaved work is not being kept: " + reason + (shown.empty() ? "" : " (" + shown + ")");
+}
+
+long Recovery_Writer(const std::string& name) {
+    if (!Is_Recovery_File_Name(name)) return 0;
+    const size_t from = std::strlen(PREFIX);
+    return std::atol(name.substr(from).c_str());
 }
 
 std::string Recovery_Offer_Text(std::time_t modified, int frames) {
@@ -360,9 +567,11 @@ void Unsaved_Check() {
         bUnsaved = unsaved;
         Show_Title();
     }
-    if (!bActive) return;
+    if (!bStarted) return;
+    if (!bActive && (Now_Ms() < lRetryAt || !Try_Activate())) return;
     if (!unsaved) {
         Remove_Own_File();
+        Kept(); // nothing unsaved is nothing lost
         return;
     }
     if (Recovery_Step(lSeenAt, !Same_Image(dRecovery, current), Now_Ms()) && !Write_Own())
@@ -372,37 +581,26 @@ void Unsaved_Check() {
 // ---- The recovery file ---------------------------------------------------------------------------
 
 void Recovery_Start() {
-    if (bActive) return;
+    if (bStarted) return;
+    bStarted = true;
+    bScanned = false;
     sFolder = UserStateFolder();
-    if (sFolder.empty() || !MakeUserStateFolder(nullptr)) {
-        Note("no recovery file: the state folder " + (sFolder.empty() ? std::string("is unknown") : sFolder + " cannot be made"));
-        return;
-    }
-    const long pid = static_cast<long>(::getpid());
-    sOwnPath = sFolder + "/" + Recovery_File_Name(pid);
-    iOwnLock = TryLockFile((sOwnPath + LOCK_SUFFIX).c_str());
-    if (iOwnLock < 0) {
-        iOwnLock = 0;
-        Note("no recovery file: " + sOwnPath + LOCK_SUFFIX + " cannot be locked");
-        return;
-    }
-    // A file under this name was left by an earlier editor that had the same process id: it is kept,
-    // under a name of its own.
-    std::error_code ec;
-    if (fs::exists(sOwnPath, ec))
-        if (const std::string aside = Free_Aside_Path(pid); !aside.empty()) fs::rename(sOwnPath, aside, ec);
-    dRecovery = {};
-    lSeenAt = -1;
-    bActive = true;
-    Scan_Folder();
     iTimer = NewIntervalTimer(RECOVERY_POLL_MS, Unsaved_Check);
+    Try_Activate();
     Unsaved_Check();
 }
 
+bool Recovery_Started() { return bStarted; }
+
+std::string Recovery_Trouble() { return sTrouble; }
+
 void Recovery_Stop() {
-    if (!bActive) return;
+    if (!bStarted) return;
     if (iTimer > 0) DiscardIntervalTimer(iTimer);
     iTimer = 0;
+    bStarted = false;
+    sTrouble.clear();
+    if (!bActive) return;
     const Image_Digest current = Current();
     if (!Unsaved(current))
         Remove_Own_File();
@@ -418,17 +616,24 @@ void Recovery_Stop() {
 
 int Load_Keeping_Unsaved(const char* path) {
     // Taken before the load: while it shows a message, the timer may already write what it read.
+    // Its time is when it was taken, before the load: while a message of the load is shown, the
+    // timer may write the editor's own file with what the load brought, which is the later state
+    // although this file is written after it.
     std::vector<unsigned char> work;
+    long long takenNs = 0;
     if (bActive && bReady && Unsaved(Current())) {
         const long length = Pack();
-        if (length > 0) work.assign(ucCurrentImage, ucCurrentImage + length);
+        takenNs = Real_Ns();
+        if (length > 0) work.assign(ucCurrentImage, ucCurrentImage + length + TRAILER);
     }
     const unsigned long replacedBefore = ulReplaced;
     const int result = Load_Path(path);
     if (!work.empty() && ulReplaced != replacedBefore) {
         const std::string aside = Free_Aside_Path(static_cast<long>(::getpid()));
-        if (aside.empty() || ReplaceFileQuickly(aside.c_str(), work.data(), static_cast<long>(work.size())) != 0)
-            Note("the unsaved animation that was replaced could not be kept in " + sFolder);
+        if (aside.empty() ||
+            !Write_Image(aside, work.data(), static_cast<long>(work.size()) - TRAILER, takenNs))
+            Keep_Trouble(aside.empty() ? "no free name for the animation that Open replaced"
+                                       : GetFileErrorText());
     }
     return result;
 }
@@ -445,12 +650,15 @@ void Recover_Unsaved() {
         Release_Offer();
         return;
     }
-    const bool whole = Load_Path(path.c_str()) == 1;
+    // A damaged file is offered as such: that it is cut short needs no message of its own.
+    const bool damaged = !bOfferedWhole;
+    const bool whole = Load_Path(path.c_str(), damaged) == 1;
     Document_Recovered();
     HidePanel(iPanelWelcome);
-    // The recovered animation is kept in this editor's own file before the old one goes; a file that
-    // did not load whole stays for another try.
-    if (whole && Write_Own()) {
+    // The recovered animation is kept in this editor's own file before the old one goes; a whole
+    // file that did not load whole (changed since it was looked at) stays for another try. What a
+    // damaged one held that can be read is in the editor's file now.
+    if ((whole || damaged) && Write_Own()) {
         std::error_code ignored;
         fs::remove(path, ignored);
     }

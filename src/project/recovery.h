@@ -32,12 +32,50 @@ bool Recovery_Step(long long& seenAt, bool differs, long long now);
 // without one up to the last frame with a lit pixel. -1 when the image is no whole project file.
 int Image_Frames_In_Use(const unsigned char* image, long length);
 
-struct Recovery_Candidate {
-    std::string name;          // file name in the state folder
-    long long modifiedNs = 0;  // last write, nanoseconds since the epoch
-    int lock = 0;              // lock handle held while it is looked at
+// A recovery file is the project file image a save would write, followed by a trailer that gives
+// the content's time: when the editor took the animation as it holds it (nanoseconds since the
+// epoch), which orders recovery files by the state they keep, whenever and under whatever name
+// they were written. "QOBristaRT", then the time as a signed 64-bit little-endian number. The file's
+// modification time is set to the same time, for a file whose trailer is lost.
+constexpr int RECOVERY_TRAILER_BYTES = 18;
+constexpr const char* RECOVERY_TRAILER_MAGIC = "QOBristaRT";
+void Recovery_Trailer(unsigned char* out, long long contentNs);
+
+// What a recovery file's bytes hold.
+enum class Recovery_State {
+    Whole,      // the whole project image
+    Damaged,    // a project image cut short: some whole frames and not all
+    Unreadable, // no frame can be read (no magic, a module byte above 7, or nothing after the header)
 };
-// Newest first; equal times by name, so the order never depends on the folder's listing.
+struct Recovery_Content {
+    Recovery_State state = Recovery_State::Unreadable;
+    int version = 0;
+    long imageLength = 0;   // bytes of the project image the file holds (whole: the layout's length)
+    int readableFrames = 0; // frames whose whole record the file holds
+    int frames = 0;         // frames of the layout
+    int framesInUse = 0;    // as Image_Frames_In_Use counts, over the frames that can be read
+    long long contentNs = 0; // from the trailer; 0 when the file has none
+};
+Recovery_Content Recovery_Judge(const unsigned char* bytes, long size);
+// "Recover unsaved animation", or for a damaged file "Recover unsaved animation (damaged: 1249 of
+// 2621 frames readable)".
+std::string Recovery_Button_Text(const Recovery_Content& content);
+// The Welcome panel's line naming recovery files that cannot be read at all, for the user to keep or
+// delete; "" for none.
+std::string Recovery_Unreadable_Text(const std::vector<std::string>& paths);
+// "Unsaved work is not being kept: <reason> (<folder>)", the folder with ~ for the home folder.
+std::string Keeping_Trouble_Line(const std::string& reason, const std::string& folder,
+                                 const std::string& home);
+// The process id in a recovery file's name ("recovery-<pid>.qob", "recovery-<pid>-<n>.qob"); 0 for
+// other names.
+long Recovery_Writer(const std::string& name);
+
+struct Recovery_Candidate {
+    std::string name;         // file name in the state folder
+    long long contentNs = 0;  // the content's time (the trailer's, else the file's modification time)
+    int lock = 0;             // lock handle held while it is looked at
+};
+// Newest content first; equal times by name, so the order never depends on the folder's listing.
 void Recovery_Newest_First(std::vector<Recovery_Candidate>& candidates);
 // "Unsaved animation from 2024-05-03 14:22:05, 12 frames" (local time).
 std::string Recovery_Offer_Text(std::time_t modified, int frames);
@@ -66,11 +104,19 @@ void Unsaved_Check();
 
 // ---- The recovery file (the editor only; the command-line tool never starts it) ----------------------
 // Takes this editor's lock in the state folder, starts the recovery timer, keeps the newest five
-// recovery files of editors no longer running (removing older ones) and offers the newest on the
-// Welcome panel. Without a state folder or a lock it only says so on standard error.
+// whole recovery files of editors no longer running (removing older ones), removes the backups of
+// killed saves that a newer recovery file of their writer supersedes, offers the newest readable
+// file on the Welcome panel and names those that cannot be read. Whenever the state folder cannot
+// be made, the lock cannot be taken or a write fails, the line of Keeping_Trouble_Line goes to the
+// keeping hook (wiring/hooks.h) and standard error; the lock is tried again on the timer, and the
+// hook hears "" once the work is kept again.
 void Recovery_Start();
-// At quit: writes what is not yet in the recovery file (or removes it when nothing is unsaved) and
-// releases every lock. Quick, and asks nothing.
+// Whether Recovery_Start has run (and Recovery_Stop not since), whether or not it could take its lock.
+bool Recovery_Started();
+// What the keeping hook was last told ("" while the work is kept or recovery is not started).
+std::string Recovery_Trouble();
+// At quit (and on a signal that ends the editor): writes what is not yet in the recovery file (or
+// removes it when nothing is unsaved) and releases every lock. Quick, and asks nothing.
 void Recovery_Stop();
 // Writes this editor's recovery file now with what a save would write. False when recovery is not
 // started or the write failed.

@@ -93,6 +93,40 @@ std::size_t Utf8_To_Cp1252(const char* utf8, unsigned char* target, std::size_t 
     return n;
 }
 
+std::size_t Utf8_Invalid_At(const std::string& text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t at = 0; at < size;) {
+        const unsigned char lead = s[at];
+        int follow = 0;
+        // The second byte's range is what rules out overlong forms, surrogates and code points
+        // above U+10FFFF.
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return at + 1;
+        }
+        if (at + static_cast<std::size_t>(follow) >= size || s[at + 1] < low || s[at + 1] > high)
+            return at + 1;
+        for (int k = 2; k <= follow; ++k)
+            if ((s[at + static_cast<std::size_t>(k)] & 0xC0u) != 0x80u) return at + 1;
+        at += static_cast<std::size_t>(follow) + 1;
+    }
+    return 0;
+}
+
 std::vector<std::string> Missing_Glyphs(const char* utf8) {
     std::vector<std::string> missing;
     if (const Bitmap_Font* font = Text_Font()) {

@@ -25,6 +25,11 @@ int Frame_Draw_Glyph(unsigned char* frame, const std::int32_t* glyph, int column
 // become TEXT_NO_CHAR. Returns the number of codes written.
 std::size_t Utf8_To_Cp1252(const char* utf8, unsigned char* target, std::size_t capacity);
 
+// Where text stops being well-formed UTF-8: the 1-based position of the first byte that starts no
+// valid sequence (a stray continuation byte, an invalid or overlong lead, a sequence cut short, a
+// surrogate or a code point above U+10FFFF); 0 when all of it is valid.
+std::size_t Utf8_Invalid_At(const std::string& text);
+
 // The characters of a UTF-8 text that have no glyph, each once, in the order they first appear, as
 // the UTF-8 they were typed in (a broken sequence as U+FFFD). Only the first TEXT_BYTES - 1
 // characters count, as only they are written. With a font file chosen (Set_Text_Font), the

@@ -128,6 +128,7 @@ constexpr int PROGRAM_PORT = 11;   // label: the port the run uses and how it wa
 constexpr int WELCOME_CLOSE = 5;
 constexpr int WELCOME_RECOVER = 6;      // "Recover unsaved animation", shown while one is offered
 constexpr int WELCOME_RECOVER_INFO = 7; // the offered animation's time and frame count
+constexpr int WELCOME_RECOVER_UNREADABLE = 8; // names the recovery files that cannot be read
 constexpr int HISTORY_LIST = 2;  // list box: the entries, newest first
 constexpr int HISTORY_REACH = 3; // label: how far back the list reaches
 

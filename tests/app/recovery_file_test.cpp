@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QStatusBar>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -15,8 +17,15 @@
 #include <QProcess>
 #include <QSysInfo>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <ostream>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace recovery_test;
@@ -37,6 +46,50 @@ class RecoveryTest : public AppTest {
                           QPoint(GRID_CELL * (column % 8) + GRID_CELL / 2, GRID_CELL * row + GRID_CELL / 2));
     }
     static void Pen(int colour) { QTest::mouseClick(Widget(iColor[colour]), Qt::LeftButton, {}, QPoint(8, 8)); }
+    // The main window's status bar alert, "" while none is shown.
+    static std::string Alert() {
+        QStatusBar* bar = GetPanelStatusBar(iPanelMain);
+        auto* label = bar ? bar->findChild<QLabel*>("status_alert") : nullptr;
+        return label && label->isVisibleTo(bar) ? label->text().toStdString() : std::string();
+    }
+    static QColor Alert_Colour() {
+        auto* label = GetPanelStatusBar(iPanelMain)->findChild<QLabel*>("status_alert");
+        return label ? label->palette().color(QPalette::WindowText) : QColor();
+    }
+    static std::string Log() {
+        static char text[1 << 16];
+        GetCtrlVal(iPanelEdit, EDIT_LOG, text, sizeof text);
+        return text;
+    }
+    static int Count(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+    static std::string Trouble(const std::string& reason) {
+        const char* home = std::getenv("HOME");
+        return Keeping_Trouble_Line(reason, State_Folder(), home ? home : "");
+    }
+    static std::string Unreadable_Text() {
+        auto* label = qobject_cast<QLabel*>(GetCtrlWidget(iPanelWelcome, WELCOME_RECOVER_UNREADABLE));
+        return label && label->isVisibleTo(GetPanelWidget(iPanelWelcome)) ? label->text().toStdString() : std::string();
+    }
+    // A recovery file image with its trailer: the content's time given.
+    static QByteArray With_Time(QByteArray image, long long contentNs) {
+        QByteArray trailer(RECOVERY_TRAILER_BYTES, '\0');
+        Recovery_Trailer(reinterpret_cast<unsigned char*>(trailer.data()), contentNs);
+        return image + trailer;
+    }
+    static long long Ns_Of(const QDateTime& t) { return t.toMSecsSinceEpoch() * 1000000LL; }
+    // The process id of a process that has ended.
+    static long Dead_Pid() {
+        QProcess gone;
+        gone.start("/bin/true", {});
+        if (!gone.waitForStarted()) return 0;
+        const qint64 pid = gone.processId();
+        gone.waitForFinished();
+        return static_cast<long>(pid);
+    }
     static std::string Title() { return GetPanelWidget(iPanelMain)->windowTitle().toStdString(); }
     static bool Offered() { return Widget(WELCOME_RECOVER, iPanelWelcome)->isVisibleTo(GetPanelWidget(iPanelWelcome)); }
     static std::string Offer_Text() {
@@ -74,8 +127,8 @@ TEST_F(RecoveryTest, NoFileUntilAChangeThenWithinASecondAsASaveWritesIt) {
     const qint64 took = Wait_Until([] { return Exists(Own()); }, 3000);
     ASSERT_GE(took, 0) << "no recovery file 3 s after a change";
     EXPECT_LT(took, 1000);
-    EXPECT_EQ(Read(Own()), Current_Image());
-    EXPECT_EQ(Read(Own()), Image_Of(1, 1, {{0, 13, 2, 5}})) << "a version 1 file of the two modules, as Save writes it";
+    EXPECT_EQ(Held(Own()), Current_Image());
+    EXPECT_EQ(Held(Own()), Image_Of(1, 1, {{0, 13, 2, 5}})) << "a version 1 file of the two modules, as Save writes it";
     EXPECT_EQ(QFileInfo(Q(Own())).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0) << "the user's alone";
 }
 
@@ -96,7 +149,7 @@ TEST_F(RecoveryTest, ContinuousEditingNeverLeavesAChangeOutForASecond) {
         for (qint64 until = clickedAt.back() + 50; clock.elapsed() < until;) {
             QTest::qWait(10);
             const qint64 now = clock.elapsed();
-            const QByteArray file = Read(Own());
+            const QByteArray file = Held(Own());
             int holds = -1; // the last click the file holds
             for (int k = static_cast<int>(after.size()) - 1; k >= 0 && holds < 0; --k)
                 if (file == after[k]) holds = k;
@@ -135,7 +188,7 @@ TEST_F(RecoveryTest, SaveAndNewRemoveTheFileAndQuitWritesWhatIsNotYetInIt) {
     ClickCell(Qt::LeftButton, 3, 3);
     const QByteArray last = Current_Image();
     Recovery_Stop();
-    EXPECT_EQ(Read(Own()), last);
+    EXPECT_EQ(Held(Own()), last);
     EXPECT_FALSE(Exists(Own() + ".lock")) << "the lock is released at quit";
 }
 
@@ -191,7 +244,7 @@ TEST_F(RecoveryTest, OffersTheNewestOfEndedEditorsKeepsFiveAndLeavesOthersAlone)
     EXPECT_EQ(Title(), "Recovered* \u2013 QOBrista");
     EXPECT_FALSE(PanelVisible(iPanelWelcome));
     EXPECT_FALSE(Offered());
-    EXPECT_EQ(Read(Own()), images[0]) << "kept in this editor's own file at once";
+    EXPECT_EQ(Held(Own()), images[0]) << "kept in this editor's own file at once";
     EXPECT_FALSE(Exists(In_State("recovery-101.qob")));
     EXPECT_FALSE(Exists(In_State("recovery-101.qob.lock")));
     EXPECT_TRUE(Exists(In_State("recovery-88.qob.lock")));
@@ -260,12 +313,12 @@ TEST_F(RecoveryTest, AFileUnderTheEditorsOwnNameIsKeptAsideAndOffered) {
     Orphan(mine, image, QDateTime::currentDateTime().addSecs(-30));
     Recovery_Start();
     const std::string aside = "recovery-" + std::to_string(::getpid()) + "-1.qob";
-    EXPECT_EQ(Read(In_State(aside)), image);
+    EXPECT_EQ(Held(In_State(aside)), image);
     EXPECT_EQ(Recovery_Offered(), In_State(aside));
     EXPECT_FALSE(Exists(Own()));
     Click(WELCOME_RECOVER, iPanelWelcome);
     EXPECT_EQ(Current_Image(), image);
-    EXPECT_EQ(Read(Own()), image);
+    EXPECT_EQ(Held(Own()), image);
     EXPECT_FALSE(Exists(In_State(aside)));
 }
 
@@ -318,10 +371,10 @@ TEST_F(RecoveryTest, OpenKeepsTheUnsavedWorkItReplacesForTheNextStart) {
     ASSERT_EQ(Current_Image(), other);
     EXPECT_TRUE(Popups().confirms.empty()) << "Open asks nothing, as it always has";
     EXPECT_EQ(Title(), "other.qob \u2013 QOBrista");
-    EXPECT_EQ(Read(aside), work);
+    EXPECT_EQ(Held(aside), work);
     EXPECT_FALSE(Exists(Own())) << "what is open now is saved";
     Recovery_Stop();
-    EXPECT_EQ(Read(aside), work) << "quitting keeps it";
+    EXPECT_EQ(Held(aside), work) << "quitting keeps it";
 
     Recovery_Start(); // the next start
     ASSERT_EQ(Recovery_Offered(), aside);
@@ -342,13 +395,13 @@ TEST_F(RecoveryTest, AFailedSaveKeepsTheMarkAndTheRecoveryFile) {
     ASSERT_EQ(Popups().messages.size(), 1u);
     EXPECT_EQ(Popups().messages[0].first, "ERROR WRITING FILE!");
     EXPECT_EQ(Title(), "Untitled* \u2013 QOBrista");
-    ASSERT_GE(Wait_Until([] { return Read(Own()) == Current_Image(); }, 5000), 0);
+    ASSERT_GE(Wait_Until([] { return Held(Own()) == Current_Image(); }, 5000), 0);
 
     Popups().fileAnswers.push_back({FILE_SELECT_NEW, dir + "/anim.qob"});
     Trigger(MENU_SAVE);
     ASSERT_EQ(Title(), "anim.qob \u2013 QOBrista");
     ClickCell(Qt::LeftButton, 6, 6);
-    ASSERT_GE(Wait_Until([] { return Read(Own()) == Current_Image(); }, 5000), 0);
+    ASSERT_GE(Wait_Until([] { return Held(Own()) == Current_Image(); }, 5000), 0);
     const QByteArray work = Current_Image();
 
     // The disk fills up half way through a save under another name.
@@ -361,9 +414,9 @@ TEST_F(RecoveryTest, AFailedSaveKeepsTheMarkAndTheRecoveryFile) {
     ASSERT_EQ(Popups().messages.size(), 2u);
     EXPECT_EQ(Popups().messages[1].first, "ERROR WRITING FILE!");
     EXPECT_EQ(Title(), "anim.qob* \u2013 QOBrista");
-    EXPECT_EQ(Read(Own()), work) << "the recovery file stays";
+    EXPECT_EQ(Held(Own()), work) << "the recovery file stays";
     QTest::qWait(RECOVERY_POLL_MS * 2);
-    EXPECT_EQ(Read(Own()), work);
+    EXPECT_EQ(Held(Own()), work);
 }
 
 // After an Open of a whole file, of either version and any module count, memory holds what is open:
@@ -415,7 +468,7 @@ TEST_P(RecoveryAfterOpenTest, WhatWasOpenedIsSavedUntilChangedAndAgainAfterUndo)
 
     ClickCell(Qt::LeftButton, 8 * m + 2, 3);
     EXPECT_EQ(Title(), "opened.qob* \u2013 QOBrista");
-    ASSERT_GE(Wait_Until([] { return Read(Own()) == Current_Image(); }, 3000), 0) << "the file never followed";
+    ASSERT_GE(Wait_Until([] { return Held(Own()) == Current_Image(); }, 3000), 0) << "the file never followed";
 
     Click(MAIN_UNDO);
     EXPECT_EQ(Current_Image(), saved);
@@ -483,8 +536,8 @@ TEST_P(RecoveryKindTest, MarksTheTitleAndReachesTheFileAndUndoTakesBoth) {
     GetParam().act();
     ASSERT_NE(Current_Image(), saved) << "the change changed nothing a save stores";
     EXPECT_EQ(Title(), "start.qob* \u2013 QOBrista");
-    ASSERT_GE(Wait_Until([] { return Read(Own()) == Current_Image(); }, 5000), 0) << "the file never followed";
-    EXPECT_EQ(Project_Version(reinterpret_cast<const unsigned char*>(Read(Own()).constData())), iHardwareTyp == 0 ? 1 : 2);
+    ASSERT_GE(Wait_Until([] { return Held(Own()) == Current_Image(); }, 5000), 0) << "the file never followed";
+    EXPECT_EQ(Project_Version(reinterpret_cast<const unsigned char*>(Held(Own()).constData())), iHardwareTyp == 0 ? 1 : 2);
     EXPECT_EQ(Read(user), saved) << "the user's file stays as saved";
     EXPECT_TRUE(Popups().messages.empty());
 
@@ -521,5 +574,299 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeKind{"Setting2", [] { AppTest::Type(MAIN_SETTING_2, 7); }, false},
         ChangeKind{"Setting3", [] { AppTest::Type(MAIN_SETTING_3, 255); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- When the work cannot be kept -------------------------------------------------------------------
+
+// A small tmpfs over a folder, in a mount namespace of this test's own: a disk that is really full.
+struct Full_Folder {
+    explicit Full_Folder(const std::string& at) {
+        QDir().mkpath(Q(at));
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("qobrista-test", at.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+            error = std::strerror(errno);
+            return;
+        }
+        mounted = at;
+    }
+    ~Full_Folder() {
+        if (!mounted.empty()) ::umount2(mounted.c_str(), MNT_DETACH);
+    }
+    std::string error, mounted;
+};
+
+// The recovery file cannot be written (here each file may be 4 KiB at most, as on a full disk): the
+// main window says so at once, in red, in its status bar, the Log gets the line once however often
+// the write is tried again, and both go when a write succeeds.
+TEST_F(RecoveryTest, AStateFolderThatTakesNoFileIsSaidInRedAndInTheLogOnceUntilAWriteSucceeds) {
+    Recovery_Start();
+    ASSERT_EQ(Alert(), "");
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok);
+    Pen(5);
+    ClickCell(Qt::LeftButton, 3, 3);
+    ASSERT_GE(Wait_Until([] { return !Alert().empty(); }, 3000), 0) << "nothing said";
+    const std::string line = Trouble(std::strerror(EFBIG));
+    EXPECT_EQ(Alert(), line);
+    EXPECT_EQ(Recovery_Trouble(), line);
+    const QColor red = Alert_Colour();
+    EXPECT_TRUE(red.red() >= 160 && red.green() < 80 && red.blue() < 80) << red.name().toStdString();
+    EXPECT_STREQ(GetPanelStatusBar(iPanelMain)->metaObject()->className(), "QStatusBar");
+    EXPECT_EQ(Title(), "Untitled* \u2013 QOBrista");
+    EXPECT_FALSE(Exists(Own()));
+    // Tried again and again (every 200 ms, and after each change), said once.
+    ClickCell(Qt::LeftButton, 4, 3);
+    QTest::qWait(4 * (RECOVERY_POLL_MS + RECOVERY_HOLD_MS));
+    EXPECT_EQ(Count(Log(), line + "\n"), 1) << Log();
+    EXPECT_EQ(Alert(), line);
+    EXPECT_EQ(Listing(State_Folder()), Path_File_Name(Own()) + ".lock") << "no temporary file is left";
+
+    limit.Lift();
+    ASSERT_GE(Wait_Until([] { return Alert().empty(); }, 3000), 0) << "the alert stays after the disk has room";
+    EXPECT_EQ(Held(Own()), Current_Image());
+    EXPECT_EQ(Recovery_Trouble(), "");
+    EXPECT_EQ(Count(Log(), line), 1);
+}
+
+TEST_F(RecoveryTest, AFullStateFolderSaysNoSpaceLeftOnDevice) {
+    Full_Folder full(State_Folder());
+    if (!full.error.empty()) GTEST_SKIP() << "no tmpfs of our own (" << full.error << "); the file size limit test covers the rest";
+    Recovery_Start();
+    ASSERT_EQ(Recovery_Path(), Own()) << "the lock fits";
+    Pen(5);
+    ClickCell(Qt::LeftButton, 3, 3); // two modules of type 0: 128440 bytes, more than the 64 KiB there
+    ASSERT_GE(Wait_Until([] { return !Alert().empty(); }, 3000), 0) << "nothing said";
+    EXPECT_EQ(Alert(), Trouble("No space left on device"));
+    EXPECT_EQ(Count(Log(), Alert()), 1);
+}
+
+// A state folder where no lock can be taken (read-only, even for root): said at once at start, and
+// the lock is tried again, so that the alert goes once the folder takes files again.
+TEST_F(RecoveryTest, AReadOnlyStateFolderIsSaidAtOnceAndTheLockTriedAgain) {
+    QDir().mkpath(Q(State_Folder()));
+    auto readOnly = std::make_unique<ReadOnlyFolderMount>(State_Folder(), State_Folder(), "");
+    if (!readOnly->error.empty()) GTEST_SKIP() << "no read-only mount (" << readOnly->error << ")";
+    Recovery_Start();
+    EXPECT_EQ(Recovery_Path(), "");
+    EXPECT_EQ(Alert(), Trouble("Read-only file system")) << "said before anything is drawn";
+    Pen(2);
+    ClickCell(Qt::LeftButton, 1, 1);
+    QTest::qWait(3 * RECOVERY_POLL_MS);
+    EXPECT_EQ(Count(Log(), Trouble("Read-only file system") + "\n"), 1) << Log();
+
+    readOnly.reset();
+    ASSERT_GE(Wait_Until([] { return Exists(Own()); }, 3000), 0) << "the lock was never tried again";
+    EXPECT_EQ(Alert(), "");
+    EXPECT_EQ(Held(Own()), Current_Image());
+}
+
+// ---- Damaged and foreign recovery files ---------------------------------------------------------------
+
+// A file cut short is offered as damaged and brings back the frames it holds whole; files with
+// nothing readable are named on the Welcome panel with their paths, and none of them is removed.
+TEST_F(RecoveryTest, ADamagedFileIsOfferedForWhatCanBeReadAndUnreadableOnesAreNamed) {
+    const QByteArray image = Image_Of(1, 1, {{0, 1, 1}, {5, 12, 2}, {999, 3, 3}, {2000, 4, 4}});
+    const QByteArray cut = image.left(11 + 48 * 1000 + 7); // frames 0 to 999, and a part of frame 1000
+    const QDateTime now = QDateTime::currentDateTime();
+    Orphan("recovery-41.qob", cut, now.addSecs(-60));
+    Orphan("recovery-42.qob", QByteArray("GIF89a, not ours") + QByteArray(2000, '\x5a'), now); // foreign
+    Orphan("recovery-43.qob", QByteArray("QOBrista10\x01", 11), now.addSecs(-5));           // a header alone
+    Orphan("recovery-44.qob", image.left(11 + 40), now.addSecs(-10)); // less than a frame: never offered
+    const std::string before = Listing(State_Folder());
+
+    Recovery_Start();
+    ASSERT_TRUE(Offered());
+    EXPECT_EQ(Recovery_Offered(), In_State("recovery-41.qob")) << "the damaged file is offered, the foreign ones are not";
+    auto* recover = qobject_cast<QAbstractButton*>(Widget(WELCOME_RECOVER, iPanelWelcome));
+    ASSERT_NE(recover, nullptr);
+    EXPECT_EQ(recover->text(), "Recover unsaved animation (damaged: 1000 of 2621 frames readable)");
+    EXPECT_GE(recover->width(), recover->sizeHint().width()) << "the label fits its button";
+    EXPECT_EQ(Offer_Text(), "Unsaved animation from " + now.addSecs(-60).toString("yyyy-MM-dd HH:mm:ss").toStdString() +
+                                ", 1000 frames");
+    EXPECT_EQ(Unreadable_Text(), Recovery_Unreadable_Text({In_State("recovery-42.qob"), In_State("recovery-43.qob"),
+                                                           In_State("recovery-44.qob")}));
+    for (const char* name : {"recovery-41.qob", "recovery-42.qob", "recovery-43.qob", "recovery-44.qob"})
+        EXPECT_TRUE(Exists(In_State(name))) << name;
+
+    Click(WELCOME_RECOVER, iPanelWelcome);
+    EXPECT_TRUE(Popups().messages.empty()) << "a file offered as damaged needs no \"Wrong file len!\"";
+    EXPECT_EQ(PixelOf(0, 1, 1), 7);
+    EXPECT_EQ(PixelOf(5, 12, 2), 7);
+    EXPECT_EQ(PixelOf(999, 3, 3), 7);
+    EXPECT_EQ(PixelOf(2000, 4, 4), 0) << "beyond what the file holds";
+    EXPECT_EQ(Title(), "Recovered* \u2013 QOBrista");
+    EXPECT_EQ(Held(Own()), Current_Image()) << "what could be read is kept in the editor's own file";
+    EXPECT_FALSE(Exists(In_State("recovery-41.qob"))) << "its readable part lives on in the editor's file";
+
+    // The unreadable ones are still there, and named again at the next start.
+    Recovery_Stop();
+    for (const char* name : {"recovery-42.qob", "recovery-43.qob", "recovery-44.qob"})
+        EXPECT_TRUE(Exists(In_State(name))) << name;
+    Recovery_Start();
+    EXPECT_EQ(Held(Recovery_Offered()), Current_Image()) << "the recovered work, from the file left at quit";
+    EXPECT_EQ(Unreadable_Text(), Recovery_Unreadable_Text({In_State("recovery-42.qob"), In_State("recovery-43.qob"),
+                                                           In_State("recovery-44.qob")}));
+}
+
+// Which file is the newest is told by the time its content carries, not by the file's time (which
+// any copy or touch changes) nor by its name.
+TEST_F(RecoveryTest, TheFileWithTheLatestContentIsOfferedWhateverItsFileTimeOrName) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray later = Image_Of(1, 1, {{0, 9, 1}}), earlier = Image_Of(1, 1, {{0, 2, 2}});
+    Orphan("recovery-9.qob", With_Time(later, Ns_Of(now.addSecs(-100))), now.addSecs(-3600));
+    Orphan("recovery-1.qob", With_Time(earlier, Ns_Of(now.addSecs(-200))), now);
+    Orphan("recovery-1-1.qob", With_Time(earlier, Ns_Of(now.addSecs(-300))), now);
+    Recovery_Start();
+    ASSERT_EQ(Recovery_Offered(), In_State("recovery-9.qob"));
+    EXPECT_EQ(Offer_Text(), "Unsaved animation from " + now.addSecs(-100).toString("yyyy-MM-dd HH:mm:ss").toStdString() +
+                                ", 1 frame");
+    Click(WELCOME_RECOVER, iPanelWelcome);
+    EXPECT_EQ(Current_Image(), later) << "the trailer is no part of the animation";
+    EXPECT_TRUE(Popups().messages.empty());
+}
+
+// A message pop-up that the user reads for a while: the event loop runs meanwhile, and so does the
+// recovery timer.
+struct Slow_Reader : RecordingPopups {
+    void message(const std::string& title, const std::string& text) override {
+        Popups().message(title, text);
+        QTest::qWait(RECOVERY_POLL_MS * 2 + RECOVERY_HOLD_MS * 2);
+    }
+    bool confirm(const std::string& title, const std::string& text) override { return Popups().confirm(title, text); }
+    int fileSelect(const FileSelectRequest& request, std::string& path) override {
+        return Popups().fileSelect(request, path);
+    }
+};
+
+// The newer of two recovery files held an older state: an Open of a file cut short replaces the
+// work and says "Wrong file len!"; while that message is read, the timer keeps what was read in the
+// editor's own file; only then is the work it replaced kept aside, in a file written later but
+// holding the earlier state. Told by their contents' times, the later state comes first.
+TEST_F(RecoveryTest, AfterRefusedOpensAndAnOpenOverUnsavedWorkTheLaterStateIsOfferedFirst) {
+    Slow_Reader slow;
+    SetPopupHandler(&slow);
+    const std::string text = TempDir() + "/text.qob", shortFile = TempDir() + "/short.qob";
+    Write(text, "not a project file");
+    const QByteArray other = Image_Of(1, 1, {{0, 15, 7}, {3, 0, 0}});
+    Write(shortFile, other.left(11 + 48 * 10));
+    Recovery_Start();
+    Pen(7);
+    ClickCell(Qt::LeftButton, 6, 6);
+    const QByteArray work = Current_Image();
+    ASSERT_GE(Wait_Until([&] { return Held(Own()) == work; }, 3000), 0);
+
+    Popups().fileAnswers.push_back({FILE_SELECT_EXISTING, text}); // refused: the work stays open
+    Trigger(MENU_OPEN);
+    Popups().fileAnswers.push_back({FILE_SELECT_EXISTING, text});
+    Trigger(MENU_OPEN);
+    ASSERT_EQ(Current_Image(), work);
+    Popups().fileAnswers.push_back({FILE_SELECT_EXISTING, shortFile}); // read in part, over the work
+    Trigger(MENU_OPEN);
+    SetPopupHandler(&Popups());
+    ASSERT_EQ(Popups().messages.size(), 3u);
+    EXPECT_EQ(Popups().messages[2].second, "Wrong file len!");
+    const QByteArray read = Current_Image();
+    ASSERT_NE(read, work);
+    const std::string aside = In_State("recovery-" + std::to_string(::getpid()) + "-1.qob");
+    ASSERT_EQ(Held(aside), work) << "the replaced work is kept aside";
+    ASSERT_EQ(Held(Own()), read) << "what the Open read is in the editor's own file";
+    EXPECT_GT(Content_Ns(Own()), Content_Ns(aside));
+
+    // The editor ends (its files stay as they are, as after a kill) and starts again.
+    Recovery_Stop();
+    Recovery_Start();
+    ASSERT_EQ(Held(Recovery_Offered()), read) << "the later state is offered first";
+    EXPECT_EQ(Held(aside), work) << "the earlier one stays for a later start";
+}
+
+// ---- What killed saves leave behind -----------------------------------------------------------------
+
+// The key of a target's path in the names of its backups.
+std::string Key_Of(const std::string& target) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(target), QCryptographicHash::Sha256)
+        .toHex()
+        .left(12)
+        .toStdString();
+}
+
+// A save of a file removes the temporary files that killed saves of that same file left beside it
+// (by their exact pattern, only those no running writer holds) and, once it has succeeded, the
+// copies of the old file that such saves kept in the state folder; nothing else.
+TEST_F(RecoveryTest, ASaveRemovesWhatKilledSavesOfTheSameFileLeftAndNothingElse) {
+    const std::string dir = TempDir();
+    const std::string target = dir + "/anim.qob";
+    Write(target, Image_Of(1, 1, {}));
+    const QByteArray big(977968, 'x');
+    const std::vector<std::string> gone = {".anim.qob.Ab12Cd.tmp", ".anim.qob.000000.tmp"};
+    const std::vector<std::string> kept = {".anim.qob.Held01.tmp",  ".anim.qob.Ab12C.tmp",  ".anim.qob.Ab12Cde.tmp",
+                                           ".anim.qob.Ab-2Cd.tmp",  ".anim.qob.tmp",        ".anim.qob.Ab12Cd.tmp.x",
+                                           ".other.qob.Ab12Cd.tmp", "anim.qob.Ab12Cd.tmp",  ".anim.qob.Ab12Cd.bak"};
+    for (const std::string& name : gone) Write(dir + "/" + name, big);
+    for (const std::string& name : kept) Write(dir + "/" + name, "mine");
+    QFile::link(Q(target), Q(dir + "/.anim.qob.Link01.tmp")); // a link is never followed nor removed
+    // A save of the same file running now (another editor) holds its temporary file locked.
+    const int running = ::open((dir + "/.anim.qob.Held01.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+
+    const long dead = Dead_Pid();
+    ASSERT_GT(dead, 0);
+    QDir().mkpath(Q(State_Folder()));
+    const std::string stamp = "20261218-120000", key = Key_Of(target), tag = "-Ab12Cd.bak";
+    const std::vector<std::string> backupsGone = {"anim.qob." + stamp + "." + std::to_string(dead) + "." + key + tag};
+    const std::vector<std::string> backupsKept = {
+        "anim.qob." + stamp + "." + std::to_string(::getpid()) + "." + key + tag,  // its writer runs
+        "anim.qob." + stamp + "." + std::to_string(dead) + "." + Key_Of(dir + "/elsewhere/anim.qob") + tag,
+        "other.qob." + stamp + "." + std::to_string(dead) + "." + Key_Of(dir + "/other.qob") + tag,
+        "anim.qob." + stamp + "-Ab12Cd.bak", // named before writers were
+        "notes.txt"};
+    for (const std::string& name : backupsGone) Write(In_State(name), "old");
+    for (const std::string& name : backupsKept) Write(In_State(name), "old");
+
+    Pen(3);
+    ClickCell(Qt::LeftButton, 2, 2);
+    Popups().fileAnswers.push_back({FILE_SELECT_EXISTING, target});
+    Trigger(MENU_SAVE);
+    ASSERT_TRUE(Popups().messages.empty());
+    EXPECT_EQ(Read(target), Current_Image());
+    for (const std::string& name : gone) EXPECT_FALSE(Exists(dir + "/" + name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(Exists(dir + "/" + name)) << name;
+    EXPECT_TRUE(QFileInfo(Q(dir + "/.anim.qob.Link01.tmp")).isSymLink());
+    EXPECT_TRUE(Exists(target));
+    for (const std::string& name : backupsGone) EXPECT_FALSE(Exists(In_State(name))) << name;
+    for (const std::string& name : backupsKept) EXPECT_TRUE(Exists(In_State(name))) << name;
+    ::close(running);
+
+    // Its writer gone, the last one goes with the next save of the file.
+    Popups().fileAnswers.push_back({FILE_SELECT_EXISTING, target});
+    Trigger(MENU_SAVE);
+    EXPECT_FALSE(Exists(dir + "/.anim.qob.Held01.tmp"));
+    EXPECT_TRUE(Exists(dir + "/.anim.qob.Ab12C.tmp"));
+}
+
+// At start, a backup whose writer has ended goes once a recovery file of that writer holds a later
+// state; every other backup, and everything else in the folder, stays.
+TEST_F(RecoveryTest, TheNextStartRemovesBackupsThatALaterRecoveryFileOfTheirWriterSupersedes) {
+    const long dead = Dead_Pid(), other = Dead_Pid();
+    ASSERT_GT(dead, 0);
+    ASSERT_NE(dead, other);
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::string key = Key_Of("/somewhere/anim.qob"), tag = "-Ab12Cd.bak";
+    Orphan("recovery-" + std::to_string(dead) + ".qob", With_Time(Image_Of(1, 1, {{0, 1, 1}}), Ns_Of(now.addSecs(-30))),
+           now.addSecs(-30));
+    const std::string older = "anim.qob.20261218-120000." + std::to_string(dead) + "." + key + tag;
+    const std::string newer = "anim.qob.20261218-120100." + std::to_string(dead) + "." + key + tag;
+    const std::string noRecovery = "anim.qob.20261218-120000." + std::to_string(other) + "." + key + tag;
+    const std::string runningWriter = "anim.qob.20261218-120000." + std::to_string(::getpid()) + "." + key + tag;
+    const std::string legacy = "anim.qob.20261218-120000-Ab12Cd.bak";
+    Orphan(older, "old", now.addSecs(-60));
+    Orphan(newer, "old", now.addSecs(-10));
+    Orphan(noRecovery, "old", now.addSecs(-60));
+    Orphan(runningWriter, "old", now.addSecs(-60));
+    Orphan(legacy, "old", now.addSecs(-60));
+    Recovery_Start();
+    EXPECT_FALSE(Exists(In_State(older))) << Listing(State_Folder());
+    for (const std::string& name : {newer, noRecovery, runningWriter, legacy}) EXPECT_TRUE(Exists(In_State(name))) << name;
+    EXPECT_EQ(Recovery_Offered(), In_State("recovery-" + std::to_string(dead) + ".qob"));
+}
 
 } // namespace

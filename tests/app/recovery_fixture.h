@@ -64,6 +64,23 @@ inline QByteArray Read(const std::string& path) {
     return file.readAll();
 }
 
+// The project image a recovery file holds: its bytes without the trailer that gives the content's
+// time (a file without one, as is).
+inline QByteArray Held(const std::string& path) {
+    const QByteArray bytes = Read(path);
+    const long size = static_cast<long>(bytes.size());
+    if (size < RECOVERY_TRAILER_BYTES || !bytes.sliced(size - RECOVERY_TRAILER_BYTES).startsWith(RECOVERY_TRAILER_MAGIC))
+        return bytes;
+    return bytes.left(size - RECOVERY_TRAILER_BYTES);
+}
+
+// The content's time a recovery file's trailer gives; 0 without one.
+inline long long Content_Ns(const std::string& path) {
+    const QByteArray bytes = Read(path);
+    return Recovery_Judge(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<long>(bytes.size()))
+        .contentNs;
+}
+
 inline bool Exists(const std::string& path) { return QFileInfo::exists(Q(path)); }
 
 inline void Write(const std::string& path, const QByteArray& bytes, const QDateTime& modified = QDateTime()) {
@@ -71,6 +88,8 @@ inline void Write(const std::string& path, const QByteArray& bytes, const QDateT
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path;
     ASSERT_EQ(file.write(bytes), bytes.size());
     if (modified.isValid()) {
+        // Written out first: bytes still buffered would reach the file at close, with the time then.
+        ASSERT_TRUE(file.flush());
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
 }

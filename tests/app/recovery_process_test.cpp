@@ -7,11 +7,16 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <random>
+#include <unistd.h>
 
 using namespace recovery_test;
 
@@ -33,12 +38,14 @@ class Editor {
   public:
     explicit Editor(const QString& stateHome, const QString& program = Bin("qobrista_driven"))
         : Editor(With_State_Home(stateHome), program) {}
-    Editor(QProcessEnvironment env, const QString& program, const QString& workingDirectory = {}) {
+    Editor(QProcessEnvironment env, const QString& program, const QString& workingDirectory = {},
+           const QStringList& arguments = {}, const std::function<void()>& inChild = {}) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process_.setProcessEnvironment(env);
         if (!workingDirectory.isEmpty()) process_.setWorkingDirectory(workingDirectory);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start(program, {});
+        if (inChild) process_.setChildProcessModifier(inChild);
+        process_.start(program, arguments);
         clock_.start();
     }
     ~Editor() {
@@ -54,6 +61,15 @@ class Editor {
         if (Line(SLOW_MS) != "ok") return -1;
         return clock_.elapsed();
     }
+    // Sends a command that prints one line of its own before its "ok": that line, after its first word.
+    std::string Ask(const std::string& command) {
+        process_.write((command + "\n").c_str());
+        const std::string line = Line(SLOW_MS);
+        if (Line(SLOW_MS) != "ok") return "(no answer)";
+        const size_t space = line.find(' ');
+        return space == std::string::npos ? std::string() : line.substr(space + 1);
+    }
+    void Signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
     void Kill() {
         ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
         process_.waitForFinished(SLOW_MS);
@@ -160,7 +176,7 @@ TEST_F(RecoveryProcessTest, AKillAtAnyMomentLosesAtMostTheLastSecond) {
 
         int due = 0; // draws done more than a second before the kill
         for (qint64 t : doneAt) due += t < killed - 1000 ? 1 : 0;
-        const QByteArray file = Read(File_Of(pid));
+        const QByteArray file = Held(File_Of(pid));
         ASSERT_FALSE(file.isEmpty()) << "no recovery file after " << doneAt.size() << " draws";
         const int held = Draws_In(file, static_cast<int>(doneAt.size()));
         ASSERT_GE(held, 0) << "the file holds no prefix of the draws";
@@ -177,7 +193,7 @@ TEST_F(RecoveryProcessTest, TheNextStartOffersWhatAKilledEditorDrewAndRecoversIt
         pid = editor.Pid();
         ASSERT_GE(editor.Send("pen 7"), 0);
         for (int i = 0; i < 5; ++i) ASSERT_GE(editor.Send(Draw_Command(i)), 0);
-        ASSERT_GE(Wait_Until([&] { return Read(File_Of(pid)) == After_Draws(5); }, SLOW_MS), 0);
+        ASSERT_GE(Wait_Until([&] { return Held(File_Of(pid)) == After_Draws(5); }, SLOW_MS), 0);
         editor.Kill();
     }
     Start_Here();
@@ -201,8 +217,8 @@ TEST_F(RecoveryProcessTest, TwoEditorsAtOnceKeepTwoFilesAndQuitWithZero) {
     ASSERT_GE(b.Send("pen 7"), 0);
     ASSERT_GE(a.Send(Draw_Command(0)), 0);
     for (int i = 0; i < 3; ++i) ASSERT_GE(b.Send(Draw_Command(i)), 0);
-    ASSERT_GE(Wait_Until([&] { return Read(File_Of(pidA)) == After_Draws(1); }, SLOW_MS), 0);
-    ASSERT_GE(Wait_Until([&] { return Read(File_Of(pidB)) == After_Draws(3); }, SLOW_MS), 0);
+    ASSERT_GE(Wait_Until([&] { return Held(File_Of(pidA)) == After_Draws(1); }, SLOW_MS), 0);
+    ASSERT_GE(Wait_Until([&] { return Held(File_Of(pidB)) == After_Draws(3); }, SLOW_MS), 0);
     EXPECT_TRUE(Exists(File_Of(pidA) + ".lock"));
     EXPECT_TRUE(Exists(File_Of(pidB) + ".lock"));
     // File times advance in ticks of the kernel's clock (4 ms here): without this wait, A's write at
@@ -215,9 +231,9 @@ TEST_F(RecoveryProcessTest, TwoEditorsAtOnceKeepTwoFilesAndQuitWithZero) {
     ASSERT_TRUE(a.Process().waitForFinished(SLOW_MS));
     EXPECT_EQ(a.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(a.Process().exitCode(), 0);
-    EXPECT_EQ(Read(File_Of(pidA)), After_Draws(2));
+    EXPECT_EQ(Held(File_Of(pidA)), After_Draws(2));
     EXPECT_FALSE(Exists(File_Of(pidA) + ".lock"));
-    EXPECT_EQ(Read(File_Of(pidB)), After_Draws(3)) << "the other editor's file is its own";
+    EXPECT_EQ(Held(File_Of(pidB)), After_Draws(3)) << "the other editor's file is its own";
     ASSERT_GE(b.Send("quit"), 0);
     ASSERT_TRUE(b.Process().waitForFinished(SLOW_MS));
     EXPECT_EQ(b.Process().exitCode(), 0);
@@ -229,6 +245,118 @@ TEST_F(RecoveryProcessTest, TwoEditorsAtOnceKeepTwoFilesAndQuitWithZero) {
     Start_Here();
     EXPECT_EQ(Recovery_Offered(), File_Of(pidA));
     EXPECT_TRUE(Exists(File_Of(pidB)));
+}
+
+// SIGTERM (a kill, a logout), SIGHUP (a closed terminal) and SIGINT (Ctrl+C): the editor writes the
+// last state at once, however fresh the change, releases its lock, and ends by that signal; the next
+// start offers the work with its last edit.
+TEST_F(RecoveryProcessTest, EachSignalThatEndsTheEditorKeepsItsLastEditAndReleasesTheLock) {
+    for (int number : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(number));
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const std::string folder = home.path().toStdString() + "/qobrista";
+        Editor editor(home.path());
+        ASSERT_TRUE(editor.Ready());
+        const qint64 pid = editor.Pid();
+        const std::string file = folder + "/" + Recovery_File_Name(static_cast<long>(pid));
+        ASSERT_GE(editor.Send("pen 7"), 0);
+        for (int i = 0; i < 4; ++i) ASSERT_GE(editor.Send(Draw_Command(i)), 0);
+        editor.Signal(number); // at once after the last edit, well before the timer would write it
+        ASSERT_TRUE(editor.Process().waitForFinished(SLOW_MS));
+        EXPECT_EQ(editor.Process().exitStatus(), QProcess::CrashExit) << "ended by the signal, not by an exit";
+        EXPECT_EQ(editor.Process().exitCode(), number);
+        EXPECT_EQ(Held(file), After_Draws(4)) << "the last edit is kept";
+        EXPECT_FALSE(Exists(file + ".lock")) << "the lock is released";
+        EXPECT_EQ(Listing(folder), Path_File_Name(file));
+
+        qputenv("XDG_STATE_HOME", home.path().toUtf8());
+        Recovery_Start();
+        ASSERT_EQ(Recovery_Offered(), file);
+        Trigger(MENU_WELCOME); // hidden by the recovery of the row before
+        Click(WELCOME_RECOVER, iPanelWelcome);
+        EXPECT_EQ(Current_Image(), After_Draws(4));
+        Recovery_Stop();
+    }
+}
+
+TEST_F(RecoveryProcessTest, ASignalWithNothingUnsavedLeavesNoFileAndNoLock) {
+    Editor editor(Home());
+    ASSERT_TRUE(editor.Ready());
+    const std::string file = File_Of(editor.Pid());
+    ASSERT_TRUE(Exists(file + ".lock"));
+    editor.Signal(SIGTERM);
+    ASSERT_TRUE(editor.Process().waitForFinished(SLOW_MS));
+    EXPECT_EQ(editor.Process().exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(editor.Process().exitCode(), SIGTERM);
+    EXPECT_EQ(Listing(Folder()), "");
+}
+
+// A state folder that takes no whole recovery file (each file may be 4 KiB at most, as a nearly full
+// disk allows): the real editor says so in its status bar and its Log at once, once.
+TEST_F(RecoveryProcessTest, TheEditorSaysAtOnceWhenItsStateFolderTakesNoFile) {
+    Editor editor(With_State_Home(Home()), Bin("qobrista_driven"), {}, {}, [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    ASSERT_TRUE(editor.Ready());
+    EXPECT_EQ(editor.Ask("status"), "");
+    ASSERT_GE(editor.Send("pen 7"), 0);
+    ASSERT_GE(editor.Send(Draw_Command(0)), 0);
+    const std::string line = Keeping_Trouble_Line(std::strerror(EFBIG), Folder(), qgetenv("HOME").toStdString());
+    ASSERT_GE(Wait_Until([&] { return editor.Ask("status") == line; }, SLOW_MS), 0) << editor.Ask("status");
+    QTest::qWait(2 * (RECOVERY_POLL_MS + RECOVERY_HOLD_MS));
+    const std::string log = editor.Ask("log");
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "once: " << log;
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    ASSERT_GE(editor.Send("quit"), 0);
+    ASSERT_TRUE(editor.Process().waitForFinished(SLOW_MS));
+}
+
+// A state folder the user may not write (here root's, the editor run as nobody): said at once, at
+// start, with the folder under the home as ~.
+TEST_F(RecoveryProcessTest, AStateFolderTheUserMayNotWriteIsSaidAtOnce) {
+    QTemporaryDir place; // what the other user runs, and its home
+    ASSERT_TRUE(place.isValid());
+    const QString dir = place.path();
+    for (const char* name : {"qobrista_driven", "QOBrista.uir", "palettes.png", "palettes.png.pixels"})
+        ASSERT_TRUE(QFile::copy(Bin(name), dir + "/" + name)) << name;
+    ASSERT_TRUE(QFile::setPermissions(dir + "/qobrista_driven", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                                  QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    ASSERT_TRUE(QDir().mkpath(dir + "/state/qobrista"));
+    const bool root = ::geteuid() == 0;
+    // Enterable by all, writable by none but its owner; for root, whom no bit stops, the editor
+    // runs as nobody.
+    for (const QString& level : {dir, dir + "/state", dir + "/state/qobrista"})
+        ASSERT_EQ(::chmod(level.toLocal8Bit().constData(), root ? 0755 : 0555), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir);
+    env.insert("XDG_STATE_HOME", dir + "/state");
+    QString program = dir + "/qobrista_driven";
+    QStringList arguments;
+    if (root) {
+        if (QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "no setpriv to run the editor as nobody";
+        arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", program};
+        program = QStandardPaths::findExecutable("setpriv");
+    }
+    Editor editor(env, program, dir, arguments);
+    ASSERT_TRUE(editor.Ready()) << editor.Process().readAllStandardError().toStdString();
+    const std::string line = "Unsaved work is not being kept: Permission denied (~/state/qobrista)";
+    EXPECT_EQ(editor.Ask("status"), line) << "said before anything is drawn";
+    ASSERT_GE(editor.Send("pen 7"), 0);
+    ASSERT_GE(editor.Send(Draw_Command(0)), 0);
+    QTest::qWait(2 * (RECOVERY_POLL_MS + RECOVERY_HOLD_MS));
+    EXPECT_EQ(editor.Ask("status"), line);
+    const std::string log = editor.Ask("log");
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "once: " << log;
+    ASSERT_GE(editor.Send("quit"), 0);
+    ASSERT_TRUE(editor.Process().waitForFinished(SLOW_MS));
+    EXPECT_EQ(editor.Process().exitCode(), 0);
+    for (const QString& level : {dir + "/state/qobrista", dir + "/state", dir}) ::chmod(level.toLocal8Bit().constData(), 0755);
 }
 
 // Without an absolute XDG_STATE_HOME (unset, empty or relative, which the base directory rules say
@@ -248,7 +376,7 @@ TEST_F(RecoveryProcessTest, WithoutAnAbsoluteStateHomeTheFileGoesUnderHome) {
         const std::string file = folder + "/" + Recovery_File_Name(static_cast<long>(editor.Pid()));
         ASSERT_GE(editor.Send("pen 7"), 0);
         ASSERT_GE(editor.Send(Draw_Command(0)), 0);
-        ASSERT_GE(Wait_Until([&] { return Read(file) == After_Draws(1); }, SLOW_MS), 0) << Listing(folder);
+        ASSERT_GE(Wait_Until([&] { return Held(file) == After_Draws(1); }, SLOW_MS), 0) << Listing(folder);
         for (const std::string& level : {home.path().toStdString() + "/.local", home.path().toStdString() + "/.local/state", folder}) {
             struct stat info {};
             ASSERT_EQ(::stat(level.c_str(), &info), 0) << level;

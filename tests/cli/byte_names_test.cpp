@@ -190,6 +190,30 @@ TEST_F(CliByteNames, ConvertWritesExactlyTheNameGivenInEveryForm) {
     EXPECT_TRUE(info.out.contains("version: 1 (hardware type 0)")) << info.out.toStdString();
 }
 
+// A text argument that is no UTF-8 is refused as such, naming the byte where it breaks, as a usage
+// error; nothing is written.
+TEST_F(CliByteNames, TextThatIsNotUtf8IsRefusedAtItsFirstBadByte) {
+    const struct {
+        std::string text;
+        int at;
+    } cases[] = {
+        {"ab\xff" "cd", 3}, {"\x80", 1}, {"ok\xc3", 3}, {"\xc3\xa4\xe2\x82", 3}, {"a\xed\xa0\x80", 2}, {"\xc0\xaf", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        const std::string out = work + "/t.qob";
+        const Cli_Run run = Run_Bytes(Cli(), {"text", c.text, "-o", out});
+        EXPECT_EQ(run.code, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("the text is not valid UTF-8 at byte " + QByteArray::number(c.at) + "\n"))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("longer")) << run.err.toStdString();
+        EXPECT_EQ(Names(work), std::set<std::string>{}) << "nothing is written";
+    }
+    // Valid UTF-8 of every length still goes through.
+    const Cli_Run fine = Run_Bytes(Cli(), {"text", "a\xc3\xa4\xe2\x82\xac", "-o", work + "/fine.qob"});
+    EXPECT_EQ(fine.code, 0) << fine.err.toStdString();
+}
+
 TEST_F(CliByteNames, PicturesAndExportsGoToTheNameGiven) {
     const std::string file = Latin_File();
     const std::string png = work + "/p\xe9.png";

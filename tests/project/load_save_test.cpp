@@ -322,6 +322,26 @@ TEST_F(ProjectTest, ShortFileKeepsWhatWasReadAndReportsTheLength) {
     }
 }
 
+// A file that ends right after its magic has no frame records: with eight modules in use, whose
+// records Load reads straight into the store, none is copied from anywhere (the sanitizer build
+// once saw a copy from a null source here), and the frames are cleared as for any short file.
+TEST_F(ProjectTest, AFileOfItsMagicAloneLoadsWhileEightModulesAreInUse) {
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(Configure(type, 7));
+        frames::Stamp_Store(31);
+        const std::string path = TempDir() + "/magic.qob";
+        const std::string magic = type == 0 ? "QOBrista10" : "QOBrista20";
+        ASSERT_NO_FATAL_FAILURE(WriteBytes(path, Bytes(magic.begin(), magic.end())));
+        Popups().messages.clear();
+        Open(path);
+        EXPECT_EQ(Popups().messages, Messages{WRONG_LENGTH});
+        EXPECT_TRUE(InForce(type, 7));
+        for (int f = 0; f < FramesOf(type); ++f)
+            ASSERT_TRUE(frames::Same(frames::Store(f), frames::Empty(0))) << "frame " << f;
+    }
+}
+
 TEST_F(ProjectTest, Version2FileUnderType0ClearsTheSmallerCapacityThenReadsAllFrames) {
     ASSERT_NO_FATAL_FAILURE(Configure(1, 1));
     frames::Stamp_Store(0);

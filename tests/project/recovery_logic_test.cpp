@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <random>
 #include <string>
@@ -149,6 +150,90 @@ TEST(RecoveryOrder, NewestFirstAndEqualTimesByName) {
     std::vector<std::string> names;
     for (const auto& f : files) names.push_back(f.name);
     EXPECT_EQ(names, (std::vector<std::string>{"recovery-1.qob", "recovery-9.qob", "recovery-3.qob", "recovery-5.qob"}));
+}
+
+// What a recovery file holds, from its bytes: whole (with the content's time when its trailer is
+// there), cut short (the frames whose record is whole), or nothing readable.
+TEST(RecoveryJudge, TellsWholeDamagedAndUnreadableFiles) {
+    const long long when = 1766100000123456789LL;
+    std::vector<unsigned char> whole = Image(1, 1, {{0, 3}, {40, 9}});
+    const long length = static_cast<long>(whole.size()); // 128440: 48 bytes a frame after 11
+    std::vector<unsigned char> timed = whole;
+    timed.resize(whole.size() + RECOVERY_TRAILER_BYTES);
+    Recovery_Trailer(timed.data() + length, when);
+    std::vector<unsigned char> foreign = whole;
+    std::memcpy(foreign.data(), "NOTAQOBFIL", 10);
+    std::vector<unsigned char> bigModule = whole;
+    bigModule[PROJECT_MAGIC_BYTES] = 8;
+    const std::vector<unsigned char> type1 = Image(2, 7, {{5040, 1}});
+    struct Row {
+        const char* name;
+        const std::vector<unsigned char>* bytes;
+        long size;
+        Recovery_State state;
+        int readable, frames, inUse;
+        long long time;
+    };
+    const Row rows[] = {
+        {"Whole", &whole, length, Recovery_State::Whole, 2621, 2621, 41, 0},
+        {"WholeWithItsTime", &timed, length + RECOVERY_TRAILER_BYTES, Recovery_State::Whole, 2621, 2621, 41, when},
+        {"TrailerCutShort", &timed, length + 9, Recovery_State::Whole, 2621, 2621, 41, 0},
+        {"CutInFrame40", &whole, 11 + 48 * 40 + 20, Recovery_State::Damaged, 40, 2621, 1, 0},
+        {"CutAfterFrame40", &whole, 11 + 48 * 41, Recovery_State::Damaged, 41, 2621, 41, 0},
+        {"CutInTheTransitions", &whole, length - 5, Recovery_State::Damaged, 2621, 2621, 41, 0},
+        {"Type1CutShort", &type1, 14 + 192 * 5041 + 100, Recovery_State::Damaged, 5041, 5041, 5041, 0},
+        {"OnlyTheHeader", &whole, 11, Recovery_State::Unreadable, 0, 0, 0, 0},
+        {"LessThanAFrame", &whole, 11 + 47, Recovery_State::Unreadable, 0, 0, 0, 0},
+        {"HalfAMagic", &whole, 5, Recovery_State::Unreadable, 0, 0, 0, 0},
+        {"Empty", &whole, 0, Recovery_State::Unreadable, 0, 0, 0, 0},
+        {"Foreign", &foreign, length, Recovery_State::Unreadable, 0, 0, 0, 0},
+        {"ModuleByte8", &bigModule, length, Recovery_State::Unreadable, 0, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Recovery_Content c = Recovery_Judge(row.bytes->data(), row.size);
+        EXPECT_EQ(c.state, row.state);
+        EXPECT_EQ(c.readableFrames, row.readable);
+        EXPECT_EQ(c.frames, row.frames);
+        EXPECT_EQ(c.framesInUse, row.inUse);
+        EXPECT_EQ(c.contentNs, row.time);
+    }
+}
+
+TEST(RecoveryJudge, SaysWhatTheOfferAndTheWelcomePanelShow) {
+    Recovery_Content damaged;
+    damaged.state = Recovery_State::Damaged;
+    damaged.readableFrames = 1249;
+    damaged.frames = 2621;
+    EXPECT_EQ(Recovery_Button_Text(damaged), "Recover unsaved animation (damaged: 1249 of 2621 frames readable)");
+    damaged.state = Recovery_State::Whole;
+    EXPECT_EQ(Recovery_Button_Text(damaged), "Recover unsaved animation");
+    EXPECT_EQ(Recovery_Unreadable_Text({}), "");
+    EXPECT_EQ(Recovery_Unreadable_Text({"/s/recovery-7.qob"}),
+              "A recovery file that cannot be read is kept for you to keep or delete: /s/recovery-7.qob");
+    EXPECT_EQ(Recovery_Unreadable_Text({"/s/recovery-7.qob", "/s/recovery-8.qob"}),
+              "Recovery files that cannot be read are kept for you to keep or delete: /s/recovery-7.qob, "
+              "/s/recovery-8.qob");
+}
+
+TEST(RecoveryJudge, TheTroubleLineShowsTheFolderUnderHomeWithATilde) {
+    const struct {
+        const char* folder;
+        const char* home;
+        const char* line;
+    } rows[] = {
+        {"/home/me/.local/state/qobrista", "/home/me", "Unsaved work is not being kept: No space left on device (~/.local/state/qobrista)"},
+        {"/home/me/.local/state/qobrista", "/home/me/", "Unsaved work is not being kept: No space left on device (~/.local/state/qobrista)"},
+        {"/home/meier/state/qobrista", "/home/me", "Unsaved work is not being kept: No space left on device (/home/meier/state/qobrista)"},
+        {"/srv/state/qobrista", "", "Unsaved work is not being kept: No space left on device (/srv/state/qobrista)"},
+        {"/srv/state/qobrista", "/", "Unsaved work is not being kept: No space left on device (/srv/state/qobrista)"},
+        {"", "/home/me", "Unsaved work is not being kept: No space left on device"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(Keeping_Trouble_Line("No space left on device", row.folder, row.home), row.line);
+    EXPECT_EQ(Recovery_Writer("recovery-4711.qob"), 4711);
+    EXPECT_EQ(Recovery_Writer("recovery-4711-3.qob"), 4711);
+    EXPECT_EQ(Recovery_Writer("recovery-x.qob"), 0);
+    EXPECT_EQ(Recovery_Writer("anim.qob"), 0);
 }
 
 TEST(RecoveryOffer, GivesTheLocalTimeAndTheFrames) {

@@ -166,6 +166,7 @@ const std::vector<Expected>& Catalogue() {
         ENTRY(EFFECTS, EFFECTS_RANGE_COUNT, Integer, "Effects_Control"),
         ENTRY(EFFECTS, EFFECTS_REVERSE, Button, "Effects_Control"),
         ENTRY(EFFECTS, EFFECTS_PING_PONG, Button, "Effects_Control"),
+        ENTRY(WELCOME, WELCOME_RECOVER_UNREADABLE, Label, ""),
     };
     return table;
 }

@@ -91,6 +91,17 @@ TEST_F(ClipTest, NoTextIsCutOffOnAnyPanel) {
                      "No cable found (no serial port whose description contains TTL232R; name one with --port PATH)");
     SetCtrlAttribute(iPanelProgram, PROGRAM_PORT, ATTR_LABEL_TEXT,
                      "Port: /dev/serial/by-id/usb-FTDI_TTL232R-3V3_FT4A8B3C-if00-port0, chosen in Settings ▸ Port…");
+    // what the Welcome panel says of recovery files at its longest, and the status bar's alert
+    SetCtrlVal(iPanelWelcome, WELCOME_RECOVER_INFO, "Unsaved animation from 2026-12-18 23:59:59, 5041 frames");
+    SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER, ATTR_LABEL_TEXT,
+                     "Recover unsaved animation (damaged: 5040 of 5041 frames readable)");
+    SetCtrlVal(iPanelWelcome, WELCOME_RECOVER_UNREADABLE,
+               "A recovery file that cannot be read is kept for you to keep or delete: "
+               "/home/someone/.local/state/qobrista/recovery-4194304-12.qob");
+    for (int control : {WELCOME_RECOVER_INFO, WELCOME_RECOVER, WELCOME_RECOVER_UNREADABLE})
+        SetCtrlAttribute(iPanelWelcome, control, ATTR_VISIBLE, 1);
+    SetPanelStatusAlert(iPanelMain,
+                        "Unsaved work is not being kept: No space left on device (~/.local/state/qobrista)", 0xC00000);
     // the memory meter at its longest: the whole module of type 1, under both pacings
     for (bool fast : {false, true}) {
         SetMenuBarAttribute(iPanelMain, MENU_FAST_TRANSFER, ATTR_CHECKED, fast);

@@ -4,14 +4,19 @@
 //   pen C      click the swatch of pen colour C
 //   draw X Y   left click on the LED of chain column X, row Y
 //   quit       File > Quit
-// "ready" is printed once the event loop runs with the recovery file started.
+//   status     prints "status " and the text of the main window's status bar alert ("" when hidden)
+//   log        prints "log " and the Log's lines, joined by " | "
+// "ready" is printed once the event loop runs with the recovery file started (or tried).
 #include "app/panels.h"
 #include "document/draw.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/ui_qt.h"
 #include "project/recovery.h"
 #include "wiring/catalogue.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QStatusBar>
 #include <QCoreApplication>
 #include <QPoint>
 #include <QSocketNotifier>
@@ -46,6 +51,17 @@ void Run(const std::string& line) {
         in >> x >> y;
         QTest::mouseClick(GetCtrlWidget(iPanelMain, iModule[(x / 8) & 7]), Qt::LeftButton, {},
                           QPoint(GRID_CELL * (x % 8) + GRID_CELL / 2, GRID_CELL * y + GRID_CELL / 2));
+    } else if (command == "status") {
+        QStatusBar* bar = GetPanelStatusBar(iPanelMain);
+        auto* alert = bar ? bar->findChild<QLabel*>("status_alert") : nullptr;
+        const bool shown = alert && alert->isVisibleTo(bar);
+        std::printf("status %s\n", shown ? alert->text().toUtf8().constData() : "");
+    } else if (command == "log") {
+        char text[65536] = {};
+        GetCtrlVal(iPanelEdit, EDIT_LOG, text, sizeof text);
+        std::string lines = text;
+        for (size_t at; (at = lines.find('\n')) != std::string::npos;) lines.replace(at, 1, " | ");
+        std::printf("log %s\n", lines.c_str());
     } else if (command == "quit") {
         Answer("ok");
         GetMenuItemAction(iPanelMain, MENU_QUIT)->trigger();
@@ -71,7 +87,7 @@ void Read_Commands() {
 
 void Wait_For_Editor() {
     // The event loop is running once the recovery file is started.
-    if (Recovery_Path().empty()) {
+    if (!Recovery_Started()) {
         QTimer::singleShot(5, Wait_For_Editor);
         return;
     }

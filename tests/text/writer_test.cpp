@@ -321,6 +321,34 @@ TEST(TextWriterCore, TypedTextBecomesOneWindows1252CodePerCharacter) {
     }
 }
 
+TEST(TextWriterCore, FindsTheFirstByteThatIsNoUtf8) {
+    const struct {
+        std::string text;
+        std::size_t at; // 1-based; 0: valid
+    } cases[] = {
+        {"", 0},
+        {"Hi 1!", 0},
+        {"\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80", 0}, // two, three and four bytes
+        {"\xEF\xBF\xBF\xF4\x8F\xBF\xBF", 0},           // the last code points of the BMP and of Unicode
+        {"ab\xff" "cd", 3},
+        {"\x80" "a", 1},                    // a stray continuation byte
+        {"ab\xC3", 3},                      // cut short at the end
+        {"\xC3(", 1},                       // cut short by another character
+        {"x\xE2\x82" "y", 2},
+        {"\xC0\xAF", 1}, {"\xC1\xBF", 1}, // overlong two-byte forms
+        {"\xE0\x80\xAF", 1},              // overlong three-byte form
+        {"\xF0\x80\x80\xAF", 1},          // overlong four-byte form
+        {"ok\xED\xA0\x80", 3},             // a surrogate
+        {"\xF4\x90\x80\x80", 1},          // above U+10FFFF
+        {"\xF5\x80\x80\x80", 1},
+        {"\xC3\xA4\xFE", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Utf8_Invalid_At(c.text), c.at);
+    }
+}
+
 TEST(TextWriterCore, ConversionKeepsToTheBuffer) {
     unsigned char out[TEXT_BYTES + 8];
     std::memset(out, 0xEE, sizeof out);

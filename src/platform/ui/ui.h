@@ -117,6 +117,10 @@ int SetPanelFileDrop(int panel, FileDropCallback fn);
 int SetPanelScrollSize(int panel, int width, int height);
 int SetPanelAttribute(int panel, int attribute, const char* text);
 int GetPanelAttribute(int panel, int attribute, int* value);
+// A permanent label at the right of the panel's status bar, in the 0xRRGGBB colour given, for a
+// state the user must see until it ends (the status bar is made when first needed); an empty text
+// or nullptr hides it.
+int SetPanelStatusAlert(int panel, const char* text, int colour);
 
 // ---- Menu bars -------------------------------------------------------------------------------------
 // The menu bar of a panel is addressed by the panel's handle, its items by their ids. Attributes:
@@ -320,6 +324,13 @@ std::string GetFileBackupPath();
 // message that must tell the user whether the old file is whole. Empty when no file call failed.
 std::string GetFileFailureText();
 void SetSpecialFilesInPlace(bool inPlace);
+// A save writes a regular file through ".NAME.XXXXXX.tmp" beside it, which its writer holds locked
+// (flock) until it is renamed or removed; each save of a target first removes the temporary files
+// of that target that no running writer holds, and nothing else. A copy of an old file kept in the
+// state folder is named "NAME.<time>.<writer's process id>.<key of the target's path>-XXXXXX.bak";
+// a successful save of the same target removes those whose writer no longer runs.
+// The process id of the writer of a backup copy named so; 0 for any other name.
+long BackupFileWriter(const std::string& name);
 
 // The user's state folder: $XDG_STATE_HOME/qobrista when that variable holds an absolute path,
 // else ~/.local/state/qobrista. For files the program keeps for the user (backups, recoveries).
@@ -331,14 +342,16 @@ bool MakeUserStateFolder(std::string* error);
 // ---- Lock files and quick replacement -------------------------------------------------------------
 // Takes an advisory lock file (QLockFile) at path for this process. A lock left by a process that no
 // longer runs (on this host: no such process, or another program under its pid) is taken over; age
-// alone never makes a lock stale. A handle > 0, or -1 when a running process holds it or it cannot be made.
+// alone never makes a lock stale. A handle > 0; -1 when a running process holds it; -2 when it
+// cannot be made, and GetFileErrorText() says why (the folder is read-only, or full).
 int TryLockFile(const char* path);
 // Releases the lock and removes its file. 0, or -1 for an unknown handle.
 int UnlockFile(int handle);
 // Writes length bytes to a new temporary file beside path (mode 0600) and renames it over path once
 // every byte is written, without waiting for the disk: a killed process leaves the old file or the new
-// one, never a mix. 0, or -1 with path untouched and no temporary file left.
-int ReplaceFileQuickly(const char* path, const void* data, long length);
+// one, never a mix. modifiedNs (ns since the epoch, when not negative) becomes the file's modification
+// time. 0, or -1 with path untouched, no temporary file left and GetFileErrorText() saying why.
+int ReplaceFileQuickly(const char* path, const void* data, long length, long long modifiedNs = -1);
 
 // ---- Formatting and search ----------------------------------------------------------------------------
 // printf-style "%d", "%x" and "%s" into target (capacity bytes, always zero-terminated); a leading
@@ -361,6 +374,13 @@ int DiscardIntervalTimer(int handle);
 // Called after every user event the run-time hands to a control (whether or not the control has a
 // callback) and after every menu item; never after timer ticks. nullptr removes it.
 void SetAfterEventHook(void (*hook)());
+
+// ---- Signals that ask the program to end ----------------------------------------------------------------
+// Once the run-time is initialised: SIGTERM, SIGHUP and SIGINT no longer end the program at once.
+// Each is taken on the event loop (the handler only writes to a pipe that a socket notifier reads):
+// beforeEnd(signal) runs there like any event, then the signal's default action ends the program,
+// so that its sender sees it end by that signal.
+int CatchEndSignals(void (*beforeEnd)(int signal));
 
 // ---- Events ----------------------------------------------------------------------------------------------
 int ProcessDrawEvents();   // performs pending repaints

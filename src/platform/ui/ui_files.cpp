@@ -5,12 +5,21 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_private.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <signal.h>
+#include <sys/file.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,6 +143,55 @@ int Make_Unique(const std::string& prefix, const std::string& suffix, int mode, 
     return -1;
 }
 
+// Make_Unique for a temporary file, which holds a lock (flock) on itself while its writer runs, so
+// that a later save can tell one a killed save left behind from one being written. A file that a
+// cleaner removed or locked between its making and the lock is given up and another one made.
+int Make_Locked_Temp(const std::string& prefix, const std::string& suffix, int mode, std::string& made) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int fd = Make_Unique(prefix, suffix, mode, made);
+        if (fd < 0) return fd;
+        struct stat held {};
+        struct stat named {};
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(made.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return fd;
+        close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool Is_Tag(const std::string& text) {
+    return text.size() == 6 && std::all_of(text.begin(), text.end(),
+                                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes, in folder, the regular files named prefix + a six-letter tag + suffix that no running
+// writer holds locked: what saves of the same target killed in mid-write left. Nothing else.
+void Remove_Unlocked(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                     const std::function<bool(const std::string& middle)>& matches) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    const int at = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+            !matches(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())))
+            continue;
+        const int fd = openat(at, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat held {};
+        struct stat named {};
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            unlinkat(at, name.c_str(), 0);
+        close(fd);
+    }
+    closedir(dir);
+}
+
 // Short names keep within the 255 bytes a folder entry may have, whatever the target is called.
 std::string Short_Name(const std::string& name, std::size_t most) {
     return name.size() <= most ? name : name.substr(0, most);
@@ -182,6 +240,68 @@ int Copy_Content(int from, int to, off_t& written) {
     }
 }
 
+// A backup's name: the target's file name, the time, the writer's process id, a key of the target's
+// whole path and a random tag: "anim.qob.20240503-142205.4711.0123456789ab-Xy12Ab.bak". The key
+// tells a later save of the same file its copies; the process id, whether their writer still runs.
+std::string Backup_Prefix(const std::string& target) { return Short_Name(Name_Of(target), 160) + "."; }
+constexpr std::size_t STAMP_CHARS = 15; // "20240503-142205"
+constexpr std::size_t KEY_CHARS = 12;
+std::string Target_Key(const std::string& target) {
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray::fromStdString(target), QCryptographicHash::Sha256);
+    return hash.toHex().left(static_cast<qsizetype>(KEY_CHARS)).toStdString();
+}
+
+// The parts of a backup name after the target's name and its dot: stamp, writer, key; false for any
+// other name.
+bool Backup_Parts(const std::string& rest, long& writer, std::string& key) {
+    // "<stamp>.<pid>.<key>-<tag>.bak"
+    const std::string suffix = ".bak";
+    if (rest.size() < STAMP_CHARS + 3 + KEY_CHARS + 8 + suffix.size() ||
+        rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string body = rest.substr(0, rest.size() - suffix.size());
+    if (body[STAMP_CHARS] != '.' || body[STAMP_CHARS - 7] != '-' || body[body.size() - 7] != '-' ||
+        !Is_Tag(body.substr(body.size() - 6)))
+        return false;
+    for (std::size_t i = 0; i < STAMP_CHARS; ++i)
+        if (i != STAMP_CHARS - 7 && !std::isdigit(static_cast<unsigned char>(body[i]))) return false;
+    const std::string middle = body.substr(STAMP_CHARS + 1, body.size() - 7 - STAMP_CHARS - 1); // <pid>.<key>
+    const std::size_t dot = middle.find('.');
+    if (dot == std::string::npos || dot == 0 || dot > 10 || middle.size() - dot - 1 != KEY_CHARS)
+        return false;
+    const std::string pid = middle.substr(0, dot);
+    key = middle.substr(dot + 1);
+    if (!std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        !std::all_of(key.begin(), key.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+        return false;
+    writer = std::stol(pid);
+    return writer > 0;
+}
+
+bool Running(long pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
+// After a save of target has succeeded: the copies of the old file that earlier saves of it kept in
+// the state folder, whose writer no longer runs, are no longer the newest content anyone has.
+void Remove_Stale_Backups(const std::string& target) {
+    const std::string folder = UserStateFolder();
+    const std::string prefix = Backup_Prefix(target), key = Target_Key(target);
+    DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        long writer = 0;
+        std::string theirs;
+        if (name.compare(0, prefix.size(), prefix) != 0 ||
+            !Backup_Parts(name.substr(prefix.size()), writer, theirs) || theirs != key || Running(writer))
+            continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            unlinkat(dirfd(dir), name.c_str(), 0);
+    }
+    closedir(dir);
+}
+
 // Copies the target into the state folder, durably, before it is written in place. The copy's
 // name keeps the target's name, the time and a random tag, so no earlier copy is ever replaced.
 bool Make_Backup(const std::string& target, std::string& backup) {
@@ -199,8 +319,8 @@ bool Make_Backup(const std::string& target, std::string& backup) {
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string prefix =
-        UserStateFolder() + "/" + Short_Name(Name_Of(target), 160) + "." + stamp + "-";
+    const std::string prefix = UserStateFolder() + "/" + Backup_Prefix(target) + stamp + "." +
+                               std::to_string(static_cast<long>(getpid())) + "." + Target_Key(target) + "-";
     const int copy = Make_Unique(prefix, ".bak", 0600, backup);
     if (copy < 0) {
         const int error = errno;
@@ -295,7 +415,10 @@ int Open_Write(const char* path) {
     if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
 
     const std::string tempPrefix = Folder_Of(target) + "/." + Short_Name(Name_Of(target), 200) + ".";
-    file->fd = Make_Unique(tempPrefix, ".tmp", 0666, file->temp);
+    // Temporary files of earlier saves of this target that were killed in mid-write (each as large
+    // as the file) go first, by their exact pattern and only when no running writer holds them.
+    Remove_Unlocked(Folder_Of(target), "." + Short_Name(Name_Of(target), 200) + ".", ".tmp", Is_Tag);
+    file->fd = Make_Locked_Temp(tempPrefix, ".tmp", 0666, file->temp);
     if (file->fd >= 0 && exists && !Take_Over_Owner_And_Mode(file->fd, st)) {
         close(file->fd);
         unlink(file->temp.c_str());
@@ -447,8 +570,12 @@ int CVI_CloseFile(int handle) {
         }
         return 0;
     }
-    case Way::InPlace:
-        return Finish_In_Place(file->fd, file->backup, file->written, file->failed, file->written > 0);
+    case Way::InPlace: {
+        const int result =
+            Finish_In_Place(file->fd, file->backup, file->written, file->failed, file->written > 0);
+        if (result == 0) Remove_Stale_Backups(file->target);
+        return result;
+    }
     case Way::Replace: {
         int error = 0;
         if (!file->failed && fdatasync(file->fd) != 0) error = errno;
@@ -461,6 +588,7 @@ int CVI_CloseFile(int handle) {
         if (rename(file->temp.c_str(), file->target.c_str()) == 0) {
             // The content is on disk already; a late error here changes nothing of it.
             close(file->fd);
+            Remove_Stale_Backups(file->target);
             return 0;
         }
         // The rename was refused: the complete temporary file is copied over the target instead.
@@ -475,7 +603,9 @@ int CVI_CloseFile(int handle) {
         close(temp);
         unlink(file->temp.c_str());
         if (copyError != 0) Fail(copyError);
-        return Finish_In_Place(file->fd, file->backup, written, copyError != 0, written > 0);
+        const int result = Finish_In_Place(file->fd, file->backup, written, copyError != 0, written > 0);
+        if (result == 0) Remove_Stale_Backups(file->target);
+        return result;
     }
     }
     return -1;
@@ -525,6 +655,8 @@ std::string GetFileErrorText() { return g_errorText; }
 
 std::string GetFileBackupPath() { return g_backup; }
 
+std::string ui_private::FolderOf(const std::string& path) { return Folder_Of(path); }
+
 void ui_private::SetFileError(int code) {
     g_backup.clear();
     Fail(code);
@@ -537,3 +669,13 @@ std::string GetFileFailureText() {
 }
 
 void SetSpecialFilesInPlace(bool inPlace) { g_specialInPlace = inPlace; }
+
+long BackupFileWriter(const std::string& name) {
+    // The target's name ends at a dot that the parts after it follow; names may hold dots themselves.
+    for (std::size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
+        long writer = 0;
+        std::string key;
+        if (dot > 0 && Backup_Parts(name.substr(dot + 1), writer, key)) return writer;
+    }
+    return 0;
+}

@@ -40,6 +40,7 @@
 #include <QTreeWidget>
 #include <QHeaderView>
 #include <QUrl>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -708,7 +709,9 @@ void FitScrollWindow(Panel& panel) {
         return h > 0 ? h : panel.menuBar->sizeHint().height();
     };
     const QSize screenRoom = available.size() - frame;
-    const int menu = menuHeight(std::min(wanted.width(), screenRoom.width()));
+    // A status bar below the client takes its height too.
+    const int menu = menuHeight(std::min(wanted.width(), screenRoom.width())) +
+                     (panel.statusBar ? panel.statusBar->sizeHint().height() : 0);
     const QSize client = Fit_Scroll_Client(wanted, panel.client->minimumSize(), screenRoom - QSize(0, menu),
                                            ScrollBarExtent(panel));
     window->resize(client + QSize(0, menu));
@@ -1245,6 +1248,49 @@ int SetPanelScrollSize(int panel, int width, int height) {
         return UI_OK;
     }
     FitScrollWindow(*p);
+    return UI_OK;
+}
+
+namespace {
+
+QStatusBar* StatusBarOf(Panel& panel) {
+    if (panel.statusBar) return panel.statusBar;
+    panel.statusBar = new QStatusBar(panel.window);
+    panel.statusBar->setSizeGripEnabled(panel.scroll != nullptr);
+    auto* layout = static_cast<QVBoxLayout*>(panel.window->layout());
+    layout->addWidget(panel.statusBar);
+    // The controls keep the room they had: the window grows by the bar (a fixed panel's layout
+    // does so itself).
+    if (panel.scroll && !panel.window->isMaximized() && !panel.window->isFullScreen())
+        panel.window->resize(panel.window->width(),
+                             panel.window->height() + panel.statusBar->sizeHint().height());
+    layout->activate();
+    return panel.statusBar;
+}
+
+} // namespace
+
+QStatusBar* GetPanelStatusBar(int panel) {
+    Panel* p = BuiltPanel(panel);
+    return p ? StatusBarOf(*p) : nullptr;
+}
+
+int SetPanelStatusAlert(int panel, const char* text, int colour) {
+    Panel* p = BuiltPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    const QString shown = QString::fromUtf8(text ? text : "");
+    if (shown.isEmpty() && !p->statusAlert) return UI_OK;
+    QStatusBar* bar = StatusBarOf(*p);
+    if (!p->statusAlert) {
+        p->statusAlert = new QLabel(bar);
+        p->statusAlert->setObjectName(QStringLiteral("status_alert"));
+        bar->addPermanentWidget(p->statusAlert);
+    }
+    QPalette palette = p->statusAlert->palette();
+    palette.setColor(QPalette::WindowText, QColor(ToQRgb(colour)));
+    p->statusAlert->setPalette(palette);
+    p->statusAlert->setText(shown);
+    p->statusAlert->setVisible(!shown.isEmpty());
     return UI_OK;
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 class QLabel;
+class QStatusBar;
 class QGroupBox;
 class QMenuBar;
 class QAction;
@@ -276,6 +277,10 @@ struct Panel {
     PanelWindow* window = nullptr;
     QMenuBar* menuBar = nullptr;
     QWidget* client = nullptr;
+    // Made when first asked for (SetPanelStatusAlert, GetPanelStatusBar): a plain QStatusBar below
+    // the client, with the alert label as a permanent widget at its right.
+    QStatusBar* statusBar = nullptr;
+    QLabel* statusAlert = nullptr;
     // A scroll region (see SetPanelScrollSize): its viewport within the client, the content that
     // holds the controls inside it, its resource rectangle, the least height the window may leave it,
     // the client's resource size, and how far the controls below it have been moved so far.
@@ -387,6 +392,8 @@ void CopyOut(const QString& text, char* target, std::size_t capacity);
 // Makes code (an errno value) the reason GetFileError and GetFileErrorText give, for a path the
 // run-time refused before any file call (one too long for the path buffer).
 void SetFileError(int code);
+// The folder part of a path ("." for a bare name, "/" for one in the root).
+std::string FolderOf(const std::string& path);
 
 // Work started on a thread of its own where one can be made, else left to be done by the first
 // wait for its result (a process short of memory cannot start threads; it still does the work).

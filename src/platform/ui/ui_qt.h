@@ -9,6 +9,7 @@ class QImage;
 class QString;
 class QMenuBar;
 class QScrollArea;
+class QStatusBar;
 class QTimer;
 class QWidget;
 
@@ -18,6 +19,9 @@ QWidget* GetPanelClientWidget(int panel);   // the client area; control geometry
 QWidget* GetCtrlWidget(int panel, int control); // the widget a user clicks or types into
 QMenuBar* GetPanelMenuBar(int panel);       // null when the panel has no menu bar
 QScrollArea* GetPanelScrollArea(int panel); // the scroll region's viewport; null when there is none
+// The panel's status bar, a plain QStatusBar below its controls, made when first asked for (the
+// window grows by its height); others may add their own widgets and messages to it.
+QStatusBar* GetPanelStatusBar(int panel);
 QAction* GetMenuItemAction(int panel, int item); // null for unknown ids and for menu titles
 QTimer* GetPanelTimer(int panel, int control);
 const QImage* GetCanvasImage(int panel, int control);
