@@ -2,10 +2,15 @@
 // test could hold a whole run when it hangs.
 // Usage: check_timeouts CTEST BUILD_DIR LIMIT_SECONDS
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -17,8 +22,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double limit = args[3].toDouble();
+    // ctest writes its log into the folder it is run on, where the run this test is part of keeps
+    // its own: it is pointed at a copy of the build's test lists instead.
+    QTemporaryDir lists;
+    if (!lists.isValid()) return 2;
+    const QDir build(args[2]);
+    QDirIterator files(build.path(), {"CTestTestfile.cmake"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        const QString to = lists.path() + "/" + build.relativeFilePath(from);
+        if (!QDir().mkpath(QFileInfo(to).path()) || !QFile::copy(from, to)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(from));
+            return 2;
+        }
+    }
     QProcess ctest;
-    ctest.start(args[1], {"--test-dir", args[2], "--show-only=json-v1"});
+    ctest.start(args[1], {"--test-dir", lists.path(), "--show-only=json-v1"});
     if (!ctest.waitForFinished(120000) || ctest.exitStatus() != QProcess::NormalExit || ctest.exitCode() != 0) {
         std::fprintf(stderr, "ctest --show-only=json-v1 failed: %s\n", ctest.readAllStandardError().constData());
         return 1;
