@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     // its own: it is pointed at a copy of the build's test lists instead.
     QTemporaryDir lists;
     if (!lists.isValid()) return 2;
-    const QDir build(args[2]);
+    const QDir build(QFileInfo(args[2]).absoluteFilePath());
     QDirIterator files(build.path(), {"CTestTestfile.cmake"}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString from = files.next();
