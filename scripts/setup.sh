@@ -49,9 +49,11 @@ qobrista_missing_packages() {
     echo "${missing[@]}"
 }
 
-# Installs what the named lists hold and the system lacks (as root), else says how and stops.
+# Installs what the named lists hold (without names: both) and the system lacks (as root), else
+# says how and stops.
 qobrista_install() {
     local missing
+    [ $# -gt 0 ] || set -- QOBRISTA_RUN_PACKAGES QOBRISTA_TEST_PACKAGES
     missing=$(qobrista_missing_packages "$@")
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" -ne 0 ]; then

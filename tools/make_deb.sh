@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build-deb}
 
 source scripts/setup.sh
-qobrista_install
+qobrista_install QOBRISTA_RUN_PACKAGES QOBRISTA_TEST_PACKAGES # help2man, dpkg-dev: the tooling list
 
 # A release build of the programs only: no tests, benchmarks or fuzzing in the package's build.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
