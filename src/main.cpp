@@ -2,6 +2,7 @@
 #include "app/panels.h"
 #include "device/port_options.h"
 #include "platform/options/options.h"
+#include "platform/ui/ui.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,5 +55,9 @@ int main(int argc, char** argv) {
     for (std::string& arg : kept)
         args.push_back(arg.data());
     args.push_back(nullptr);
-    return App_Main(static_cast<int>(kept.size()), args.data(), openPath.empty() ? nullptr : openPath.c_str());
+    const int status = App_Main(static_cast<int>(kept.size()), args.data(), openPath.empty() ? nullptr : openPath.c_str());
+    // The run-time refuses to start without a display rather than let Qt abort; say why.
+    if (status < 0 && !DisplayToOpen(args.data()))
+        std::fputs("qobrista: cannot open a display (set DISPLAY, or use qobrista-cli without one)\n", stderr);
+    return status;
 }

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFile>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -38,10 +39,22 @@ struct Palette {
 constexpr int kNameLeft = 23;
 constexpr int kNameWidth = 45;
 
+// The widths below hold in this font (Debian: fonts-dejavu-extra); another one found in its place
+// draws other widths, so a refusal names the font that was used.
+constexpr const char* kNameFamily = "DejaVu Sans Condensed";
+
 QFont NameFont() {
-    QFont font("DejaVu Sans Condensed");
+    QFont font(kNameFamily);
     font.setPixelSize(9);
     return font;
+}
+
+QString Font_Used(const QFont& font) {
+    const QFontInfo used(font);
+    QString name = used.family();
+    if (!used.styleName().isEmpty() && !name.endsWith(used.styleName())) name += " " + used.styleName();
+    if (used.family() != kNameFamily) name += QString(", found for \"%1\" (Debian: fonts-dejavu-extra)").arg(kNameFamily);
+    return name;
 }
 
 void Fail(const QString& message) { std::fprintf(stderr, "make_palette_picture: %s\n", qPrintable(message)); }
@@ -84,7 +97,11 @@ std::optional<std::array<Palette, kPalettes>> ReadTable(const QString& path) {
         // A name cut short would leave the user guessing; the table must hold names that fit.
         const int width = QFontMetrics(NameFont()).horizontalAdvance(palette.name);
         if (width > kNameWidth) {
-            Fail(where + QString("name '%1' is %2 px wide; at most %3 px fit").arg(palette.name).arg(width).arg(kNameWidth));
+            Fail(where + QString("name '%1' is %2 px wide in %3; at most %4 px fit")
+                             .arg(palette.name)
+                             .arg(width)
+                             .arg(Font_Used(NameFont()))
+                             .arg(kNameWidth));
             return std::nullopt;
         }
         for (int c = 0; c < kPens; ++c) {

@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <unistd.h>
+
 #include <map>
 
 namespace {
@@ -223,6 +225,7 @@ TEST_F(CliExport, GifIsTheSameFileOnOneThreadAndOnMany) {
 
 TEST_F(CliExport, AFolderAUserCannotWriteIsAFailure) {
     if (QStandardPaths::findExecutable("runuser").isEmpty()) GTEST_SKIP() << "no runuser";
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may run a program as another user";
     Frame_Set_Pixel(ucWorkspace, 0, 0, 1);
     ucTransition[1] = END_MARKER;
     Save_Project(Path("u.qob"));
@@ -230,12 +233,14 @@ TEST_F(CliExport, AFolderAUserCannotWriteIsAFailure) {
     QFile::setPermissions(QString::fromStdString(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                            QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                                            QFileDevice::ExeOther);
+    std::string error;
+    const std::string programs = ProgramsForAnyUser({"qobrista-cli"}, &error); // the build may be out of its reach
+    ASSERT_NE(programs, "") << error;
     QProcess process;
-    process.start("runuser", {"-u", "nobody", "--", Cli_Path(), "export", QPath("u.qob"), "--format", "gif", "-o",
-                              QPath("u.gif")});
+    process.start("runuser", {"-u", "nobody", "--", QString::fromStdString(programs + "/qobrista-cli"), "export",
+                              QPath("u.qob"), "--format", "gif", "-o", QPath("u.gif")});
     ASSERT_TRUE(process.waitForFinished(60000));
     const QByteArray err = process.readAllStandardError();
-    if (err.contains("cannot open") || err.contains("not loaded")) GTEST_SKIP() << err.toStdString();
     EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
     EXPECT_TRUE(err.contains("cannot write")) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QPath("u.gif")));

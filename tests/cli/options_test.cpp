@@ -246,4 +246,22 @@ TEST_F(ProgramOptions, HelpAndVersionNeedNoDisplay) {
     }
 }
 
+// No display and no platform named: the editor says so and ends as a start-up whose run-time cannot
+// be initialised does (-1), instead of Qt's abort; with a file to open, and after a Qt option, too.
+// qobrista-cli needs no display at all.
+TEST_F(ProgramOptions, WithoutADisplayTheEditorSaysSoAndEnds) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    for (const QStringList& args : {QStringList{}, QStringList{QPath("a.qob")}, QStringList{"--", "-style", "fusion"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Cli_Run run = Run_Program("qobrista", args, env);
+        EXPECT_EQ(run.code, 255);
+        EXPECT_EQ(run.err.toStdString(), "qobrista: cannot open a display (set DISPLAY, or use qobrista-cli without one)\n");
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    const Cli_Run cli = Run_Program("qobrista-cli", {"text", "HI", "-o", QPath("hi.qob")}, env);
+    EXPECT_EQ(cli.code, 0) << cli.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QPath("hi.qob")));
+}
+
 } // namespace

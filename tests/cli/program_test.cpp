@@ -102,9 +102,12 @@ TEST_F(CliProgram, APortTheUserMayNotOpenNamesTheReasonAndTheGroup) {
     ASSERT_EQ(::chown(port.toLocal8Bit().constData(), 0, dialout->gr_gid), 0);
     ASSERT_EQ(::chmod(port.toLocal8Bit().constData(), 0660), 0);
 
+    std::string error;
+    const std::string programs = ProgramsForAnyUser({"qobrista-cli"}, &error); // the build may be out of its reach
+    ASSERT_NE(programs, "") << error;
     QProcess cli;
-    cli.start("runuser",
-              {"-u", "nobody", "--", Cli_Path(), "program", QPath("a.qob"), "--module", "1", "--port", port});
+    cli.start("runuser", {"-u", "nobody", "--", QString::fromStdString(programs + "/qobrista-cli"), "program",
+                          QPath("a.qob"), "--module", "1", "--port", port});
     ASSERT_TRUE(cli.waitForStarted(10000));
     ASSERT_TRUE(cli.waitForFinished(60000));
     const QString err = QString::fromUtf8(cli.readAllStandardError());

@@ -175,6 +175,7 @@ struct CliSaveTargets : CliTest, ::testing::WithParamInterface<Writer> {
     gid_t nobodyGid = 0;
     std::string input, picture;
     std::string skipped; // the parts of the table this machine cannot run, and why
+    QString anyUserCli;  // a copy of qobrista-cli that the unprivileged user can run
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(CliTest::SetUp());
@@ -214,7 +215,7 @@ struct CliSaveTargets : CliTest, ::testing::WithParamInterface<Writer> {
         std::string folder, mountPoint, file;
     };
     Cli_Run Run(const Launch& how, const QStringList& cliArgs) const {
-        QStringList command = {Cli_Path()};
+        QStringList command = {how.user == User::Nobody ? anyUserCli : Cli_Path()};
         command += cliArgs;
         if (how.user == User::Nobody)
             command = QStringList{"setpriv", "--reuid=" + QString::number(nobodyUid),
@@ -257,6 +258,11 @@ struct CliSaveTargets : CliTest, ::testing::WithParamInterface<Writer> {
             skipped += " [no user nobody or no setpriv: the unprivileged column]";
             return false;
         }
+        std::string error;
+        const std::string programs = ProgramsForAnyUser({"qobrista-cli"}, &error);
+        EXPECT_NE(programs, "") << error;
+        if (programs.empty()) return false;
+        anyUserCli = QString::fromStdString(programs + "/qobrista-cli");
         return true;
     }
     bool Can_Mount() {
@@ -512,6 +518,13 @@ TEST_F(CliSaveKilled, LeavesTheOldFileOrTheNewOneOrTheCopy) {
             continue;
         }
         SCOPED_TRACE(inPlace ? "written in place (a folder the user cannot write)" : "through a temporary file");
+        QString anyUserCli; // a copy of qobrista-cli that the unprivileged user can run
+        if (inPlace) {
+            std::string error;
+            const std::string programs = ProgramsForAnyUser({"qobrista-cli"}, &error);
+            ASSERT_NE(programs, "") << error;
+            anyUserCli = QString::fromStdString(programs + "/qobrista-cli");
+        }
         const std::string folder = Path(inPlace ? "locked" : "plain"), state = Path(inPlace ? "state-locked" : "state");
         ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0); // root's: the unprivileged user cannot write it
         ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
@@ -540,21 +553,26 @@ TEST_F(CliSaveKilled, LeavesTheOldFileOrTheNewOneOrTheCopy) {
             QString program = Cli_Path();
             if (inPlace) {
                 command = QStringList{"--reuid=" + QString::number(pw->pw_uid), "--regid=" + QString::number(pw->pw_gid),
-                                      "--clear-groups", "--", Cli_Path()} +
+                                      "--clear-groups", "--", anyUserCli} +
                           command;
                 program = "setpriv";
             }
             process.start(program, command);
             ASSERT_TRUE(process.waitForStarted(10000));
-            // The kill falls at a random moment once the write has begun.
+            // The kill falls at a random moment once the write has begun. The process is waited
+            // for, not asked for its state: without an event loop QProcess learns of its end only
+            // in a wait, so a program that has ended would look alive until the deadline.
             QElapsedTimer clock;
             clock.start();
-            while (Entries(watched) == quiet && process.state() == QProcess::Running && clock.elapsed() < 60000)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, took)(pick)));
-            const bool running = process.state() == QProcess::Running;
-            process.kill();
-            ASSERT_TRUE(process.waitForFinished(20000));
+            bool ended = false;
+            while (Entries(watched) == quiet && clock.elapsed() < 60000)
+                if ((ended = process.waitForFinished(1))) break;
+            if (!ended) ended = process.waitForFinished(std::uniform_int_distribution<int>(1, took)(pick));
+            const bool running = !ended;
+            if (running) {
+                process.kill();
+                ASSERT_TRUE(process.waitForFinished(20000));
+            }
 
             const QByteArray now = Read(target);
             const std::set<std::string> kept = Entries(copies);

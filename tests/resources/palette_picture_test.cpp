@@ -165,5 +165,8 @@ TEST(PalettePicture, IsDrawnFromTheTableWithEveryNameWhole) {
     run.start(tool, {edited, drawn + ".2.png"});
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_NE(run.exitCode(), 0);
-    EXPECT_TRUE(run.readAllStandardError().contains("name 'warm-white' is")) << "the tool let a cut name through";
+    // With the font that it was measured in named, since another font found in its place measures otherwise.
+    const QByteArray err = run.readAllStandardError();
+    EXPECT_TRUE(err.contains("name 'warm-white' is")) << "the tool let a cut name through";
+    EXPECT_TRUE(err.contains(" px wide in DejaVu Sans Condensed; at most 45 px fit")) << err.toStdString();
 }

@@ -2,6 +2,8 @@
 #include "support/support.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sched.h>
@@ -92,6 +94,32 @@ std::string TempDir() {
     static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     dirs.push_back(std::make_unique<QTemporaryDir>());
     return dirs.back()->path().toStdString();
+}
+
+std::string ProgramsForAnyUser(const std::vector<std::string>& programs, std::string* error) {
+    auto fail = [error](const QString& what) {
+        if (error) *error = what.toStdString();
+        return std::string();
+    };
+    static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid()) return fail("no temporary folder: " + dir->errorString());
+    const QString to = dir->path();
+    if (::chmod(QFile::encodeName(to).constData(), 0755) != 0) return fail(to + ": " + std::strerror(errno));
+    const QString from = QString::fromStdString(BinDir());
+    // The panels' resource and the palette picture (with its decoded pixels), as the build puts
+    // them beside the programs.
+    const QStringList data = QDir(from).entryList({"*.uir", "*.png", "*.pixels"}, QDir::Files);
+    QStringList files = data;
+    for (const std::string& program : programs) files << QString::fromStdString(program);
+    for (const QString& name : files) {
+        const QString target = to + "/" + name;
+        if (!QFile::copy(from + "/" + name, target)) return fail("cannot copy " + from + "/" + name + " to " + to);
+        const mode_t mode = data.contains(name) ? 0644 : 0755;
+        if (::chmod(QFile::encodeName(target).constData(), mode) != 0) return fail(target + ": " + std::strerror(errno));
+    }
+    dirs.push_back(std::move(dir));
+    return to.toStdString();
 }
 
 ReadOnlyFolderMount::ReadOnlyFolderMount(const std::string& folder, const std::string& at, const std::string& name) {

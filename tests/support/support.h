@@ -44,6 +44,11 @@ std::string BinDir();
 std::string SourcePath(const std::string& relative);
 // A fresh, empty temporary folder for this test; removed at exit.
 std::string TempDir();
+// A folder that every user may enter (0755, in the temporary folder) holding copies of the named
+// programs of BinDir() with the resources they load from beside them: what a test runs as an
+// unprivileged user, who may not enter the folder of the checkout and its build. Removed at exit;
+// empty (with the reason in `error`) when the copies could not be made.
+std::string ProgramsForAnyUser(const std::vector<std::string>& programs, std::string* error = nullptr);
 
 // Limits the size of the files this process may write to `bytes`, as a full disk would, with SIGXFSZ
 // ignored so that a write past it fails instead of ending the process. Both are put back by Lift()

@@ -1,5 +1,5 @@
-// Test main: headless Qt, settings kept apart, the run-time initialised once, and pop-ups answered
-// by the recorder.
+// Test main: headless Qt, settings, state and run-time folders of its own, the run-time initialised
+// once, and pop-ups answered by the recorder.
 #include "support/support.h"
 
 #include <gmock/gmock.h>
@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
     static QTemporaryDir state;
     if (!state.isValid()) return 2;
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    // Qt's run-time folder too (else a shared /tmp/runtime-USER, made by whichever test comes first).
+    static QTemporaryDir runtime;
+    if (!runtime.isValid()) return 2;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     ::testing::InitGoogleMock(&argc, argv);
     static std::vector<char*> args(argv, argv + argc);
     args.push_back(nullptr);

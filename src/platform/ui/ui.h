@@ -73,8 +73,13 @@ void RegisterPanelCallback(const char* name, PanelCallback fn);
 void RegisterMenuCallback(const char* name, MenuCallback fn);
 
 // ---- Run-time and panels ---------------------------------------------------------------------------
-// Creates the Qt application when there is none yet; argv ends with a null pointer. 0 is failure.
+// Creates the Qt application when there is none yet; argv ends with a null pointer. 0 is failure,
+// among others when there is no display to open (DisplayToOpen).
 int InitCVIRTE(void* instance, char** argv, void* reserved);
+// Whether an application made now would have a display to connect to: false when no platform is
+// named (QT_QPA_PLATFORM, or -platform in argv) and neither DISPLAY nor WAYLAND_DISPLAY is set,
+// where Qt's default platform would end the process with an abort.
+bool DisplayToOpen(char** argv);
 // Once the application exists: makes, on threads of their own, what the first widgets and the first
 // paint will ask Qt for (the font database, the image plug-ins, the desktop's session bus), while the
 // panels are loaded. AwaitBackgroundPreparation waits for them; call it before the event loop runs

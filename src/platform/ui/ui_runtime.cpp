@@ -15,6 +15,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstring>
 #include <future>
 #include <memory>
 
@@ -174,6 +175,15 @@ void RegisterMenuCallback(const char* name, MenuCallback fn) {
     if (name) Table<MenuCallback>()[name] = fn;
 }
 
+bool DisplayToOpen(char** argv) {
+    // A platform named is Qt's to judge (offscreen needs no display).
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+    if (argv)
+        for (char** a = argv; *a; ++a)
+            if (std::strcmp(*a, "-platform") == 0 || std::strcmp(*a, "--platform") == 0) return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 int InitCVIRTE(void*, char** argv, void*) {
     if (QCoreApplication::instance()) {
         // An application made by someone else is fine as long as it can show widgets.
@@ -181,6 +191,7 @@ int InitCVIRTE(void*, char** argv, void*) {
         InstallTracker();
         return 1;
     }
+    if (!DisplayToOpen(argv)) return 0;
     if (!FontConfigRead().valid()) FontConfigRead() = StartOnThread([] { FcInit(); });
     // QApplication keeps references to argc and argv for its whole life.
     static std::vector<std::string> strings;
