@@ -136,28 +136,31 @@ TEST_F(DesktopTest, ZoomToFitIsOnAndFollowsTheWindowsSize) {
     QWidget* window = GetPanelWidget(iPanelMain);
     const QSize before = window->size();
     window->resize(before + QSize(0, 2 * 128)); // room for two more zoom steps in height
-    QTRY_COMPARE_WITH_TIMEOUT(View_Zoom(), 3, 5000);
+    EXPECT_GE(Wait_Until([] { return View_Zoom() == 3; }, 5000), 0) << "zoom " << View_Zoom() << ", not 3";
     EXPECT_EQ(window->size(), before + QSize(0, 256)) << "the window keeps the size it was given";
     EXPECT_EQ(Attribute(iModule[1], ATTR_CTRL_LEFT), 3 * 128);
     window->resize(before + QSize(0, 130));
-    QTRY_COMPARE_WITH_TIMEOUT(View_Zoom(), 2, 5000);
+    EXPECT_GE(Wait_Until([] { return View_Zoom() == 2; }, 5000), 0) << "zoom " << View_Zoom() << ", not 2";
     // More modules than the width holds at this zoom: it steps down.
     Choose(MAIN_MODULE_COUNT, 5);
     EXPECT_EQ(View_Zoom(), 1);
     window->resize(before);
-    QTRY_COMPARE_WITH_TIMEOUT(View_Zoom(), 1, 5000);
+    EXPECT_GE(Wait_Until([] { return View_Zoom() == 1; }, 5000), 0) << "zoom " << View_Zoom() << ", not 1";
 }
 
 TEST_F(DesktopTest, PlayIsHeldDownWhilePlayingAndTheOnionSkinComesBackOnStop) {
     auto* play = qobject_cast<QPushButton*>(Widget(MAIN_PLAY));
     ASSERT_NE(play, nullptr);
     EXPECT_FALSE(play->isChecked());
+    Click(MAIN_COLOR_4);
     DrawAt(1, 1); // frame 0
+    const int dark = Led(1, 1);
     Click(MAIN_NEXT);
     Click(MAIN_ONION_SKIN);
     ASSERT_EQ(ucOnionSkin, 1);
     const int onion = Led(1, 1);
     ASSERT_NE(onion, Led(2, 2)) << "the previous frame's LED shows dimly";
+    ASSERT_NE(onion, dark);
     Click(MAIN_PLAY);
     EXPECT_TRUE(play->isChecked());
     Click(MAIN_PLAY); // a second press changes nothing
@@ -230,13 +233,22 @@ TEST_F(DesktopTest, TheLedImageAtRatiosOneOneAndAHalfAndTwoMatchesTheSheets) {
     for (double scale : {1.5, 2.0}) {
         const QImage shown = Led_Cells_At(image, 16, scale);
         ASSERT_EQ(shown.width(), static_cast<int>(std::ceil(128 * scale)));
-        // Cell (3, 5): sampled at the device pixel nearest each sheet pixel's centre it is the sheet's LED.
+        // Cell (3, 5) against the sheet's LED image: each sheet pixel is the colour most of the
+        // device pixels within it show, wherever the disc's edge does not cross it.
         const int left = 3 * 16, top = 5 * 16;
-        for (int y = 2; y < 14; ++y)
-            for (int x = 2; x < 14; ++x) {
-                const int dx = static_cast<int>((left + x + 0.5) * scale), dy = static_cast<int>((top + y + 0.5) * scale);
-                ASSERT_EQ(shown.pixel(dx, dy) & 0xffffffu, part.pixel(x, y) & 0xffffffu)
-                    << "scale " << scale << " at " << x << "," << y;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const double edge = std::abs(std::hypot(x + 0.5 - 8, y + 0.5 - 8) - 6.05);
+                if (edge < 0.75) continue;
+                int same = 0, all = 0;
+                for (int dy = static_cast<int>(std::ceil((top + y) * scale - 0.5)); (dy + 0.5) / scale < top + y + 1; ++dy)
+                    for (int dx = static_cast<int>(std::ceil((left + x) * scale - 0.5)); (dx + 0.5) / scale < left + x + 1;
+                         ++dx) {
+                        ++all;
+                        same += (shown.pixel(dx, dy) & 0xffffffu) == (part.pixel(x, y) & 0xffffffu) ? 1 : 0;
+                    }
+                ASSERT_GT(all, 0);
+                EXPECT_EQ(same, all) << "scale " << scale << " at " << x << "," << y;
             }
         // Round: every lit device pixel lies within the disc's radius of the cell's centre, and the
         // lit area is that of the disc.

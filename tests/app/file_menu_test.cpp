@@ -45,6 +45,7 @@ class FileMenuTest : public AppTest {
         ASSERT_TRUE(Popups().fileAnswers.empty());
     }
     static void Draw(int x, int y) {
+        QTest::mouseClick(Widget(MAIN_COLOR_3), Qt::LeftButton, {}, QPoint(8, 8));
         QTest::mouseClick(Widget(iModule[x / 8]), Qt::LeftButton, {}, QPoint(16 * (x % 8) + 8, 16 * y + 8));
     }
     static QStringList RecentTexts() {
@@ -126,8 +127,9 @@ TEST_F(FileMenuTest, OpenRecentListsTheLastEightNewestFirstDimsMissingOnesAndCle
     ASSERT_EQ(texts.size(), 8);
     EXPECT_TRUE(texts[0].endsWith(QString::fromStdString(paths[3]))) << texts[0].toStdString();
     EXPECT_TRUE(texts[1].endsWith(QString::fromStdString(paths[8])));
-    EXPECT_TRUE(texts[7].endsWith(QString::fromStdString(paths[2])));
-    for (const QString& t : texts) EXPECT_FALSE(t.endsWith(QString::fromStdString(paths[0])) || t.endsWith("f1.qob"));
+    EXPECT_TRUE(texts[2].endsWith(QString::fromStdString(paths[7])));
+    EXPECT_TRUE(texts[7].endsWith(QString::fromStdString(paths[1])));
+    for (const QString& t : texts) EXPECT_FALSE(t.endsWith(QString::fromStdString(paths[0]))) << "the ninth is gone";
 
     // A file removed since is shown dimmed when the submenu opens.
     ASSERT_TRUE(QFile::remove(QString::fromStdString(paths[8])));
@@ -186,6 +188,7 @@ TEST_F(FileMenuTest, ExportDialogsOfferTheOpenFilesNameBesideItThenTheFolderLast
     EXPECT_EQ(Popups().fileRequests[0].defaultName, "anim.gif");
     // Another kind of file keeps its own folder.
     Popups().clear();
+    Popups().choiceAnswers.push_back(0); // module 1
     Trigger(MENU_EXPORT_MODULE_IMAGE);
     ASSERT_EQ(Popups().fileRequests.size(), 1u);
     EXPECT_EQ(Popups().fileRequests[0].directory, home);
@@ -197,6 +200,7 @@ TEST_F(FileMenuTest, ExportDialogsOfferTheOpenFilesNameBesideItThenTheFolderLast
 TEST_F(FileMenuTest, TheLastFolderIsRememberedAcrossTwoStarts) {
     const std::string folder = TempDir() + "/pictures out";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    Popups().choiceAnswers.push_back(0);
     Popups().fileAnswers.push_back({FILE_SELECT_NEW, folder + "/module.bin"});
     Trigger(MENU_EXPORT_MODULE_IMAGE);
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/module.bin")));
@@ -207,6 +211,7 @@ TEST_F(FileMenuTest, TheLastFolderIsRememberedAcrossTwoStarts) {
     ASSERT_EQ(StartEditor(), 0);
     StopClock();
     Popups().clear();
+    Popups().choiceAnswers.push_back(0);
     Trigger(MENU_EXPORT_MODULE_IMAGE);
     ASSERT_EQ(Popups().fileRequests.size(), 1u);
     EXPECT_EQ(Popups().fileRequests[0].directory, folder);

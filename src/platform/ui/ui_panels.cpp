@@ -814,13 +814,15 @@ void BuildWidgets(Panel& panel) {
         panel.client = new QWidget(panel.window);
         panel.client->setFixedSize(panel.baseClient);
     }
-    layout->addWidget(panel.client);
+    // The client takes whatever height the window gains; a status bar keeps its own.
+    layout->addWidget(panel.client, 1);
     if (BoolOf(po, "status_bar", false)) {
         // A plain status bar under the client: lines from SetPanelStatusMessage, and whatever else
         // the program adds to it.
         panel.statusBar = new QStatusBar(panel.window);
         panel.statusBar->setSizeGripEnabled(scrolls);
-        layout->addWidget(panel.statusBar);
+        panel.statusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        layout->addWidget(panel.statusBar, 0);
     }
     std::size_t anonymous = 0;
     for (const QJsonValue& cv : po.value(QLatin1String("controls")).toArray()) {
