@@ -451,7 +451,8 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
         Qt::Alignment horizontal = align == QLatin1String("center") ? Qt::AlignHCenter
                                    : align == QLatin1String("right") ? Qt::AlignRight
                                                                      : Qt::AlignLeft;
-        label->setAlignment(horizontal | Qt::AlignVCenter);
+        const Qt::Alignment vertical = StrOf(o, "valign") == QLatin1String("top") ? Qt::AlignTop : Qt::AlignVCenter;
+        label->setAlignment(horizontal | vertical);
         label->setWordWrap(BoolOf(o, "wrap", false));
         c->box = c->input = label;
         break;
