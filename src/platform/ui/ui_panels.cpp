@@ -1061,10 +1061,18 @@ int Widest_Beside(const Panel& except) {
 // The first panel, with nothing to open over, opens where the widest tool window fits beside it.
 void Place(Panel& p) {
     QWidget* over = QApplication::activeWindow();
-    if (!over || over == p.window) {
+    // A tool window serves a main window, never another tool window (the Welcome panel shown last,
+    // say, may be the active one).
+    auto isTool = [](const QWidget* w) {
+        for (const auto& q : Panels())
+            if (q && q->window == w) return q->besideOnFirstShow;
+        return false;
+    };
+    if (!over || over == p.window || (p.besideOnFirstShow && isTool(over))) {
         over = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != p.window && w->isVisible() && dynamic_cast<PanelWindow*>(w)) over = w;
+            if (w != p.window && w->isVisible() && dynamic_cast<PanelWindow*>(w) && !(p.besideOnFirstShow && isTool(w)))
+                over = w;
     }
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // A window with a scroll region has been fitted to its content and the screen already.
