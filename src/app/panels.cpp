@@ -31,12 +31,6 @@ constexpr int TYPE_1_CONTROLS[] = {MAIN_PALETTE_BUTTON, MAIN_SET_PALETTE, MAIN_P
                                    MAIN_SETTING_1,      MAIN_SETTING_2,   MAIN_SETTING_3};
 constexpr int COUNT_CONTROLS[] = {MAIN_COPY_COUNT, MAIN_INSERT_COUNT, MAIN_REMOVE_COUNT};
 
-// After every user event: the title's mark and the recovery file, and Play held down while playing.
-void After_User_Event() {
-    Unsaved_Check();
-    Show_Play_State();
-}
-
 } // namespace
 
 void Register_Callbacks() {
@@ -71,10 +65,11 @@ void Register_Callbacks() {
 namespace {
 
 // After every user event: a change of the store that no action recorded still gets its entry, then
-// the title and the recovery file follow what is shown.
+// the title and the recovery file follow what is shown, and Play is held down while playing.
 void After_User_Event() {
     History_Catch_Up();
     Unsaved_Check();
+    Show_Play_State();
 }
 
 } // namespace
