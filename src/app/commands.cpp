@@ -4,7 +4,10 @@
 
 #include "app/effects_panel.h"
 #include "app/history_panel.h"
+#include "app/file_menu.h"
+#include "app/help.h"
 #include "app/navigation.h"
+#include "app/open_file.h"
 #include "app/panels.h"
 #include "app/settings.h"
 #include "app/view.h"
@@ -16,8 +19,6 @@
 #include "document/shift.h"
 #include "document/store.h"
 #include "document/undo.h"
-#include "exchange/gif_editor.h"
-#include "exchange/editor_exchange.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
 #include "project/recovery.h"
@@ -229,7 +230,10 @@ int Command(int, int control, int event, void*, int, int) {
         break;
     case MAIN_MACRO_A: Run_Macro(MACRO_A_SLOTS); break;
     case MAIN_MACRO_B: Run_Macro(MACRO_B_SLOTS); break;
-    case WELCOME_CLOSE: HidePanel(iPanelWelcome); break;
+    case WELCOME_CLOSE:
+        HidePanel(iPanelWelcome);
+        Open_Waiting_File();
+        break;
     default:
         if (int module = Program_Module(control); module >= 0) {
             // The remembered pacing and port, as they stand when the transfer starts.
@@ -255,26 +259,19 @@ void Menu_Select(int, int menuItem, void*, int) {
         }
         Show_Display(0);
         break;
-    case MENU_OPEN:
-        ucPlayFlag = 0;
-        Load();
+    case MENU_OPEN: Open_With_Dialog(); break;
+    case MENU_SAVE: Save_With_Dialog(); break;
+    case MENU_SAVE_FILE: Save_To_Open_File(); break;
+    case MENU_CLEAR_RECENT:
+        Settings_Set_Recent_Files({});
+        Show_Recent_Files();
         break;
-    case MENU_SAVE:
-        ucPlayFlag = 0;
-        Save();
-        break;
-    case MENU_EXPORT_GIF:
-        ucPlayFlag = 0;
-        Export_Gif_Menu();
-        break;
-    case MENU_IMPORT_PICTURE:
-        ucPlayFlag = 0;
-        Import_Picture();
-        break;
-    case MENU_EXPORT_MODULE_IMAGE:
-        ucPlayFlag = 0;
-        Export_Module_Image();
-        break;
+    case MENU_EXPORT_GIF: Export_Gif_From_Menu(); break;
+    case MENU_IMPORT_PICTURE: Import_Picture_Menu(); break;
+    case MENU_EXPORT_MODULE_IMAGE: Export_Module_Image_Menu(); break;
+    case MENU_UNDO: Invoke_Command(MAIN_UNDO); break;
+    case MENU_USER_GUIDE: Show_User_Guide(); break;
+    case MENU_ABOUT: Show_About(); break;
     case MENU_WELCOME:
         ucPlayFlag = 0;
         DisplayPanel(iPanelWelcome);

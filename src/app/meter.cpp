@@ -23,9 +23,7 @@ std::string Duration_Text(std::int64_t ms) {
 }
 
 std::string Memory_Meter_Text(const Memory_Use& use, Pacing pacing) {
-    std::string text = use.endMarker >= 0 ? "Frames in use: " + std::to_string(use.frames) + " (end marker in frame " +
-                                                std::to_string(use.endMarker) + ")"
-                                          : "no end marker: all " + std::to_string(use.frames) + " frames";
+    std::string text = Frames_In_Use_Text(use.endMarker, use.frames);
     text += "\n" + std::to_string(use.pages) + " of " + std::to_string(use.modulePages) + " pages, ";
     const std::string time = Duration_Text(Transfer_Estimate_Ms(use.pages, pacing));
     text += pacing == PACING_FAST ? "about " + time + " to program (fast)" : time + " to program";

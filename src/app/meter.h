@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-// The meter's two lines, e.g. "Frames in use: 101 (end marker in frame 100)" and
+// The meter's two lines, e.g. "frames in use: 100 (0–99), end marker in frame 100" and
 // "20 of 512 pages, 2.1 s to program"; under fast pacing the time is "about …" and "(fast)".
 std::string Memory_Meter_Text(const Memory_Use& use, Pacing pacing);
 // A duration for people: "105 ms" below a second, "53.8 s" below a minute, then "1 min 48 s".

@@ -3,6 +3,7 @@
 #include "app/navigation.h"
 
 #include "app/panels.h"
+#include "display/frame_view.h"
 #include "display/renderer.h"
 #include "document/history.h"
 #include "document/store.h"
@@ -16,10 +17,16 @@ int Frame(int, int control, int event, void*, int, int) {
     int value = 0;
     switch (control) {
     case MAIN_STOP:
-        ucPlayFlag = 0;
+        // Stopping redraws nothing; the onion skin, which playback hides, comes back at once.
+        if (ucPlayFlag) {
+            ucPlayFlag = 0;
+            Show_Onion_Skin();
+        }
+        Show_Play_State();
         return 0;
     case MAIN_PLAY:
         ucPlayFlag = 1;
+        Show_Play_State();
         return 0;
     case MAIN_FIRST:
         ucPlayFlag = 0;
@@ -55,5 +62,13 @@ int Frame(int, int control, int event, void*, int, int) {
         return 0;
     }
     Show_Display(0);
+    Show_Play_State();
     return 0;
+}
+
+void Show_Play_State() {
+    const int playing = ucPlayFlag ? 1 : 0;
+    int down = -1;
+    GetCtrlAttribute(iPanelMain, MAIN_PLAY, ATTR_DOWN, &down);
+    if (down != playing) SetCtrlAttribute(iPanelMain, MAIN_PLAY, ATTR_DOWN, playing);
 }

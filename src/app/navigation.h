@@ -2,3 +2,6 @@
 #pragma once
 
 int Frame(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// Shows Play held down while playback runs and up while it is stopped; after every user event and
+// wherever the shell starts or stops playback itself.
+void Show_Play_State();

@@ -1,7 +1,12 @@
 // Opening a named project file through the editor's own Load.
 #include "app/open_file.h"
 
+#include "app/file_menu.h"
+#include "project/recovery.h"
+
 #include "document/store.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
 
@@ -20,6 +25,10 @@ class Named_File : public PopupHandler {
   public:
     Named_File(PopupHandler* inner, const char* path) : inner_(inner), path_(path) {}
     void message(const std::string& title, const std::string& text) override { inner_->message(title, text); }
+    void warning(const std::string& title, const std::string& text) override { inner_->warning(title, text); }
+    void messageWithReason(const std::string& title, const std::string& text, const std::string& reason) override {
+        inner_->messageWithReason(title, text, reason);
+    }
     bool confirm(const std::string& title, const std::string& text) override { return inner_->confirm(title, text); }
     int fileSelect(const FileSelectRequest&, std::string& path) override {
         path = path_;
@@ -49,16 +58,51 @@ void Open_Project_Path(const char* path) {
         reason = std::strerror(errno);
     if (!reason.empty()) {
         const std::string text = "Can't open file: " + reason;
-        MessagePopup("ERROR LOADING FILE!", text.c_str());
+        WarningPopup("ERROR LOADING FILE!", text.c_str());
+        Report_Open_Failure(path, text);
         return;
     }
     PopupHandler* previous = GetPopupHandler();
     Named_File answer(previous, path);
     SetPopupHandler(&answer);
+    const unsigned long serial = Document_Serial();
     Load();
     SetPopupHandler(previous);
+    Note_Recent_File(serial);
 }
 
 void Project_Dropped(int, const char* path) {
     Open_Project_Path(path);
 }
+
+namespace {
+
+// A file named on the command line while a recovery is offered: opened once the offer is closed,
+// unless the user recovered, or opened something else, first.
+std::string sWaitingFile;
+unsigned long ulWaitingSerial = 0;
+
+} // namespace
+
+void Open_After_Recovery_Offer(const char* path) {
+    if (Recovery_Offered().empty()) return Open_Project_Path(path);
+    sWaitingFile = path;
+    ulWaitingSerial = Document_Serial();
+    DisplayPanel(iPanelWelcome);
+}
+
+void Open_Waiting_File() {
+    if (sWaitingFile.empty()) return;
+    const std::string path = std::move(sWaitingFile);
+    sWaitingFile.clear();
+    if (Document_Serial() == ulWaitingSerial) Open_Project_Path(path.c_str());
+}
+
+void Drop_Waiting_File(unsigned long) {
+    if (sWaitingFile.empty()) return;
+    const std::string line = "Not opened: " + sWaitingFile + " (the unsaved animation was recovered instead)\n";
+    SetCtrlVal(iPanelEdit, EDIT_LOG, line.c_str());
+    sWaitingFile.clear();
+}
+
+std::string Waiting_File() { return sWaitingFile; }

@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/effects_panel.h"
 #include "app/history_panel.h"
+#include "app/file_menu.h"
 #include "app/navigation.h"
 #include "app/open_file.h"
 #include "app/playback.h"
@@ -81,10 +82,11 @@ void Register_Callbacks() {
 namespace {
 
 // After every user event: a change of the store that no action recorded still gets its entry, then
-// the title and the recovery file follow what is shown.
+// the title and the recovery file follow what is shown, and Play is held down while playing.
 void After_User_Event() {
     History_Catch_Up();
     Unsaved_Check();
+    Show_Play_State();
 }
 
 } // namespace
@@ -117,6 +119,8 @@ static int Load_And_Show() {
     History_Start("Start");
     Settings_Show();
     Restore_Text_Font();
+    Show_Recent_Files();
+    Set_View_Zoom_Fit(Settings_Zoom_Fit());
     SetPanelFileDrop(iPanelMain, Project_Dropped);
     // The title follows what is open from here on, checked after every user event.
     Document_Untitled();
@@ -149,11 +153,17 @@ void App_Shutdown() {
 int App_Main(int argc, char** argv, const char* openPath) {
     if (App_Startup(argc, argv) < 0) return -1;
     CatchEndSignals(End_On_Signal);
-    if (openPath) Open_Project_Path(openPath);
     // Only the editor keeps recovery files; the command-line tool starts without them. Taking the
     // lock (which waits for the disk) and looking for files left behind wait until the main window
-    // is on the screen; the Welcome panel offers what is found then.
-    CallAfterFirstPaint(iPanelMain, Recovery_Start);
+    // is on the screen; the Welcome panel offers what is found then. A file named on the command
+    // line waits for that offer: recovery is looked for first, and the file is opened at once only
+    // when nothing is offered, else once the offer is declined.
+    if (openPath) {
+        Recovery_Start();
+        Open_After_Recovery_Offer(openPath);
+    } else {
+        CallAfterFirstPaint(iPanelMain, Recovery_Start);
+    }
     RunUserInterface();
     Recovery_Stop();
     SetAfterEventHook(nullptr);
@@ -163,6 +173,8 @@ int App_Main(int argc, char** argv, const char* openPath) {
 
 int Main_Panel(int, int event, void*, int, int) {
     if (event == EV_CLOSE) QuitUserInterface(0);
+    // With Zoom to fit the zoom follows the window's new size.
+    if (event == EV_PANEL_SIZE && View_Zoom_Fit()) Apply_View_Zoom();
     return 0;
 }
 
@@ -172,12 +184,18 @@ int Edit_Panel(int, int event, void*, int, int) {
 }
 
 int Welc_Panel(int, int event, void*, int, int) {
-    if (event == EV_CLOSE) HidePanel(iPanelWelcome);
+    if (event == EV_CLOSE) {
+        HidePanel(iPanelWelcome);
+        Open_Waiting_File();
+    }
     return 0;
 }
 
 int Welcome_Recover(int, int, int event, void*, int, int) {
-    if (event == EV_COMMIT) Recover_Unsaved();
+    if (event != EV_COMMIT) return 0;
+    const unsigned long serial = Document_Serial();
+    Recover_Unsaved();
+    if (Document_Name() == "Recovered") Drop_Waiting_File(serial);
     return 0;
 }
 

@@ -15,6 +15,8 @@ namespace {
 constexpr const char* FAST_TRANSFER_KEY = "programming/fast_transfer";
 constexpr const char* PORT_KEY = "programming/port";
 constexpr const char* TEXT_FONT_KEY = "text/font";
+constexpr const char* RECENT_KEY = "files/recent";
+constexpr const char* ZOOM_FIT_KEY = "view/zoom_to_fit";
 
 QSettings Store() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "QOBrista", "QOBrista"); }
 
@@ -47,6 +49,45 @@ void Settings_Set_Text_Font(const std::string& path) {
         settings.remove(TEXT_FONT_KEY);
     else
         settings.setValue(TEXT_FONT_KEY, QString::fromStdString(path));
+    settings.sync();
+}
+
+// Paths are kept as their bytes: a file name need not be UTF-8.
+std::vector<std::string> Settings_Recent_Files() {
+    std::vector<std::string> files;
+    for (const QVariant& v : Store().value(RECENT_KEY).toList()) {
+        const QByteArray bytes = v.toByteArray();
+        if (!bytes.isEmpty()) files.push_back(bytes.toStdString());
+    }
+    return files;
+}
+
+void Settings_Set_Recent_Files(const std::vector<std::string>& files) {
+    QVariantList list;
+    for (const std::string& f : files) list.push_back(QByteArray::fromStdString(f));
+    QSettings settings = Store();
+    if (list.isEmpty())
+        settings.remove(RECENT_KEY);
+    else
+        settings.setValue(RECENT_KEY, list);
+    settings.sync();
+}
+
+std::string Settings_Folder(const std::string& kind) {
+    return Store().value(QString::fromStdString("folders/" + kind)).toByteArray().toStdString();
+}
+
+void Settings_Set_Folder(const std::string& kind, const std::string& folder) {
+    QSettings settings = Store();
+    settings.setValue(QString::fromStdString("folders/" + kind), QByteArray::fromStdString(folder));
+    settings.sync();
+}
+
+bool Settings_Zoom_Fit() { return Store().value(ZOOM_FIT_KEY, true).toBool(); }
+
+void Settings_Set_Zoom_Fit(bool on) {
+    QSettings settings = Store();
+    settings.setValue(ZOOM_FIT_KEY, on);
     settings.sync();
 }
 

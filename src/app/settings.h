@@ -32,6 +32,16 @@ void Choose_Port();
 // Text > Font…: the font file text is written in; empty for the built-in font (the default).
 std::string Settings_Text_Font();
 void Settings_Set_Text_Font(const std::string& path);
+// File > Open recent: the files opened or saved last, newest first (whole paths, as bytes).
+std::vector<std::string> Settings_Recent_Files();
+void Settings_Set_Recent_Files(const std::vector<std::string>& files);
+// The folder last used in the dialogs of one kind of file ("picture", "gif", "module_image"); ""
+// before the first.
+std::string Settings_Folder(const std::string& kind);
+void Settings_Set_Folder(const std::string& kind, const std::string& folder);
+// View > Zoom to fit, on unless the user turned it off.
+bool Settings_Zoom_Fit();
+void Settings_Set_Zoom_Fit(bool on);
 
 // Puts the remembered choices on the Settings menu (start-up).
 void Settings_Show();

@@ -13,5 +13,13 @@ bool View_Menu(int menuItem);
 // within the screen; what does not fit scrolls.
 int View_Zoom();
 void Set_View_Zoom(int zoom);
-// Lays the panel out for the zoom and module count in effect.
+// Lays the panel out for the zoom and module count in effect; with Zoom to fit, for the zoom that
+// fits the window first.
 void Apply_View_Zoom();
+// View > Zoom to fit: the zoom follows the window's size (the largest at which every module shows
+// whole); the window is no longer fitted to the zoom. On unless the user turned it off.
+bool View_Zoom_Fit();
+void Set_View_Zoom_Fit(bool on);
+// The largest zoom step (1..4) at which `modules` canvases and their program buttons fit a region
+// of roomWidth x roomHeight; 1 when none does.
+int Zoom_To_Fit(int modules, int roomWidth, int roomHeight);

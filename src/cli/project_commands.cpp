@@ -25,8 +25,9 @@ const Options_Spec INFO_OPTIONS = {
     .synopsis = "FILE|- [-o OUT|-]",
     .about =
         "Prints what a project file holds: version and hardware type, modules, frame capacity, the frames\n"
-        "before the end marker, the frames that hold lit pixels, and on type 1 the setting bytes and the\n"
-        "palette numbers the animation uses (frames before the end marker, or all without one).\n"
+        "in use (those before the end marker: \"frames in use: 25 (0–24), end marker in frame 25\"), the\n"
+        "frames that hold lit pixels, and on type 1 the setting bytes and the palette numbers the\n"
+        "animation uses (frames before the end marker, or all without one).\n"
         "A project is known by its content, whatever its name. FILE '-' reads it from standard input.\n",
     .options = {{"--output", 'o', "OUT", "the file to write to, '-' for standard output (the default)"}},
     .minArguments = 1,
@@ -109,10 +110,7 @@ int Cmd_Info(int argc, char** argv) {
     print("version: %d (hardware type %d)\n", iHardwareTyp + 1, iHardwareTyp);
     print("modules: %d\n", iModuleCount + 1);
     print("frame capacity: %d\n", iMaxFrames);
-    if (end >= 0)
-        print("frames: %d (end marker in frame %d)\n", end, end);
-    else
-        Cli_Print("frames: no end marker\n"); // no format without arguments (-Werror=format-security)
+    print("%s\n", Frames_In_Use_Text(end, iMaxFrames).c_str());
     print("frames with pixels: %d\n", withPixels);
     if (iHardwareTyp == 1) {
         int settings[3] = {};

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 unsigned char ucOnionSkin = 0;
 
@@ -106,6 +108,14 @@ void Draw_Onion(const Play_Shown& shown) {
 }
 
 } // namespace
+
+void Show_Onion_Skin() {
+    Play_Shown shown;
+    shown.drawn = true;
+    shown.frame = iFrame;
+    shown.labelFrame = iFrame;
+    Draw_Onion(shown);
+}
 
 int Frame_Ticks(const Play_Source& source, int frame) {
     if (frame < 0 || frame >= source.maxFrames) return -1;
@@ -277,6 +287,11 @@ void Frame_Strip_Draw(int current) {
         }
         g_stripShown.framed[i] = framed;
     }
+    // Each thumbnail numbered, over its top-left corner (on screen only).
+    std::vector<UiCanvasText> numbers;
+    for (int i = 0; i < layout.count; ++i)
+        numbers.push_back({STRIP_GAP / 2 + i * layout.pitch, STRIP_TOP, std::to_string(layout.first + i)});
+    CanvasSetTexts(iPanelMain, MAIN_FRAME_STRIP, numbers);
     // The slots not in view now must be drawn again when they come back.
     for (int i = layout.count; i < STRIP_SLOTS; ++i) g_stripShown.slots[i].frame = -1;
     const int restLeft = layout.count * layout.pitch;

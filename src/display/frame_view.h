@@ -27,6 +27,10 @@ void Show_Pen_Swatch();
 // them whole: for canvases made anew (new panels).
 void Frame_View_Forget();
 
+// Draws the onion skin over the current frame as a redraw would, without redrawing: for the moment
+// playback stops, which redraws nothing.
+void Show_Onion_Skin();
+
 // Called by every redraw after the modules are drawn.
 void Show_Frame_View(const Play_Shown& shown);
 

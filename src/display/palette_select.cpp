@@ -11,6 +11,24 @@
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
+namespace {
+
+int iMarkedPalette = -1; // the strip framed on the palette picture
+
+} // namespace
+
+UiRect Palette_Strip(int palette) {
+    return MakeRect(16 * (palette % 32), 128 * (palette / 32), 16, 128);
+}
+
+void Show_Palette_Mark(int palette) {
+    if (palette < 0 || palette >= PALETTE_COUNT || palette == iMarkedPalette) return;
+    CanvasSetMark(iPanelPalette, PALETTE_PICTURE, Palette_Strip(palette), PALETTE_MARK_COLOUR);
+    iMarkedPalette = palette;
+}
+
+void Palette_Mark_Forget() { iMarkedPalette = -1; }
+
 int Palette_At(int x, int y) {
     // Two columns of 32 strips, 128 x 16 pixels each; the row rounds towards minus infinity.
     return 32 * (x / 128) + (y >> 4);

@@ -3,6 +3,7 @@
 #include "display/renderer.h"
 
 #include "display/frame_view.h"
+#include "display/palette_select.h"
 #include "display/palette_sheet.h"
 #include "display/play_step.h"
 #include "document/store.h"
@@ -67,6 +68,7 @@ void Display_Forget() {
     g_swatchSheet = 0;
     g_swatchPen = -1;
     Frame_View_Forget();
+    Palette_Mark_Forget();
 }
 
 void Show_Display(int level) {
@@ -87,6 +89,7 @@ void Display_Shown(const Play_Shown& shown) {
 
     // 2. Palette in effect.
     iPaletteNum = shown.palette;
+    Show_Palette_Mark(iPaletteNum);
     const int sheet = iPaletteFade[Sheet_Index(iPaletteNum)];
 
     // 3. Swatches, level 0 cells, and 4. the pen colour LED, which follows the swatch of the current

@@ -7,6 +7,7 @@
 #include "wiring/shell_state.h"
 
 #include <cstring>
+#include <string>
 
 unsigned char ucWorkspace[STORE_FRAMES * FRAME_BYTES];
 unsigned char ucTransition[STORE_FRAMES];
@@ -63,4 +64,16 @@ void Workspace_Clear() {
     iFrame = 0;
     Show_Display(0);
     ResetTextBox(iPanelEdit, EDIT_LOG, "New\n");
+}
+
+std::string Frames_In_Use_Text(int endMarker, int capacity) {
+    // The frames before the marker are the animation; the marker's own frame is not shown.
+    auto span = [](int frames) {
+        if (frames <= 0) return std::string();
+        if (frames == 1) return std::string(" (0)");
+        return " (0–" + std::to_string(frames - 1) + ")";
+    };
+    if (endMarker < 0) return "frames in use: all " + std::to_string(capacity) + span(capacity) + ", no end marker";
+    return "frames in use: " + std::to_string(endMarker) + span(endMarker) + ", end marker in frame " +
+           std::to_string(endMarker);
 }

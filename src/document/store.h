@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 constexpr int STORE_FRAMES = 5041;     // storage capacity of every frame array
 constexpr int FRAME_BYTES = 192;       // 8 rows x 8 module slots x 3 colour planes
@@ -44,6 +45,11 @@ inline unsigned char Frame_Get_Pixel(const unsigned char* frame, int x, int y) {
 void Frame_Set_Pixel(unsigned char* frame, int x, int y, unsigned char colour);
 
 int Active_Width(); // 8 x (iModuleCount + 1)
+
+// How many frames an animation uses, said one way everywhere (the memory meter, qobrista-cli
+// info): "frames in use: 25 (0–24), end marker in frame 25", or without an end marker (endMarker
+// -1) "frames in use: all 2621 (0–2620), no end marker".
+std::string Frames_In_Use_Text(int endMarker, int capacity);
 
 void Set_Pixel(int x, int y, unsigned char colour);
 unsigned char Get_Pixel(int x, int y);

@@ -12,6 +12,7 @@
 #include "project/project_file.h"
 #include "project/recovery.h"
 #include "wiring/catalogue.h"
+#include "wiring/shell_calls.h"
 #include "wiring/shell_state.h"
 
 #include <QByteArray>
@@ -55,41 +56,68 @@ std::string Sentence(std::string text) {
 
 } // namespace
 
-void Import_Picture() {
+std::string Import_Picture(const File_Dialog_Start& start) {
     char path[UI_MAX_PATH] = {};
-    const int chosen =
-        FileSelectPopup("", "*.png;*.gif", "*.png;*.gif", "Import picture", FILE_SELECT_LOAD, 0, 0, 1, 0, path);
+    const int chosen = FileSelectPopup(start.directory.c_str(), start.name.empty() ? "*.png;*.gif" : start.name.c_str(),
+                                       "*.png;*.gif", "Import picture", FILE_SELECT_LOAD, 0, 0, 1, 0, path);
     if (chosen == FILE_SELECT_TOO_LONG) {
         MessagePopup("ERROR IMPORTING PICTURE!", (std::string("Can't read file: ") + std::strerror(ENAMETOOLONG)).c_str());
-        return;
+        return {};
     }
-    if (chosen != FILE_SELECT_EXISTING) return;
+    if (chosen != FILE_SELECT_EXISTING) return {};
     QFile file;
     if (!Open_Regular(path, file)) {
         MessagePopup("ERROR IMPORTING PICTURE!", "Can't read file!");
-        return;
+        return path;
     }
     const int modules = iModuleCount + 1;
+    int chain = 0; // the module count the import sets, 0: the one in use
     Import_Animation animation;
     std::string error;
     Import_Status status =
         Read_With_Progress(file, Import_Request_Now(modules, false, false, iPaletteNum), animation, error);
     if (status == Import_Status::Wrong_Size) {
-        const std::string question =
-            Sentence(error) + "\n\nScale it to fit " + std::to_string(modules) + " module(s)?";
-        if (!ConfirmPopup("Import picture", question.c_str())) return;
-        status =
-            Read_With_Progress(file, Import_Request_Now(modules, false, true, iPaletteNum), animation, error);
+        // A picture made for another chain (8 N LEDs wide, or a multiple): that chain is offered
+        // beside scaling.
+        Import_Animation made;
+        std::string unused;
+        const bool other =
+            Read_With_Progress(file, Import_Request_Now(0, false, false, iPaletteNum), made, unused) ==
+                Import_Status::Done &&
+            made.modules >= 1 && made.modules <= 8 && made.modules != modules;
+        const std::string scale = "Scale it to fit " + std::to_string(modules) + " module(s)";
+        int picked = 1;
+        if (other) {
+            const std::string use = "Use " + std::to_string(made.modules) + " modules";
+            picked = ChoicePopup("Import picture", (Sentence(error) + "\n\n" + use + ", or scale it?").c_str(),
+                                 {use, scale});
+            if (picked < 0) return path;
+        } else if (!ConfirmPopup("Import picture", (Sentence(error) + "\n\n" + scale + "?").c_str())) {
+            return path;
+        }
+        if (picked == 0) {
+            animation = made;
+            chain = made.modules;
+        } else {
+            status =
+                Read_With_Progress(file, Import_Request_Now(modules, false, true, iPaletteNum), animation, error);
+        }
+        if (picked == 0) status = Import_Status::Done;
     }
     // A cancelled import changes nothing and needs no word.
-    if (status == Import_Status::Cancelled) return;
+    if (status == Import_Status::Cancelled) return path;
     if (status == Import_Status::No_Memory) error = "not enough memory for " + error;
     if (status != Import_Status::Done) {
         MessagePopup("ERROR IMPORTING PICTURE!", Sentence(error).c_str());
-        return;
+        return path;
     }
     if (ConfirmPopup("WARNING!", "All data will be lost!\n\nImport the picture?")) {
+        // One step: the snapshot is taken before the chain changes and the frames are replaced.
         Undo();
+        if (chain > 0) {
+            SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, chain - 1);
+            Module_Count(iPanelMain, MAIN_MODULE_COUNT, EV_COMMIT, nullptr, 0, 0);
+        }
         Import_Replace(animation, iPaletteNum);
         History_Record("Import " + Path_File_Name(path));
         // What the import left out goes into the Log, as characters without a glyph do.
@@ -97,29 +125,30 @@ void Import_Picture() {
         const std::size_t slash = name.find_last_of('/');
         for (const std::string& warning :
              Import_Warnings(animation, slash == std::string::npos ? name : name.substr(slash + 1),
-                             Import_Request_Now(modules, false, false, iPaletteNum), ""))
+                             Import_Request_Now(chain > 0 ? chain : modules, false, false, iPaletteNum), ""))
             SetCtrlVal(iPanelEdit, EDIT_LOG, ("Import: " + warning + "\n").c_str());
     }
     Show_Display(0);
+    return path;
 }
 
-void Export_Module_Image() {
+std::string Export_Module_Image(const File_Dialog_Start& start) {
     int module = 0;
     if (iModuleCount > 0) {
         std::vector<std::string> choices;
         for (int m = 0; m <= iModuleCount; ++m)
             choices.push_back("Module " + std::to_string(m + 1));
         module = ChoicePopup("Export module image", "The memory of which module?", choices);
-        if (module < 0) return;
+        if (module < 0) return {};
     }
     char path[UI_MAX_PATH] = {};
-    const int chosen =
-        FileSelectPopup("", "*.bin", "*.bin", "Export module image", FILE_SELECT_SAVE, 0, 0, 1, 0, path);
+    const int chosen = FileSelectPopup(start.directory.c_str(), start.name.empty() ? "*.bin" : start.name.c_str(),
+                                       "*.bin", "Export module image", FILE_SELECT_SAVE, 0, 0, 1, 0, path);
     if (chosen == FILE_SELECT_TOO_LONG) {
         MessagePopup("ERROR WRITING FILE!", (std::string("Can't write file: ") + std::strerror(ENAMETOOLONG)).c_str());
-        return;
+        return {};
     }
-    if (chosen != FILE_SELECT_EXISTING && chosen != FILE_SELECT_NEW) return;
+    if (chosen != FILE_SELECT_EXISTING && chosen != FILE_SELECT_NEW) return {};
     const QByteArray image = Module_Image(module, false);
     DisableBreakOnLibraryErrors();
     const int file = CVI_OpenFile(path, FILE_WRITE, FILE_TRUNCATE, 0);
@@ -128,4 +157,5 @@ void Export_Module_Image() {
     bool written = file >= 0 && CVI_WriteFile(file, image.constData(), image.size()) == image.size();
     if (file >= 0 && CVI_CloseFile(file) < 0) written = false;
     if (!written) MessagePopup("ERROR WRITING FILE!", Write_Failed_Text().c_str());
+    return path;
 }

@@ -14,20 +14,21 @@ constexpr const char* TITLE = "Export GIF";
 
 } // namespace
 
-void Export_Gif_Menu() {
+std::string Export_Gif_Menu(const File_Dialog_Start& start) {
     char path[UI_MAX_PATH] = {};
-    const int answer = FileSelectPopup("", "*.gif", "*.gif", TITLE, FILE_SELECT_SAVE, 0, 1, 1, 1, path);
+    const int answer = FileSelectPopup(start.directory.c_str(), start.name.empty() ? "*.gif" : start.name.c_str(),
+                                       "*.gif", TITLE, FILE_SELECT_SAVE, 0, 1, 1, 1, path);
     if (answer == FILE_SELECT_TOO_LONG) {
         MessagePopup(TITLE, (std::string("Cannot export the GIF: ") + std::strerror(ENAMETOOLONG) + ".").c_str());
-        return;
+        return {};
     }
-    if (answer != FILE_SELECT_EXISTING && answer != FILE_SELECT_NEW) return;
+    if (answer != FILE_SELECT_EXISTING && answer != FILE_SELECT_NEW) return {};
     const Gif_Options options;
     Gif_Range range;
     std::string error;
     if (!Gif_Plan(options, range, error)) {
         MessagePopup(TITLE, ("Cannot export the GIF: " + error + ".").c_str());
-        return;
+        return path;
     }
     const std::string chosen = path;
     const std::string name = chosen.substr(chosen.rfind('/') + 1);
@@ -36,4 +37,5 @@ void Export_Gif_Menu() {
         Export_Gif_File(path, options, error, [progress](int done, int) { return !UpdateProgressDialog(progress, done); });
     DiscardProgressDialog(progress);
     if (status == GIF_FAILED) MessagePopup(TITLE, ("Cannot export the GIF: " + error + ".").c_str());
+    return path;
 }

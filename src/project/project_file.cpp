@@ -257,12 +257,14 @@ int Project_Header_Version(const unsigned char* header, long available) {
 
 namespace {
 
-void Load_Failed(const std::string& why) {
-    MessagePopup("ERROR LOADING FILE!", why.c_str());
+// The pop-up says what went wrong; the Log and the status bar say which file it was.
+void Load_Failed(const char* path, const std::string& why) {
+    WarningPopup("ERROR LOADING FILE!", why.c_str());
+    Report_Open_Failure(path, why);
 }
 
 void Save_Failed() {
-    MessagePopup("ERROR WRITING FILE!", Write_Failed_Text().c_str());
+    WarningPopup("ERROR WRITING FILE!", Write_Failed_Text().c_str());
 }
 
 // The digest of what a save would write right after a whole file of this version was read: the
@@ -291,12 +293,23 @@ std::string Write_Failed_Text() {
     return "Can't write file!";
 }
 
+void Report_Open_Failure(const char* path, const std::string& why) {
+    std::string line = "Could not open " + std::string(path ? path : "") + ": " + why;
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    SetCtrlVal(iPanelEdit, EDIT_LOG, (line + "\n").c_str());
+    SetPanelStatusMessage(iPanelMain, line.c_str());
+}
+
 void Load() {
     // Paths are as long as the run-time's dialog allows; a path cut short would name another file.
     char path[UI_MAX_PATH] = {};
     const int chosen =
         FileSelectPopup("", "*.qob", "*.qob", "Load qobrista file", FILE_SELECT_LOAD, 0, 0, 1, 0, path);
-    if (chosen == FILE_SELECT_TOO_LONG) return Load_Failed(std::string("Can't open file: ") + std::strerror(ENAMETOOLONG));
+    if (chosen == FILE_SELECT_TOO_LONG) {
+        WarningPopup("ERROR LOADING FILE!", (std::string("Can't open file: ") + std::strerror(ENAMETOOLONG)).c_str());
+        return;
+    }
     if (chosen != FILE_SELECT_EXISTING) return;
     Load_Keeping_Unsaved(path);
 }
@@ -306,7 +319,7 @@ int Load_Path(const char* path, bool shortExpected) {
     const int file = CVI_OpenFile(path, FILE_READ, FILE_OPEN_AS_IS, 0);
     EnableBreakOnLibraryErrors();
     if (file < 0) {
-        Load_Failed("Can't open file: " + GetFileErrorText());
+        Load_Failed(path, "Can't open file: " + GetFileErrorText());
         return 0;
     }
 
@@ -314,7 +327,7 @@ int Load_Path(const char* path, bool shortExpected) {
     std::pair<int, int> dropped{1, 0}; // modules shown before that the file's module count hides
     Image_Digest open;                 // of what a save would write, when the whole file was read
     if (FindPattern(path, 0, -1, ".qob", 0, 0) < 0) {
-        Load_Failed("Not a project file name (.qob)");
+        Load_Failed(path, "Not a project file name (.qob)");
     } else {
         // The header is judged before anything is cleared, so a wrong file keeps the open work. A
         // short header must not match what an earlier file left in the buffer.
@@ -322,7 +335,7 @@ int Load_Path(const char* path, bool shortExpected) {
         long count = Moved(CVI_ReadFile(file, sBuffer, SETTINGS_AT));
         const int version = Project_Header_Version(sBuffer, count);
         if (version == 0) {
-            Load_Failed("Wrong format!");
+            Load_Failed(path, "Wrong format!");
         } else {
             // The animation is replaced as if cleared first (as many frames as the capacity in force
             // now, before the file's type applies) and then read, but each byte is written once:
@@ -373,7 +386,10 @@ int Load_Path(const char* path, bool shortExpected) {
             }
             for (int i = 0; i < settings; ++i) SetCtrlVal(iPanelMain, SETTING_CONTROLS[i], sBuffer[SETTINGS_AT + i]);
             outcome = moduleRead && count == Project_File_Length(version, iModuleCount) ? 1 : -1;
-            if (outcome < 0 && !shortExpected) MessagePopup("ERROR READING FILE!", "Wrong file len!");
+            if (outcome < 0 && !shortExpected) {
+                WarningPopup("ERROR READING FILE!", "Wrong file len!");
+                Report_Open_Failure(path, "Wrong file len! (read in part)");
+            }
             if (outcome > 0) open = Loaded_Digest(version);
             dropped = {iModuleCount + 1, shown};
         }
@@ -398,16 +414,23 @@ void Save() {
     const int chosen =
         FileSelectPopup("", "*.qob", "*.qob", "Save qobrista file", FILE_SELECT_SAVE, 0, 0, 1, 0, path);
     if (chosen == FILE_SELECT_TOO_LONG) {
-        MessagePopup("ERROR WRITING FILE!", (std::string("Can't write file: ") + std::strerror(ENAMETOOLONG)).c_str());
+        WarningPopup("ERROR WRITING FILE!", (std::string("Can't write file: ") + std::strerror(ENAMETOOLONG)).c_str());
         return;
     }
     if (chosen != FILE_SELECT_EXISTING && chosen != FILE_SELECT_NEW) return;
+    Save_Path(path);
+}
+
+int Save_Path(const char* path) {
     DisableBreakOnLibraryErrors();
     const int file = CVI_OpenFile(path, FILE_WRITE, FILE_TRUNCATE, 0);
     EnableBreakOnLibraryErrors();
     // A save that cannot even begin is said, as one that fails later is: the user must not believe
     // the work kept.
-    if (file < 0) return Save_Failed();
+    if (file < 0) {
+        Save_Failed();
+        return 0;
+    }
 
     const int version = iHardwareTyp == 0 ? 1 : 2;
     const long length = Project_Pack_Current(sBuffer);
@@ -416,10 +439,12 @@ void Save() {
     // The run-time keeps the file only if its last buffered bytes reach the disk at close.
     if (CVI_CloseFile(file) < 0) count = 0;
     Show_Display(0);
-    if (count != Project_File_Length(version, iModuleCount))
+    if (count != Project_File_Length(version, iModuleCount)) {
         Save_Failed();
-    else
-        Document_File(path, true);
+        return 0;
+    }
+    Document_File(path, true);
+    return 1;
 }
 
 namespace {

@@ -84,8 +84,14 @@ void Load();
 // checks and messages. 1 when the whole file was read, else 0. shortExpected: a file cut short is
 // taken as far as it goes without "Wrong file len!" (a recovery file offered as damaged).
 int Load_Path(const char* path, bool shortExpected = false);
-// Asks for a file name and writes the animation into it.
+// Asks for a file name and writes the animation into it (Save_Path with the name chosen).
 void Save();
+// Save without its dialog: writes the animation into the file at path, with Save's checks and
+// messages. 1 when every byte was written, else 0.
+int Save_Path(const char* path);
+// A file that could not be opened (or was read only in part), named in the Log and the main
+// window's status bar; the pop-up that says why is the caller's.
+void Report_Open_Failure(const char* path, const std::string& why);
 // The text of "ERROR WRITING FILE!" after a file call failed: "Can't write file!", with where the
 // old file's copy is when a write in place failed midway, or why a device or FIFO was refused.
 std::string Write_Failed_Text();

@@ -38,6 +38,7 @@ enum class Origin { Untitled, File, Recovered };
 // What is open.
 Origin eOrigin = Origin::Untitled;
 std::string sFileName;    // of a loaded or saved file
+std::string sFilePath;    // the same file's whole path, made absolute when it came relative
 bool bReady = false;      // what is open has been set once (start-up)
 bool bUnsaved = false;    // as last compared and shown in the title
 
@@ -514,6 +515,7 @@ std::string Recovery_Offer_Text(std::time_t modified, int frames) {
 void Document_Untitled() {
     eOrigin = Origin::Untitled;
     sFileName.clear();
+    sFilePath.clear();
     dOpen = Current();
     bReady = true;
     bUnsaved = false;
@@ -531,6 +533,7 @@ void Document_File(const char* path, const Image_Digest& open) {
     ++ulReplaced;
     eOrigin = Origin::File;
     sFileName = Path_File_Name(path ? path : "");
+    sFilePath = Absolute_Path(path ? path : "");
     dOpen = open;
     bReady = true;
     bUnsaved = dOpen.length < 0;
@@ -541,6 +544,7 @@ void Document_File(const char* path, const Image_Digest& open) {
 void Document_Recovered() {
     eOrigin = Origin::Recovered;
     sFileName.clear();
+    sFilePath.clear();
     dOpen = {};
     bReady = true;
     bUnsaved = true;
@@ -556,6 +560,21 @@ std::string Document_Name() {
 }
 
 bool Document_Unsaved() { return bUnsaved; }
+
+std::string Document_Path() { return eOrigin == Origin::File ? sFilePath : std::string(); }
+
+unsigned long Document_Serial() { return ulReplaced; }
+
+std::string Absolute_Path(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    // The bytes as they are: a name need not be UTF-8.
+    std::string folder(4096, '\0');
+    if (!::getcwd(folder.data(), folder.size())) return path;
+    folder.resize(std::strlen(folder.c_str()));
+    std::string rest = path;
+    while (rest.rfind("./", 0) == 0) rest.erase(0, 2);
+    return (folder == "/" ? std::string() : folder) + "/" + rest;
+}
 
 void Show_Title() { SetPanelAttribute(iPanelMain, ATTR_TITLE, Window_Title(Document_Name(), bUnsaved).c_str()); }
 

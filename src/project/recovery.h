@@ -97,6 +97,14 @@ void Show_Title();
 bool Document_Unsaved();
 // The name in the title ("Untitled", "Recovered" or the file's name).
 std::string Document_Name();
+// The whole path of the file that is open (loaded or last saved), made absolute; "" while the
+// animation is untitled or recovered.
+std::string Document_Path();
+// Goes up by one whenever a load or a save names what is open, so that a caller can tell whether
+// the call it made did.
+unsigned long Document_Serial();
+// path with the working folder before it when it is relative (bytes as they are).
+std::string Absolute_Path(const std::string& path);
 
 // Compares the animation with what is open and with the recovery file, updates the title's mark and
 // writes the recovery file when it is due. Runs after every user event and on the recovery timer.

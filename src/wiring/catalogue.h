@@ -163,6 +163,14 @@ constexpr int MENU_EXPORT_GIF = 113;
 constexpr int MENU_SEPARATOR_EXCHANGE = 110;
 constexpr int MENU_IMPORT_PICTURE = 111;
 constexpr int MENU_EXPORT_MODULE_IMAGE = 112;
+// File menu: Save to the open file without a dialog, and the files opened or saved last.
+constexpr int MENU_SAVE_FILE = 114;        // "&Save" (Ctrl+S); MENU_SAVE is "&Save…" (Ctrl+Shift+S)
+constexpr int MENU_OPEN_RECENT = 115;      // submenu: the last files opened or saved
+constexpr int MENU_SEPARATOR_RECENT = 119; // in it, between the files and Clear list
+constexpr int MENU_CLEAR_RECENT = 118;     // "Clear list"
+// Edit menu: Undo, as MAIN_UNDO.
+constexpr int MENU_UNDO = 116;
+constexpr int MENU_SEPARATOR_EDIT = 117;
 
 // View menu of the Main panel.
 constexpr int MENU_VIEW_TITLE = 150;
@@ -201,3 +209,9 @@ constexpr int MENU_SEPARATOR_HISTORY = 293;
 constexpr int MENU_HISTORY = 290;      // Edit > History…: shows the History panel
 constexpr int MENU_STEP_BACK = 291;    // the entry before the marker
 constexpr int MENU_STEP_FORWARD = 292; // the entry after it
+constexpr int MENU_ZOOM_FIT = 156; // checkable: the largest zoom at which every module fits the window
+
+// Help menu of the Main panel; MENU_WELCOME moved into it.
+constexpr int MENU_HELP_TITLE = 160;
+constexpr int MENU_USER_GUIDE = 161;
+constexpr int MENU_ABOUT = 162;

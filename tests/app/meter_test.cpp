@@ -15,7 +15,7 @@ std::string Meter() {
     return label ? label->text().toStdString() : "no meter label";
 }
 
-const char* TYPE0_NONE = "no end marker: all 2621 frames\n512 of 512 pages, 53.8 s to program";
+const char* TYPE0_NONE = "frames in use: all 2621 (0–2620), no end marker\n512 of 512 pages, 53.8 s to program";
 
 TEST_F(MeterTest, SitsBesideTheFrameSliderAndShowsTheWholeModuleAtFirst) {
     QWidget* slider = Widget(MAIN_FRAME);
@@ -38,7 +38,7 @@ TEST_F(MeterTest, FollowsAHoldSetToAndFrom63) {
     Click(MAIN_NEXT);
     ASSERT_EQ(iFrame, 5);
     ASSERT_NO_FATAL_FAILURE(Type(MAIN_HOLD, 63));
-    EXPECT_EQ(Meter(), "Frames in use: 6 (end marker in frame 5)\n2 of 512 pages, 210 ms to program");
+    EXPECT_EQ(Meter(), "frames in use: 5 (0–4), end marker in frame 5\n2 of 512 pages, 210 ms to program");
     ASSERT_NO_FATAL_FAILURE(Type(MAIN_HOLD, 62));
     EXPECT_EQ(Meter(), TYPE0_NONE);
 
@@ -46,19 +46,19 @@ TEST_F(MeterTest, FollowsAHoldSetToAndFrom63) {
     Click(MAIN_FIRST);
     ASSERT_NO_FATAL_FAILURE(Type(MAIN_HOLD_ENTRY, 63));
     Click(MAIN_SET_HOLD);
-    EXPECT_EQ(Meter(), "Frames in use: 1 (end marker in frame 0)\n1 of 512 pages, 105 ms to program");
+    EXPECT_EQ(Meter(), "frames in use: 0, end marker in frame 0\n1 of 512 pages, 105 ms to program");
     // and away again by undoing a removal of frame 0
     Click(MAIN_DELETE_FRAME);
     EXPECT_EQ(Meter(), TYPE0_NONE);
     Click(MAIN_UNDO);
-    EXPECT_EQ(Meter(), "Frames in use: 1 (end marker in frame 0)\n1 of 512 pages, 105 ms to program");
+    EXPECT_EQ(Meter(), "frames in use: 0, end marker in frame 0\n1 of 512 pages, 105 ms to program");
 }
 
 TEST_F(MeterTest, FollowsTheHardwareTypeAndThePacing) {
     ASSERT_NO_FATAL_FAILURE(UseType(1));
-    EXPECT_EQ(Meter(), "no end marker: all 5041 frames\n1024 of 1024 pages, 1 min 48 s to program");
+    EXPECT_EQ(Meter(), "frames in use: all 5041 (0–5040), no end marker\n1024 of 1024 pages, 1 min 48 s to program");
     ASSERT_NO_FATAL_FAILURE(Trigger(MENU_FAST_TRANSFER));
-    EXPECT_EQ(Meter(), "no end marker: all 5041 frames\n1024 of 1024 pages, about " +
+    EXPECT_EQ(Meter(), "frames in use: all 5041 (0–5040), no end marker\n1024 of 1024 pages, about " +
                            Duration_Text(Transfer_Estimate_Ms(1024, PACING_FAST)) + " to program (fast)");
     ASSERT_NO_FATAL_FAILURE(Trigger(MENU_FAST_TRANSFER));
     ASSERT_NO_FATAL_FAILURE(UseType(0));
@@ -82,12 +82,12 @@ TEST_F(MeterTest, CountsFramesAndPagesOfBothTypesThroughTheHoldField) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, "Frames in use: 1 (end marker in frame 0)\n1 of 512 pages, 105 ms to program"},
-        {0, 1310, "Frames in use: 1311 (end marker in frame 1310)\n257 of 512 pages, 27.0 s to program"},
+        {0, 0, "frames in use: 0, end marker in frame 0\n1 of 512 pages, 105 ms to program"},
+        {0, 1310, "frames in use: 1310 (0–1309), end marker in frame 1310\n257 of 512 pages, 27.0 s to program"},
         {0, -1, TYPE0_NONE},
-        {1, 0, "Frames in use: 1 (end marker in frame 0)\n1 of 1024 pages, 105 ms to program"},
-        {1, 2520, "Frames in use: 2521 (end marker in frame 2520)\n513 of 1024 pages, 53.9 s to program"},
-        {1, -1, "no end marker: all 5041 frames\n1024 of 1024 pages, 1 min 48 s to program"},
+        {1, 0, "frames in use: 0, end marker in frame 0\n1 of 1024 pages, 105 ms to program"},
+        {1, 2520, "frames in use: 2520 (0–2519), end marker in frame 2520\n513 of 1024 pages, 53.9 s to program"},
+        {1, -1, "frames in use: all 5041 (0–5040), no end marker\n1024 of 1024 pages, 1 min 48 s to program"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.frame));
@@ -107,13 +107,13 @@ TEST_F(MeterTest, CountsFramesAndPagesOfBothTypesThroughTheHoldField) {
 TEST_F(MeterTest, FollowsTheMarkerWhenFramesAreInsertedBeforeIt) {
     ASSERT_NO_FATAL_FAILURE(GoTo(5));
     ASSERT_NO_FATAL_FAILURE(Type(MAIN_HOLD, 63));
-    ASSERT_EQ(Meter(), "Frames in use: 6 (end marker in frame 5)\n2 of 512 pages, 210 ms to program");
+    ASSERT_EQ(Meter(), "frames in use: 5 (0–4), end marker in frame 5\n2 of 512 pages, 210 ms to program");
     ASSERT_NO_FATAL_FAILURE(GoTo(0));
     ASSERT_NO_FATAL_FAILURE(Type(MAIN_INSERT_COUNT, 40));
     Click(MAIN_INSERT);
     ASSERT_EQ(ucTransition[45] & HOLD_MASK, END_MARKER);
     // frame 45's transition byte is stream byte 1149: page 8
-    EXPECT_EQ(Meter(), "Frames in use: 46 (end marker in frame 45)\n9 of 512 pages, 945 ms to program");
+    EXPECT_EQ(Meter(), "frames in use: 45 (0–44), end marker in frame 45\n9 of 512 pages, 945 ms to program");
 }
 
 TEST(MeterText, WordsTheFramesPagesAndTime) {
@@ -123,15 +123,15 @@ TEST(MeterText, WordsTheFramesPagesAndTime) {
         const char* text;
     };
     const Case cases[] = {
-        {{0, 1, 1, 512}, PACING_STANDARD, "Frames in use: 1 (end marker in frame 0)\n1 of 512 pages, 105 ms to program"},
+        {{0, 1, 1, 512}, PACING_STANDARD, "frames in use: 0, end marker in frame 0\n1 of 512 pages, 105 ms to program"},
         {{2520, 2521, 513, 1024}, PACING_STANDARD,
-         "Frames in use: 2521 (end marker in frame 2520)\n513 of 1024 pages, 53.9 s to program"},
+         "frames in use: 2520 (0–2519), end marker in frame 2520\n513 of 1024 pages, 53.9 s to program"},
         {{-1, 2621, 512, 512}, PACING_STANDARD, TYPE0_NONE},
-        {{-1, 5041, 1024, 1024}, PACING_STANDARD, "no end marker: all 5041 frames\n1024 of 1024 pages, 1 min 48 s to program"},
+        {{-1, 5041, 1024, 1024}, PACING_STANDARD, "frames in use: all 5041 (0–5040), no end marker\n1024 of 1024 pages, 1 min 48 s to program"},
     };
     for (const Case& c : cases) EXPECT_EQ(Memory_Meter_Text(c.use, c.pacing), c.text);
     EXPECT_EQ(Memory_Meter_Text({-1, 2621, 512, 512}, PACING_FAST),
-              "no end marker: all 2621 frames\n512 of 512 pages, about " +
+              "frames in use: all 2621 (0–2620), no end marker\n512 of 512 pages, about " +
                   Duration_Text(Transfer_Estimate_Ms(512, PACING_FAST)) + " to program (fast)");
 }
 

@@ -2,6 +2,9 @@
 // the real timer driving it once Play is pressed.
 #include "app/playback.h"
 #include "app_fixture.h"
+#include "app/view.h"
+
+#include <algorithm>
 
 #include <QElapsedTimer>
 #include <QScreen>
@@ -189,7 +192,10 @@ TEST_F(PlaybackTest, StoppedFadeOutFinishesOnTheFrameCurrentAtRestart) {
         if (w->visibleRegion() != QRegion(w->rect()))
             return ::testing::AssertionFailure() << "control " << control << " is not wholly in view";
         const QPoint at = w->mapTo(window, QPoint(0, 0));
-        if (screen.copy(QRect(at, w->size())) != *GetCanvasImage(iPanelMain, control))
+        // Modules after the first show a line over their left edge (the cell margin), on screen only.
+        const int skip = std::find(iModule + 1, iModule + 8, control) != iModule + 8 ? 1 : 0;
+        if (screen.copy(QRect(at + QPoint(skip, 0), w->size() - QSize(skip, 0))) !=
+            GetCanvasImage(iPanelMain, control)->copy(skip, 0, w->width() - skip, w->height()))
             return ::testing::AssertionFailure() << "control " << control << " is not on screen as drawn";
     }
     return ::testing::AssertionSuccess();
@@ -202,6 +208,7 @@ TEST_F(PlaybackTest, EveryFadeStepShowsTheFrameAtItsLevel) {
     // The test screen is smaller than the window: make it large enough to show every module, as
     // a user watching the whole chain would.
     QWidget* window = GetPanelWidget(iPanelMain);
+    Set_View_Zoom_Fit(false); // the canvases at 1:1, whatever room the window gives them
     const QSize modules = GetPanelScrollArea(iPanelMain)->widget()->size();
     window->resize(window->size() + modules); // more than the module area can take
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

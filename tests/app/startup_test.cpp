@@ -359,8 +359,9 @@ TEST_F(StartupTest, HiddenPanelsGetTheirWindowsWhenFirstNeeded) {
     // The picture's widget shows the very image that was read before it existed.
     QWidget* picture = Widget(PALETTE_PICTURE, iPanelPalette);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->grab().toImage().convertToFormat(QImage::Format_RGB32),
-              *GetCanvasImage(iPanelPalette, PALETTE_PICTURE));
+    // (Below the first strip, which is framed on screen as the palette in effect.)
+    EXPECT_EQ(picture->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(0, 16, 256, 496),
+              GetCanvasImage(iPanelPalette, PALETTE_PICTURE)->copy(0, 16, 256, 496));
 }
 
 TEST_F(StartupTest, TheCloseBoxesOfEditAndPaletteHideTheirPanels) {

@@ -27,7 +27,7 @@ TEST_F(CliInfo, SummarisesATypeOneFile) {
     EXPECT_EQ(run.out.toStdString(), "version: 2 (hardware type 1)\n"
                                      "modules: 3\n"
                                      "frame capacity: 5041\n"
-                                     "frames: 7 (end marker in frame 7)\n"
+                                     "frames in use: 7 (0–6), end marker in frame 7\n"
                                      "frames with pixels: 3\n"
                                      "settings: 7 0 200\n"
                                      "palettes used: 0 3 9\n");
@@ -45,7 +45,7 @@ TEST_F(CliInfo, SummarisesATypeZeroFileWithoutEndMarker) {
     EXPECT_EQ(run.out.toStdString(), "version: 1 (hardware type 0)\n"
                                      "modules: 8\n"
                                      "frame capacity: 2621\n"
-                                     "frames: no end marker\n"
+                                     "frames in use: all 2621 (0–2620), no end marker\n"
                                      "frames with pixels: 1\n");
 }
 

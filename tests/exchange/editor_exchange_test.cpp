@@ -101,14 +101,18 @@ TEST_F(EditorExchangeTest, AnsweringNoLeavesEverythingAsItWas) {
 }
 
 TEST_F(EditorExchangeTest, APictureOfAnotherSizeIsScaledOnlyWhenTheUserSaysSo) {
-    // 3 modules wide while one module is in use.
-    const std::string path = Picture("three.png", 3, 0, Diagonal);
+    // 20 x 8 pixels while one module is in use: made for no chain, so only scaling is offered.
+    QImage odd(20, 8, QImage::Format_RGB32);
+    odd.fill(Qt::red);
+    const std::string path = Path("odd.png");
+    ASSERT_TRUE(odd.save(QString::fromStdString(path), "PNG"));
     frames::Stamp_Store(2);
     const frames::State before = frames::Take();
     Popups().confirmAnswers.push_back(false);
     Import(path);
-    ASSERT_EQ(Popups().confirms.size(), 1u);
-    EXPECT_NE(Popups().confirms[0].second.find("24 x 8 pixels"), std::string::npos) << Popups().confirms[0].second;
+    ASSERT_EQ(Popups().confirms.size(), 1u) << (Popups().messages.empty() ? "" : Popups().messages[0].second);
+    EXPECT_TRUE(Popups().choices.empty());
+    EXPECT_NE(Popups().confirms[0].second.find("20 x 8 pixels"), std::string::npos) << Popups().confirms[0].second;
     EXPECT_NE(Popups().confirms[0].second.find("Scale it to fit 1 module(s)?"), std::string::npos);
     EXPECT_TRUE(frames::Unchanged(before));
 
@@ -118,6 +122,45 @@ TEST_F(EditorExchangeTest, APictureOfAnotherSizeIsScaledOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(Popups().confirms[2].first, "WARNING!");
     EXPECT_EQ(ucTransition[1], END_MARKER);
     EXPECT_FALSE(frames::Same(frames::Store(0), frames::Read(before.ws.data(), before.tr.data(), before.pal.data(), 0)));
+}
+
+// A picture made for another chain (64 x 8: eight modules) while two are in use: "Use 8 modules"
+// is offered beside scaling and takes the count and the frames in one step.
+TEST_F(EditorExchangeTest, APictureMadeForAnotherChainOffersThatManyModules) {
+    ASSERT_NO_FATAL_FAILURE(Choose(MAIN_MODULE_COUNT, 1));
+    const std::string path = Picture("eight.png", 8, 0, Diagonal);
+    frames::Stamp_Store(2);
+    const frames::State before = frames::Take();
+    Popups().choiceAnswers.push_back(0);
+    Popups().confirmAnswers.push_back(true);
+    Import(path);
+    ASSERT_EQ(Popups().choices.size(), 1u);
+    EXPECT_EQ(Popups().choices[0].first, "Import picture");
+    EXPECT_EQ(Popups().choices[0].second, (std::vector<std::string>{"Use 8 modules", "Scale it to fit 2 module(s)"}));
+    EXPECT_EQ(iModuleCount, 7);
+    EXPECT_EQ(Value(MAIN_MODULE_COUNT), 7);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 8; ++y) ASSERT_EQ(PixelOf(0, x, y), Diagonal(x, y)) << x << "," << y;
+    EXPECT_EQ(ucTransition[1], END_MARKER);
+    // Undo brings the frames from before the import back.
+    Click(MAIN_UNDO);
+    for (int f = 0; f < 4; ++f)
+        EXPECT_TRUE(frames::Same(frames::Store(f), frames::Read(before.ws.data(), before.tr.data(), before.pal.data(), f)))
+            << "frame " << f;
+
+    // Scale is still there beside it.
+    Popups().clear();
+    ASSERT_NO_FATAL_FAILURE(Choose(MAIN_MODULE_COUNT, 1));
+    Popups().choiceAnswers.push_back(1);
+    Popups().confirmAnswers.push_back(true);
+    Import(path);
+    EXPECT_EQ(iModuleCount, 1) << "scaled to the chain in use";
+    // Cancelled: nothing changes.
+    Popups().clear();
+    const frames::State now = frames::Take();
+    Import(path);
+    ASSERT_EQ(Popups().choices.size(), 1u);
+    EXPECT_TRUE(frames::Unchanged(now));
 }
 
 TEST_F(EditorExchangeTest, WhatIsNoPictureIsReportedAndNothingIsAsked) {

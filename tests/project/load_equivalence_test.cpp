@@ -28,6 +28,7 @@ void Reference_Load(const std::string& path) {
     if (version != 0 && count > 10 && sBuffer[10] > PROJECT_MAX_MODULE) version = 0;
     if (version == 0) {
         MessagePopup("ERROR LOADING FILE!", "Wrong format!");
+        Report_Open_Failure(path.c_str(), "Wrong format!"); // the file named in the Log
     } else {
         // The animation it replaces becomes the snapshot, so that Undo brings it back.
         Undo();
@@ -62,8 +63,10 @@ void Reference_Load(const std::string& path) {
             if (version == 2)
                 for (long f = 0; f < n && records + n + f < available; ++f) ucPalette[f] = body[records + n + f];
         }
-        if (!moduleRead || count != Project_File_Length(version, iModuleCount))
+        if (!moduleRead || count != Project_File_Length(version, iModuleCount)) {
             MessagePopup("ERROR READING FILE!", "Wrong file len!");
+            Report_Open_Failure(path.c_str(), "Wrong file len! (read in part)");
+        }
     }
     CVI_CloseFile(file);
     SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, iModuleCount);

@@ -457,7 +457,9 @@ TEST(PanelMenu, ItemIdsThreeToTwentyThreeOnce) {
                                  MENU_SEPARATOR_VIEW,  MENU_ONION_SKIN,     MENU_SEPARATOR_HISTORY,
                                  MENU_HISTORY,         MENU_STEP_BACK,      MENU_STEP_FORWARD,
                                  MENU_SEPARATOR_EFFECTS, MENU_EFFECTS, MENU_REVERSE_FRAMES, MENU_PING_PONG,
-                                 MENU_TEXT_FONT};
+                                 MENU_TEXT_FONT,
+                                 MENU_SAVE_FILE,       MENU_OPEN_RECENT,    MENU_UNDO,           MENU_SEPARATOR_EDIT,
+                                 MENU_ZOOM_FIT,        MENU_HELP_TITLE,     MENU_USER_GUIDE,     MENU_ABOUT};
     for (int id : ids) {
         if (id < MENU_CLEAR_ALL || id > MENU_REMOVE) {
             EXPECT_TRUE(added.count(id)) << "menu id " << id;
@@ -480,7 +482,7 @@ TEST(PanelMenu, FastTransferIsACheckableSettingsItem) {
 
 TEST(PanelMenu, SeparatorsTitlesAndActionsAtTheirIds) {
     const std::set<int> separators = {MENU_SEPARATOR_1, MENU_SEPARATOR_2, MENU_SEPARATOR_3, MENU_SEPARATOR_4};
-    const std::set<int> titles = {MENU_FRAME_TITLE, MENU_EDIT_TITLE, MENU_VIEW_TITLE};
+    const std::set<int> titles = {MENU_FRAME_TITLE, MENU_EDIT_TITLE, MENU_VIEW_TITLE, MENU_HELP_TITLE};
     std::map<int, QJsonObject> byId;
     for (const QJsonObject& entry : MenuEntries()) {
         if (entry.contains("id")) byId[entry["id"].toInt()] = entry;

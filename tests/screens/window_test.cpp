@@ -133,7 +133,10 @@ TEST_F(WindowTest, AScrolledViewShowsTheCanvasesAndAClickHitsTheLedInView) {
         const QRect shown = canvas->visibleRegion().boundingRect();
         if (shown.isEmpty()) continue;
         ++inView;
-        const QImage zoomed = GetCanvasImage(iPanelMain, iModule[m])->scaled(256, 256, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        // The LEDs drawn round at twice the size; after the first module, the line between modules.
+        QImage zoomed = Led_Cells_At(*GetCanvasImage(iPanelMain, iModule[m]), 16, 2.0);
+        if (m > 0)
+            for (int y = 0; y < zoomed.height(); ++y) zoomed.setPixel(0, y, 0xff707070u);
         EXPECT_EQ(screen.copy(QRect(canvas->mapTo(window, shown.topLeft()), shown.size())), zoomed.copy(shown))
             << "module " << m;
     }

@@ -20,6 +20,11 @@ void RecordingPopups::message(const std::string& title, const std::string& text)
     messages.emplace_back(title, text);
 }
 
+void RecordingPopups::warning(const std::string& title, const std::string& text) {
+    messages.emplace_back(title, text);
+    warnings.push_back(messages.size() - 1);
+}
+
 bool RecordingPopups::confirm(const std::string& title, const std::string& text) {
     confirms.emplace_back(title, text);
     if (confirmAnswers.empty()) return confirmDefault;
@@ -67,6 +72,7 @@ int RecordingPopups::choose(const std::string& title, const std::string&, const 
 
 void RecordingPopups::clear() {
     messages.clear();
+    warnings.clear();
     confirms.clear();
     confirmAnswers.clear();
     confirmDefault = true;

@@ -10,6 +10,7 @@
 
 struct RecordingPopups : PopupHandler {
     std::vector<std::pair<std::string, std::string>> messages; // (title, text) of MessagePopup
+    std::vector<std::size_t> warnings; // indices into messages of those shown with the warning icon
     std::vector<std::pair<std::string, std::string>> confirms; // (title, text) of ConfirmPopup
     std::deque<bool> confirmAnswers;                           // next answers; empty: confirmDefault
     bool confirmDefault = true;
@@ -24,6 +25,7 @@ struct RecordingPopups : PopupHandler {
     std::vector<int> choiceCurrents; // the choice selected as each list opened (0 where none is given)
 
     void message(const std::string& title, const std::string& text) override;
+    void warning(const std::string& title, const std::string& text) override;
     bool confirm(const std::string& title, const std::string& text) override;
     int fileSelect(const FileSelectRequest& request, std::string& path) override;
     void progressStart(const std::string& title, const std::string& text, int total) override;

@@ -18,6 +18,8 @@ enum UiEvent : int {
     EV_TIMER_TICK = 6,    // a timer control ticked
     EV_MOUSE_DRAG = 7,    // canvas: the pointer moved with a button held since a press on it
     EV_MOUSE_RELEASE = 8, // canvas: the button of that press was released
+    EV_PANEL_SIZE = 9,    // panel with a scroll region: its client area got a new size (event data
+                          // 1 and 2: width and height)
 };
 
 // ---- Attributes --------------------------------------------------------------------------------
@@ -44,6 +46,14 @@ enum UiAttribute : int {
     ATTR_CTRL_TOP = 42,    // control: y of the same
     ATTR_SCROLL_LEFT = 43, // panel with a scroll region: how far its content is scrolled to the right
     ATTR_SCROLL_TOP = 44,  // the same, downwards
+    ATTR_DOWN = 45,        // button: 1 shows it held down (a switch that is on); only code changes it
+    // panel with a scroll region: 1 (the default) fits the window to a new content size
+    // (SetPanelScrollSize), 0 leaves the window as it is and scrolls what does not fit
+    ATTR_SCROLL_FITS_WINDOW = 46,
+    // panel with a scroll region, read only: the room its client leaves the region now (the
+    // client's size less what the other controls take), whatever the content's size
+    ATTR_SCROLL_ROOM_WIDTH = 47,
+    ATTR_SCROLL_ROOM_HEIGHT = 48,
 };
 
 // ---- Status results -----------------------------------------------------------------------------
@@ -127,12 +137,27 @@ int GetPanelAttribute(int panel, int attribute, int* value);
 // or nullptr hides it.
 int SetPanelStatusAlert(int panel, const char* text, int colour);
 
+// A line in the panel's status bar (a panel whose resource gives "status_bar": true), shown until
+// the next one; "" clears it.
+int SetPanelStatusMessage(int panel, const char* text);
+
 // ---- Menu bars -------------------------------------------------------------------------------------
 // The menu bar of a panel is addressed by the panel's handle, its items by their ids. Attributes:
 // ATTR_CHECKED (checkable items) and ATTR_DIMMED. Setting one from code fires no callback; a user's
 // choice of a checkable item turns it over before its callback runs.
 int SetMenuBarAttribute(int panel, int menuItem, int attribute, int value);
 int GetMenuBarAttribute(int panel, int menuItem, int attribute, int* value);
+// A menu item whose resource entry has "items" of its own is a submenu. Its list entries, set from
+// code, come before those items; choosing entry i calls chosen(panel, menuItem, i). A dimmed entry
+// shows but cannot be chosen. opening, when set, runs just before the submenu opens, so that the
+// entries can be brought up to date then.
+struct MenuListEntry {
+    std::string text;
+    bool enabled = true;
+};
+using MenuListCallback = void (*)(int panel, int menuItem, int index);
+int SetMenuListEntries(int panel, int menuItem, const std::vector<MenuListEntry>& entries, MenuListCallback chosen);
+int SetMenuOpeningCallback(int panel, int menuItem, void (*opening)(int panel, int menuItem));
 
 // ---- Controls ----------------------------------------------------------------------------------------
 int SetCtrlAttribute(int panel, int control, int attribute, int value);
@@ -197,6 +222,17 @@ int CanvasFillRect(int panel, int control, UiRect rect, int colour);
 // the canvas, in one call.
 int CanvasFillCells(int panel, int control, UiPoint topLeft, int cellWidth, int cellHeight, int columns, int rows,
                     const int* colours);
+// A frame of 2 screen pixels in a 0xRRGGBB colour around rect, drawn over the canvas on screen only
+// (its image, and so every read and copy of it, never shows it); an empty rect removes it.
+int CanvasSetMark(int panel, int control, UiRect rect, int colour);
+// Short texts drawn over the canvas on screen only, each with its top-left corner at (x, y) of the
+// image, in a small font on a dark plate; the list replaces the one before.
+struct UiCanvasText {
+    int x;
+    int y;
+    std::string text;
+};
+int CanvasSetTexts(int panel, int control, const std::vector<UiCanvasText>& texts);
 // A new bitmap holding the control's current image (canvases); kept until the process ends.
 int GetCtrlBitmap(int panel, int control, int imageId, int* bitmap);
 
@@ -235,6 +271,8 @@ class PopupHandler {
     virtual void messageWithReason(const std::string& title, const std::string& text, const std::string&) {
         message(title, text);
     }
+    // A message about a failure: dialogs show it with the warning icon; other handlers as message.
+    virtual void warning(const std::string& title, const std::string& text) { message(title, text); }
     virtual bool confirm(const std::string& title, const std::string& text) = 0;
     // Returns a UiFileSelectResult and, unless cancelled, the chosen path.
     virtual int fileSelect(const FileSelectRequest& request, std::string& path) = 0;
@@ -267,6 +305,8 @@ void SetPopupHandler(PopupHandler* handler);
 PopupHandler* GetPopupHandler();
 
 int MessagePopup(const char* title, const char* text);
+// A message about something that went wrong: the same, with the warning icon.
+int WarningPopup(const char* title, const char* text);
 // MessagePopup with the system's reason beside the text; see PopupHandler::messageWithReason.
 int MessagePopupWithReason(const char* title, const char* text, const char* reason);
 int ConfirmPopup(const char* title, const char* text); // 1 yes, 0 no
@@ -284,6 +324,11 @@ int ChoicePopup(const char* title, const char* text, const std::vector<std::stri
 int FileSelectPopup(const char* directory, const char* defaultName, const char* filter, const char* title,
                     int buttonKind, int restrictDirectory, int restrictExtension, int allowCancel,
                     int allowMakeDirectory, char* path);
+
+// A window of its own (not modal) that shows a Markdown file, found like the panel resource (the
+// search folder, the executable's folder, the installed data folder); shown again, it is raised.
+// UI_ERR_FILE when the file is not found.
+int ShowDocumentWindow(const char* title, const char* fileName);
 
 // ---- Files --------------------------------------------------------------------------------------------
 enum UiFileMode : int { FILE_READ = 1, FILE_WRITE = 2 };

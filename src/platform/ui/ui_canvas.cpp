@@ -14,6 +14,7 @@
 #include <QMoveEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,21 +68,133 @@ CanvasWidget::CanvasWidget(int panel, int control, CanvasSurface* surface, QWidg
     surface_->drawPendingPicture();
 }
 
+bool Led_Disc_Covers(double u, double v, int cell) {
+    // In units of a 16-pixel cell: the disc about the centre (8, 8) with radius 6.05, within the
+    // square 2..14, which at one device pixel per image pixel lights exactly the sheet's 12 lines.
+    const double k = 16.0 / cell;
+    const double x = u * k, y = v * k;
+    if (x < 2 || x >= 14 || y < 2 || y >= 14) return false;
+    return (x - 8) * (x - 8) + (y - 8) * (y - 8) <= 6.05 * 6.05;
+}
+
+namespace {
+
+// Whether cell (left, top) of the image is a disc of its centre's colour over its corner's.
+bool Is_Led_Cell(const QImage& image, int left, int top, int cell, QRgb& on, QRgb& off) {
+    off = image.pixel(left, top);
+    on = image.pixel(left + cell / 2, top + cell / 2);
+    for (int y = 0; y < cell; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(top + y)) + left;
+        for (int x = 0; x < cell; ++x)
+            if ((line[x] & 0xffffffu) != ((Led_Disc_Covers(x + 0.5, y + 0.5, cell) ? on : off) & 0xffffffu)) return false;
+    }
+    return true;
+}
+
+// Draws cell (cx, cy) of image into shown at scale.
+void Draw_Led_Cell(const QImage& image, QImage& shown, int cx, int cy, int cell, double scale) {
+    const int left = cx * cell, top = cy * cell;
+    const int x0 = static_cast<int>(std::lround(left * scale)), y0 = static_cast<int>(std::lround(top * scale));
+    const int x1 = std::min(shown.width(), static_cast<int>(std::lround((left + cell) * scale)));
+    const int y1 = std::min(shown.height(), static_cast<int>(std::lround((top + cell) * scale)));
+    QRgb on = 0, off = 0;
+    const bool disc = Is_Led_Cell(image, left, top, cell, on, off);
+    for (int y = y0; y < y1; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        const double v = (y + 0.5) / scale - top;
+        for (int x = x0; x < x1; ++x) {
+            const double u = (x + 0.5) / scale - left;
+            if (disc) {
+                line[x] = Led_Disc_Covers(u, v, cell) ? on : off;
+            } else {
+                const int ix = std::clamp(left + static_cast<int>(u), 0, image.width() - 1);
+                const int iy = std::clamp(top + static_cast<int>(v), 0, image.height() - 1);
+                line[x] = image.pixel(ix, iy);
+            }
+        }
+    }
+}
+
+// Brings surface's shown image up to date for the cells that changed since it was last drawn.
+void Update_Shown(CanvasSurface& surface, double scale) {
+    const int cell = surface.ledCell;
+    const QSize size(static_cast<int>(std::ceil(surface.width * scale)), static_cast<int>(std::ceil(surface.height * scale)));
+    if (surface.shownScale != scale || surface.shown.size() != size) {
+        surface.shown = QImage(size, QImage::Format_RGB32);
+        surface.shown.fill(Qt::black);
+        surface.shownFrom = QImage();
+        surface.shownScale = scale;
+    }
+    const bool all = surface.shownFrom.isNull();
+    for (int cy = 0; cy * cell < surface.height; ++cy)
+        for (int cx = 0; cx * cell < surface.width; ++cx) {
+            const int left = cx * cell, top = cy * cell;
+            if (left + cell > surface.width || top + cell > surface.height) continue;
+            bool same = !all;
+            for (int y = 0; same && y < cell; ++y)
+                same = std::memcmp(surface.image.constScanLine(top + y) + 4 * left,
+                                   surface.shownFrom.constScanLine(top + y) + 4 * left, 4 * static_cast<std::size_t>(cell)) == 0;
+            if (!same) Draw_Led_Cell(surface.image, surface.shown, cx, cy, cell, scale);
+        }
+    surface.shownFrom = surface.image.copy();
+}
+
+} // namespace
+
+QImage Led_Cells_At(const QImage& image, int cell, double scale) {
+    if (cell <= 0 || scale <= 1.0) return image;
+    CanvasSurface surface(image.size());
+    surface.image = image.convertToFormat(QImage::Format_RGB32);
+    surface.ledCell = cell;
+    Update_Shown(surface, scale);
+    return surface.shown;
+}
+
 void CanvasWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect r = event->rect();
     const int zoom = surface_->zoom;
-    if (zoom == 1) {
+    const double scale = zoom * devicePixelRatioF();
+    if (surface_->ledCell > 0 && scale > 1.0) {
+        // LEDs round at the screen's own resolution: the image drawn anew at zoom x device pixel
+        // ratio, then shown one device pixel per pixel.
+        Update_Shown(*surface_, scale);
+        const double ratio = devicePixelRatioF();
+        const QRectF source(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+        painter.drawImage(QRectF(r), surface_->shown, source);
+    } else if (zoom == 1) {
         painter.drawImage(r.topLeft(), surface_->image, r);
-        return;
+    } else {
+        // Each image pixel as a zoom x zoom square (no smoothing): the image pixels the area touches.
+        const int left = r.left() / zoom, top = r.top() / zoom;
+        const int right = std::min(surface_->width - 1, r.right() / zoom);
+        const int bottom = std::min(surface_->height - 1, r.bottom() / zoom);
+        const QRect source(QPoint(left, top), QPoint(right, bottom));
+        painter.drawImage(QRect(left * zoom, top * zoom, source.width() * zoom, source.height() * zoom), surface_->image,
+                          source);
     }
-    // Each image pixel as a zoom x zoom square (no smoothing): the image pixels the area touches.
-    const int left = r.left() / zoom, top = r.top() / zoom;
-    const int right = std::min(surface_->width - 1, r.right() / zoom);
-    const int bottom = std::min(surface_->height - 1, r.bottom() / zoom);
-    const QRect source(QPoint(left, top), QPoint(right, bottom));
-    painter.drawImage(QRect(left * zoom, top * zoom, source.width() * zoom, source.height() * zoom), surface_->image,
-                      source);
+    // What is drawn over the image on screen only.
+    if (surface_->leftRule) painter.fillRect(QRect(0, 0, 1, height()), QColor::fromRgb(surface_->leftRule));
+    if (!surface_->texts.empty()) {
+        QFont font = painter.font();
+        font.setPixelSize(std::max(7, 8 * zoom));
+        painter.setFont(font);
+        const QFontMetrics fm(font);
+        for (const UiCanvasText& t : surface_->texts) {
+            const QString text = QString::fromStdString(t.text);
+            const QRect box(t.x * zoom, t.y * zoom, fm.horizontalAdvance(text) + 2, fm.height());
+            painter.fillRect(box, QColor(0, 0, 0, 170));
+            painter.setPen(QColor(0xe8, 0xe8, 0xe8));
+            painter.drawText(box.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+    }
+    if (!surface_->mark.isEmpty()) {
+        const QRect m(surface_->mark.x() * zoom, surface_->mark.y() * zoom, surface_->mark.width() * zoom,
+                      surface_->mark.height() * zoom);
+        painter.setPen(QPen(QColor::fromRgb(surface_->markColour), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(m).adjusted(1, 1, -1, -1));
+    }
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) { MouseToCallback(panel_, control_, event); }
@@ -537,6 +650,50 @@ int GetCtrlBitmap(int panel, int control, int, int* bitmap) {
 }
 
 // ---- Qt accessors ---------------------------------------------------------------------------------
+
+int CanvasSetMark(int panel, int control, UiRect rect, int colour) {
+    // Only the screen changes: the canvas's picture need not be read for it.
+    Control* c = nullptr;
+    bool built = false;
+    if (const int status = LookupState(panel, control, c, built); status != UI_OK) return status;
+    if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
+    CanvasSurface* canvas = c->canvas.get();
+    const QRect wanted = rect.width > 0 && rect.height > 0 ? QRect(rect.left, rect.top, rect.width, rect.height) : QRect();
+    const QRgb rgb = ToQRgb(colour);
+    if (wanted == canvas->mark && (wanted.isEmpty() || rgb == canvas->markColour)) return UI_OK;
+    canvas->mark = wanted;
+    canvas->markColour = rgb;
+    if (canvas->widget) canvas->widget->update();
+    return UI_OK;
+}
+
+int CanvasSetTexts(int panel, int control, const std::vector<UiCanvasText>& texts) {
+    Control* c = nullptr;
+    bool built = false;
+    if (const int status = LookupState(panel, control, c, built); status != UI_OK) return status;
+    if (c->kind != Kind::Canvas) return UI_ERR_ATTRIBUTE;
+    CanvasSurface* canvas = c->canvas.get();
+    auto same = [](const UiCanvasText& a, const UiCanvasText& b) { return a.x == b.x && a.y == b.y && a.text == b.text; };
+    if (std::equal(texts.begin(), texts.end(), canvas->texts.begin(), canvas->texts.end(), same)) return UI_OK;
+    canvas->texts = texts;
+    if (canvas->widget) canvas->widget->update();
+    return UI_OK;
+}
+
+std::vector<UiCanvasText> GetCanvasTexts(int panel, int control) {
+    Control* c = nullptr;
+    bool built = false;
+    if (LookupState(panel, control, c, built) != UI_OK || c->kind != Kind::Canvas) return {};
+    return c->canvas->texts;
+}
+
+bool GetCanvasMark(int panel, int control, UiRect& rect, int& colour) {
+    CanvasSurface* canvas = nullptr;
+    if (LookupCanvas(panel, control, canvas) != UI_OK || canvas->mark.isEmpty()) return false;
+    rect = MakeRect(canvas->mark.top(), canvas->mark.left(), canvas->mark.height(), canvas->mark.width());
+    colour = FromQRgb(canvas->markColour);
+    return true;
+}
 
 const QImage* GetCanvasImage(int panel, int control) {
     CanvasSurface* canvas = nullptr;

@@ -382,6 +382,15 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
                      c->offset);
         return UI_OK;
     }
+    case ATTR_DOWN: {
+        if (c->kind != Kind::Button) return UI_ERR_ATTRIBUTE;
+        auto* button = static_cast<QAbstractButton*>(c->input);
+        c->down = value ? 1 : 0;
+        // Shown as a checked button, which the style draws pressed; clicks do not turn it over.
+        button->setCheckable(true);
+        if (button->isChecked() != (value != 0)) button->setChecked(value != 0);
+        return UI_OK;
+    }
     case ATTR_ENABLED:
         if (c->kind != Kind::Timer) return UI_ERR_ATTRIBUTE;
         if (value && !c->timer->isActive()) c->timer->start();
@@ -442,6 +451,10 @@ int GetCtrlAttribute(int panel, int control, int attribute, int* value) {
     case ATTR_CTRL_TOP:
         if (c->kind == Kind::Timer || !c->box) return UI_ERR_ATTRIBUTE;
         v = attribute == ATTR_CTRL_LEFT ? c->box->x() - c->offset.x() : c->box->y() - c->offset.y();
+        break;
+    case ATTR_DOWN:
+        if (c->kind != Kind::Button) return UI_ERR_ATTRIBUTE;
+        v = c->down > 0 ? 1 : 0;
         break;
     case ATTR_ENABLED:
         if (c->kind != Kind::Timer) return UI_ERR_ATTRIBUTE;

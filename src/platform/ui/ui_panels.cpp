@@ -36,6 +36,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QHeaderView>
@@ -48,6 +50,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 
@@ -221,6 +224,8 @@ bool DescribeControl(const QJsonObject& o, const QDir& resourceDir, std::unique_
             QSize(std::max(0, IntOf(o, "width", 0)), std::max(0, IntOf(o, "height", 0))));
         c->canvas->image.fill(ColourOf(o, "background", 0xffffffff));
         c->canvas->pen = ColourOf(o, "pen_color", 0xff000000);
+        c->canvas->ledCell = std::max(0, IntOf(o, "led_cells", 0));
+        c->canvas->leftRule = o.contains(QLatin1String("left_rule")) ? ColourOf(o, "left_rule", 0xff000000) : 0;
         const QString imageFile = StrOf(o, "image");
         if (!imageFile.isEmpty()) c->canvas->pendingPicture = resourceDir.filePath(imageFile);
         break;
@@ -295,6 +300,17 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
     case Kind::Canvas: {
         auto* canvas = new CanvasWidget(h, id, c->canvas.get(), client);
         c->box = c->input = canvas;
+        // A press takes the keyboard focus, so the window's keys act on what was clicked, not on the
+        // field typed into before. Keys of its own ("keys": {"Left": control}) click a control while
+        // it has the focus.
+        canvas->setFocusPolicy(Qt::ClickFocus);
+        const QJsonObject keys = o.value(QLatin1String("keys")).toObject();
+        for (auto k = keys.begin(); k != keys.end(); ++k) {
+            auto* key = new QShortcut(ShortcutOf(k.key()), canvas);
+            key->setContext(Qt::WidgetShortcut);
+            const int target = k.value().toInt(-1);
+            QObject::connect(key, &QShortcut::activated, canvas, [h, target]() { DispatchCtrl(h, target, EV_COMMIT, 0, 0); });
+        }
         // A key that stands for a click on the canvas. Qt lets a focused text or number field keep
         // the keys it types, so such a key never reaches the canvas while the user is typing.
         const QString shortcut = StrOf(o, "shortcut");
@@ -401,8 +417,12 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
         QString shortcut = StrOf(o, "shortcut");
         if (!shortcut.isEmpty()) c->shortcut = ShortcutOf(shortcut);
         button->setShortcut(c->shortcut);
-        QObject::connect(button, &QPushButton::clicked, button,
-                         [h, id]() { DispatchCtrl(h, id, EV_COMMIT, 0, 0); });
+        QObject::connect(button, &QPushButton::clicked, button, [h, id, button]() {
+            // Held down or not is the program's to say (ATTR_DOWN): a click does not turn it over.
+            Control* x = nullptr;
+            if (Lookup(h, id, x) == UI_OK && x->down >= 0) button->setChecked(x->down != 0);
+            DispatchCtrl(h, id, EV_COMMIT, 0, 0);
+        });
         c->box = c->input = button;
         break;
     }
@@ -436,7 +456,8 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
         Qt::Alignment horizontal = align == QLatin1String("center") ? Qt::AlignHCenter
                                    : align == QLatin1String("right") ? Qt::AlignRight
                                                                      : Qt::AlignLeft;
-        label->setAlignment(horizontal | Qt::AlignVCenter);
+        const Qt::Alignment vertical = StrOf(o, "valign") == QLatin1String("top") ? Qt::AlignTop : Qt::AlignVCenter;
+        label->setAlignment(horizontal | vertical);
         label->setWordWrap(BoolOf(o, "wrap", false));
         c->box = c->input = label;
         break;
@@ -481,6 +502,13 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
         return;
     }
 
+    if (c->label && c->input && c->box != c->input && c->input->focusPolicy() != Qt::NoFocus) {
+        // A click on the label or the edge around the field lands on the box, which hands the focus
+        // to the field; the label's mnemonic does the same.
+        c->box->setFocusPolicy(Qt::ClickFocus);
+        c->box->setFocusProxy(c->input);
+        c->label->setBuddy(c->input);
+    }
     c->box->setGeometry(geometry.translated(c->offset));
     c->base = geometry;
     if (c->kind == Kind::Canvas && c->canvas->zoom > 1)
@@ -521,12 +549,9 @@ bool Menus(Panel& panel, const QJsonObject& po, bool make) {
     const MenuCallback panelDefault = ResolveMenuCallback(StrOf(po, "menu_callback").toStdString());
     std::vector<bool> used;
     const int h = panel.handle;
-    for (const QJsonValue& mv : menus) {
-        QJsonObject mo = mv.toObject();
-        QMenu* menu = make ? panel.menuBar->addMenu(StrOf(mo, "title")) : nullptr;
-        if (mo.contains(QLatin1String("id")) && !PlaceById(items, IntOf(mo, "id", -1), MenuItem{}, used))
-            return false;
-        for (const QJsonValue& iv : mo.value(QLatin1String("items")).toArray()) {
+    // The items of a menu, or of a submenu (an item with items of its own), which may nest.
+    std::function<bool(QMenu*, const QJsonArray&)> addItems = [&](QMenu* menu, const QJsonArray& list) {
+        for (const QJsonValue& iv : list) {
             QJsonObject io = iv.toObject();
             const int id = IntOf(io, "id", -1);
             if (BoolOf(io, "separator", false)) {
@@ -534,11 +559,21 @@ bool Menus(Panel& panel, const QJsonObject& po, bool make) {
                 if (io.contains(QLatin1String("id")) && !PlaceById(items, id, MenuItem{}, used)) return false;
                 continue;
             }
+            const bool sub = io.value(QLatin1String("items")).isArray();
             QAction* action = nullptr;
-            if (menu) {
+            QMenu* submenu = nullptr;
+            if (menu && sub) {
+                submenu = menu->addMenu(StrOf(io, "text"));
+                action = submenu->menuAction();
+            } else if (menu) {
                 action = menu->addAction(StrOf(io, "text"));
                 QString shortcut = StrOf(io, "shortcut");
-                if (!shortcut.isEmpty()) action->setShortcut(ShortcutOf(shortcut));
+                // The first key is the one the menu shows; "more_shortcuts" work as well.
+                QList<QKeySequence> keys;
+                if (!shortcut.isEmpty()) keys << ShortcutOf(shortcut);
+                for (const QJsonValue& more : io.value(QLatin1String("more_shortcuts")).toArray())
+                    keys << ShortcutOf(more.toString());
+                if (!keys.isEmpty()) action->setShortcuts(keys);
                 action->setShortcutContext(Qt::WindowShortcut);
                 if (BoolOf(io, "checkable", false)) {
                     action->setCheckable(true);
@@ -547,7 +582,21 @@ bool Menus(Panel& panel, const QJsonObject& po, bool make) {
             }
             QString cbName = StrOf(io, "callback");
             MenuCallback cb = cbName.isEmpty() ? panelDefault : ResolveMenuCallback(cbName.toStdString());
-            if (!PlaceById(items, id, MenuItem{action, cb}, used)) return false;
+            MenuItem item;
+            item.action = action;
+            item.callback = sub ? nullptr : cb;
+            item.submenu = submenu;
+            if (!PlaceById(items, id, item, used)) return false;
+            if (sub) {
+                if (!addItems(submenu, io.value(QLatin1String("items")).toArray())) return false;
+                if (submenu)
+                    QObject::connect(submenu, &QMenu::aboutToShow, submenu, [h, id]() {
+                        Panel* p = FindPanel(h);
+                        if (!p || static_cast<std::size_t>(id) >= p->menuItems.size()) return;
+                        if (auto opening = p->menuItems[static_cast<std::size_t>(id)].opening) opening(h, id);
+                    });
+                continue;
+            }
             if (action)
                 QObject::connect(action, &QAction::triggered, action, [h, id]() {
                     Panel* p = FindPanel(h);
@@ -557,6 +606,14 @@ bool Menus(Panel& panel, const QJsonObject& po, bool make) {
                     AfterEvent();
                 });
         }
+        return true;
+    };
+    for (const QJsonValue& mv : menus) {
+        QJsonObject mo = mv.toObject();
+        QMenu* menu = make ? panel.menuBar->addMenu(StrOf(mo, "title")) : nullptr;
+        if (mo.contains(QLatin1String("id")) && !PlaceById(items, IntOf(mo, "id", -1), MenuItem{}, used))
+            return false;
+        if (!addItems(menu, mo.value(QLatin1String("items")).toArray())) return false;
     }
     return true;
 }
@@ -704,9 +761,10 @@ void FitScrollWindow(Panel& panel) {
     const QSize wanted = Scroll_Client_Wanted(panel.baseClient, panel.scrollRegion, panel.scrollContent->size());
     // The menu bar's height as the window's layout gives it, at the width the window will have.
     auto menuHeight = [&](int width) {
-        if (!panel.menuBar) return 0;
+        const int status = panel.statusBar ? panel.statusBar->sizeHint().height() : 0;
+        if (!panel.menuBar) return status;
         const int h = panel.menuBar->heightForWidth(width);
-        return h > 0 ? h : panel.menuBar->sizeHint().height();
+        return status + (h > 0 ? h : panel.menuBar->sizeHint().height());
     };
     const QSize screenRoom = available.size() - frame;
     // A status bar below the client takes its height too.
@@ -764,7 +822,16 @@ void BuildWidgets(Panel& panel) {
         panel.client = new QWidget(panel.window);
         panel.client->setFixedSize(panel.baseClient);
     }
-    layout->addWidget(panel.client);
+    // The client takes whatever height the window gains; a status bar keeps its own.
+    layout->addWidget(panel.client, 1);
+    if (BoolOf(po, "status_bar", false)) {
+        // A plain status bar under the client: lines from SetPanelStatusMessage, and whatever else
+        // the program adds to it.
+        panel.statusBar = new QStatusBar(panel.window);
+        panel.statusBar->setSizeGripEnabled(scrolls);
+        panel.statusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        layout->addWidget(panel.statusBar, 0);
+    }
     std::size_t anonymous = 0;
     for (const QJsonValue& cv : po.value(QLatin1String("controls")).toArray()) {
         QJsonObject co = cv.toObject();
@@ -837,7 +904,20 @@ PanelWindow::PanelWindow(int panel, bool resizable)
 
 void ScrollPanelClient::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (Panel* p = FindPanel(panel_); p && p->client == this && p->scroll) LayOutScrollRegion(*p);
+    Panel* p = FindPanel(panel_);
+    if (!p || p->client != this || !p->scroll) return;
+    LayOutScrollRegion(*p);
+    // Posted: the program may change the content's size in answer, which must not happen inside
+    // the layout that is giving the client its size.
+    if (p->callback)
+        QMetaObject::invokeMethod(
+            this,
+            [this, panel = panel_]() {
+                Panel* q = FindPanel(panel);
+                if (q && q->client == this && q->callback)
+                    q->callback(panel, EV_PANEL_SIZE, nullptr, width(), height());
+            },
+            Qt::QueuedConnection);
 }
 
 namespace {
@@ -988,10 +1068,18 @@ int Widest_Beside(const Panel& except) {
 // The first panel, with nothing to open over, opens where the widest tool window fits beside it.
 void Place(Panel& p) {
     QWidget* over = QApplication::activeWindow();
-    if (!over || over == p.window) {
+    // A tool window serves a main window, never another tool window (the Welcome panel shown last,
+    // say, may be the active one).
+    auto isTool = [](const QWidget* w) {
+        for (const auto& q : Panels())
+            if (q && q->window == w) return q->besideOnFirstShow;
+        return false;
+    };
+    if (!over || over == p.window || (p.besideOnFirstShow && isTool(over))) {
         over = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != p.window && w->isVisible() && dynamic_cast<PanelWindow*>(w)) over = w;
+            if (w != p.window && w->isVisible() && dynamic_cast<PanelWindow*>(w) && !(p.besideOnFirstShow && isTool(w)))
+                over = w;
     }
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // A window with a scroll region has been fitted to its content and the screen already.
@@ -1117,6 +1205,10 @@ int SetPanelAttribute(int panel, int attribute, int value) {
         if (!p->scroll) return UI_ERR_ATTRIBUTE;
         (attribute == ATTR_SCROLL_LEFT ? p->scroll->horizontalScrollBar() : p->scroll->verticalScrollBar())->setValue(value);
         return UI_OK;
+    case ATTR_SCROLL_FITS_WINDOW:
+        if (!p->scroll) return UI_ERR_ATTRIBUTE;
+        p->scrollFitsWindow = value != 0;
+        return UI_OK;
     default:
         return UI_ERR_ATTRIBUTE;
     }
@@ -1157,6 +1249,18 @@ int GetPanelAttribute(int panel, int attribute, int* value) {
     case ATTR_SCROLL_TOP:
         if (!p->scroll) return UI_ERR_ATTRIBUTE;
         v = (attribute == ATTR_SCROLL_LEFT ? p->scroll->horizontalScrollBar() : p->scroll->verticalScrollBar())->value();
+        break;
+    case ATTR_SCROLL_FITS_WINDOW:
+        if (!p->scroll) return UI_ERR_ATTRIBUTE;
+        v = p->scrollFitsWindow ? 1 : 0;
+        break;
+    case ATTR_SCROLL_ROOM_WIDTH:
+        if (!p->scroll) return UI_ERR_ATTRIBUTE;
+        v = p->client->width() - (p->baseClient.width() - p->scrollRegion.width());
+        break;
+    case ATTR_SCROLL_ROOM_HEIGHT:
+        if (!p->scroll) return UI_ERR_ATTRIBUTE;
+        v = p->client->height() - (p->baseClient.height() - p->scrollRegion.height());
         break;
     default:
         return UI_ERR_ATTRIBUTE;
@@ -1214,7 +1318,110 @@ int GetMenuBarAttribute(int panel, int menuItem, int attribute, int* value) {
     return UI_OK;
 }
 
+int SetMenuListEntries(int panel, int menuItem, const std::vector<MenuListEntry>& entries, MenuListCallback chosen) {
+    Panel* p = BuiltPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    if (menuItem < 0 || static_cast<std::size_t>(menuItem) >= p->menuItems.size() ||
+        !p->menuItems[static_cast<std::size_t>(menuItem)].submenu)
+        return UI_ERR_CONTROL;
+    MenuItem& item = p->menuItems[static_cast<std::size_t>(menuItem)];
+    for (QAction* old : item.listActions) {
+        item.submenu->removeAction(old);
+        old->deleteLater();
+    }
+    item.listActions.clear();
+    item.listChosen = chosen;
+    // The entries go before the submenu's own items.
+    QAction* before = item.submenu->actions().isEmpty() ? nullptr : item.submenu->actions().first();
+    const int h = panel;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto* action = new QAction(QString::fromStdString(entries[i].text), item.submenu);
+        action->setEnabled(entries[i].enabled);
+        item.submenu->insertAction(before, action);
+        item.listActions.push_back(action);
+        QObject::connect(action, &QAction::triggered, action, [h, menuItem, index = static_cast<int>(i)]() {
+            Panel* q = FindPanel(h);
+            if (!q || static_cast<std::size_t>(menuItem) >= q->menuItems.size()) return;
+            if (MenuListCallback fn = q->menuItems[static_cast<std::size_t>(menuItem)].listChosen) fn(h, menuItem, index);
+            AfterEvent();
+        });
+    }
+    return UI_OK;
+}
+
+int SetMenuOpeningCallback(int panel, int menuItem, void (*opening)(int panel, int menuItem)) {
+    Panel* p = BuiltPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    if (menuItem < 0 || static_cast<std::size_t>(menuItem) >= p->menuItems.size() ||
+        !p->menuItems[static_cast<std::size_t>(menuItem)].submenu)
+        return UI_ERR_CONTROL;
+    p->menuItems[static_cast<std::size_t>(menuItem)].opening = opening;
+    return UI_OK;
+}
+
+int SetPanelStatusMessage(int panel, const char* text) {
+    Panel* p = BuiltPanel(panel);
+    if (!p) return UI_ERR_PANEL;
+    if (!p->statusBar) return UI_ERR_ATTRIBUTE;
+    const QString line = QString::fromUtf8(text ? text : "");
+    if (line.isEmpty())
+        p->statusBar->clearMessage();
+    else
+        p->statusBar->showMessage(line);
+    return UI_OK;
+}
+
+namespace {
+
+// The document windows by file name; each made once and kept until the program ends.
+QHash<QString, QWidget*>& DocumentWindows() {
+    static QHash<QString, QWidget*> windows;
+    return windows;
+}
+
+} // namespace
+
+int ShowDocumentWindow(const char* title, const char* fileName) {
+    if (!RuntimeReady()) return UI_ERR_NO_RUNTIME;
+    const QString name = QString::fromUtf8(fileName ? fileName : "");
+    const QString path = ResolveResource(name);
+    if (path.isEmpty()) return UI_ERR_FILE;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return UI_ERR_FILE;
+    QWidget*& window = DocumentWindows()[name];
+    if (!window) {
+        auto* browser = new QTextBrowser();
+        browser->setAttribute(Qt::WA_DeleteOnClose, false);
+        browser->setOpenExternalLinks(true);
+        browser->setSearchPaths({QFileInfo(path).absolutePath()});
+        browser->resize(760, 640);
+        window = browser;
+    }
+    auto* browser = static_cast<QTextBrowser*>(window);
+    browser->setWindowTitle(QString::fromUtf8(title ? title : ""));
+    browser->setMarkdown(QString::fromUtf8(file.readAll()));
+    browser->show();
+    browser->raise();
+    browser->activateWindow();
+    return UI_OK;
+}
+
+QWidget* GetDocumentWindow(const char* fileName) {
+    return DocumentWindows().value(QString::fromUtf8(fileName ? fileName : ""), nullptr);
+}
+
 // ---- Qt accessors ---------------------------------------------------------------------------------
+
+QMenu* GetSubmenu(int panel, int item) {
+    Panel* p = BuiltPanel(panel);
+    if (!p || item < 0 || static_cast<std::size_t>(item) >= p->menuItems.size()) return nullptr;
+    return p->menuItems[static_cast<std::size_t>(item)].submenu;
+}
+
+QStatusBar* GetPanelStatusBar(int panel) {
+    Panel* p = BuiltPanel(panel);
+    return p ? p->statusBar : nullptr;
+}
 
 QWidget* GetPanelWidget(int panel) {
     Panel* p = BuiltPanel(panel);
@@ -1242,7 +1449,7 @@ int SetPanelScrollSize(int panel, int width, int height) {
     const QSize before = Scroll_Client_Wanted(p->baseClient, p->scrollRegion, p->scrollContent->size());
     p->scrollContent->resize(content);
     // A content that needs no other window keeps the size the user gave it.
-    if (Scroll_Client_Wanted(p->baseClient, p->scrollRegion, content) == before) {
+    if (!p->scrollFitsWindow || Scroll_Client_Wanted(p->baseClient, p->scrollRegion, content) == before) {
         SetScrollMinimum(*p);
         LayOutScrollRegion(*p);
         return UI_OK;

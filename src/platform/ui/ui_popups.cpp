@@ -25,8 +25,12 @@ namespace {
 class QtPopups : public PopupHandler {
   public:
     void message(const std::string& title, const std::string& text) override {
-        QMessageBox::information(QApplication::activeWindow(), QString::fromStdString(title),
-                                 QString::fromStdString(text));
+        std::unique_ptr<QMessageBox> box(MakeMessageBox(false, title, text, QApplication::activeWindow()));
+        box->exec();
+    }
+    void warning(const std::string& title, const std::string& text) override {
+        std::unique_ptr<QMessageBox> box(MakeMessageBox(true, title, text, QApplication::activeWindow()));
+        box->exec();
     }
     bool confirm(const std::string& title, const std::string& text) override {
         return QMessageBox::question(QApplication::activeWindow(), QString::fromStdString(title),
@@ -64,6 +68,11 @@ class QtPopups : public PopupHandler {
                 dialog.setDefaultSuffix(name.mid(dot + 1));
         } else if (!name.isEmpty()) {
             dialog.selectFile(name);
+            // A name offered in full still gets the filter's extension when the user types another
+            // without one.
+            const QString first = QString::fromStdString(request.filter).section(QLatin1Char(';'), 0, 0);
+            if (save && first.startsWith(QLatin1String("*.")) && !first.mid(2).contains(QLatin1Char('*')))
+                dialog.setDefaultSuffix(first.mid(2));
         }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FILE_SELECT_CANCELLED;
         const QString chosen = dialog.selectedFiles().first();
@@ -115,6 +124,12 @@ std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
 
 } // namespace
 
+QMessageBox* MakeMessageBox(bool warning, const std::string& title, const std::string& text, QWidget* parent) {
+    auto* box = new QMessageBox(warning ? QMessageBox::Warning : QMessageBox::Information, QString::fromStdString(title),
+                                QString::fromStdString(text), QMessageBox::Ok, parent);
+    return box;
+}
+
 bool DialogPathBytes(const QString& chosen, bool save, std::string& bytes) {
     const QByteArray encoded = QFile::encodeName(chosen);
     bytes = encoded.toStdString();
@@ -145,6 +160,11 @@ PopupHandler* GetPopupHandler() { return g_handler ? g_handler : &DefaultPopups(
 
 int MessagePopup(const char* title, const char* text) {
     GetPopupHandler()->message(Str(title), Str(text));
+    return UI_OK;
+}
+
+int WarningPopup(const char* title, const char* text) {
+    GetPopupHandler()->warning(Str(title), Str(text));
     return UI_OK;
 }
 

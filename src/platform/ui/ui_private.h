@@ -29,6 +29,8 @@ class QLabel;
 class QStatusBar;
 class QGroupBox;
 class QMenuBar;
+class QMenu;
+class QStatusBar;
 class QAction;
 class QTimer;
 
@@ -68,6 +70,17 @@ struct CanvasSurface {
     qsizetype batchStride = 0;
     QRect dirty;              // area drawn while a batch is open
     int zoom = 1;             // screen pixels per image pixel
+    // "led_cells": the image is a grid of cells of this size, each a round LED over the
+    // background; shown at more than one device pixel per image pixel, each such cell is drawn
+    // anew at that scale, round (0: plain scaling).
+    int ledCell = 0;
+    QImage shown;      // the image as last shown at shownScale
+    QImage shownFrom;  // the image those cells were drawn from
+    double shownScale = 0;
+    QRgb leftRule = 0; // "left_rule": a line over the left edge on screen (0: none)
+    QRect mark;        // CanvasSetMark: a frame drawn over the image on screen
+    QRgb markColour = 0;
+    std::vector<UiCanvasText> texts; // CanvasSetTexts
     int updateCalls = 0;      // update() requests issued, for tests of batching
     QWidget* widget = nullptr; // the canvas on screen, once made
     // A picture the resource gives the canvas, drawn over the background when the canvas is first
@@ -256,6 +269,7 @@ struct Control {
     std::vector<int> itemValues; // ring
     QString text;             // text box: its text until the widget is made
     QKeySequence shortcut;    // button: its key, given to the widget only while it is not dimmed
+    int down = -1;            // button: held down (1) or not (0) as code set it (ATTR_DOWN); -1 never set
 };
 // Dims a control or makes it usable again. A dimmed button gives up its key, so that another
 // button of the panel with the same key (Cancel and Close, both Esc) takes it.
@@ -264,6 +278,12 @@ void SetDimmed(Control& c, bool dimmed);
 struct MenuItem {
     QAction* action = nullptr;
     MenuCallback callback = nullptr;
+    // A submenu: its list entries set from code (before its own items), what choosing one calls,
+    // and what runs just before it opens.
+    QMenu* submenu = nullptr;
+    std::vector<QAction*> listActions;
+    MenuListCallback listChosen = nullptr;
+    void (*opening)(int panel, int menuItem) = nullptr;
 };
 
 struct Panel {
@@ -276,6 +296,7 @@ struct Panel {
     QString resourceDir;
     PanelWindow* window = nullptr;
     QMenuBar* menuBar = nullptr;
+    QStatusBar* statusBar = nullptr; // "status_bar": true
     QWidget* client = nullptr;
     // Made when first asked for (SetPanelStatusAlert, GetPanelStatusBar): a plain QStatusBar below
     // the client, with the alert label as a permanent widget at its right.
@@ -293,6 +314,7 @@ struct Panel {
     PanelCallback callback = nullptr;
     FileDropCallback fileDrop = nullptr; // a local file dropped on the window
     bool besideOnFirstShow = false; // "placement": "beside" - a tool window next to the active one
+    bool scrollFitsWindow = true;   // ATTR_SCROLL_FITS_WINDOW
     bool awaitingExpose = false;    // shown, not yet put on the screen by the window system
     QPoint placedAt;                // where the run-time last put the window (not the user)
     std::vector<std::unique_ptr<Control>> controls; // indexed by control id

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/ui/ui.h"
 
 class QAction;
 class QImage;
 class QString;
 class QMenuBar;
+class QMenu;
+class QMessageBox;
+class QStatusBar;
 class QScrollArea;
 class QStatusBar;
 class QTimer;
@@ -23,6 +29,10 @@ QScrollArea* GetPanelScrollArea(int panel); // the scroll region's viewport; nul
 // window grows by its height); others may add their own widgets and messages to it.
 QStatusBar* GetPanelStatusBar(int panel);
 QAction* GetMenuItemAction(int panel, int item); // null for unknown ids and for menu titles
+QMenu* GetSubmenu(int panel, int item);      // the submenu of a menu item with items of its own, or null
+QStatusBar* GetPanelStatusBar(int panel);    // null when the resource gives the panel none
+// The window a Markdown file is shown in by ShowDocumentWindow, or null before it is first shown.
+QWidget* GetDocumentWindow(const char* fileName);
 QTimer* GetPanelTimer(int panel, int control);
 const QImage* GetCanvasImage(int panel, int control);
 const QImage* GetBitmapImage(int bitmap);
@@ -38,6 +48,23 @@ bool WriteDecodedPicture(const char* picture);
 // so they lie with the architecture's own data (lib/<triplet>/qobrista beside the bin folder), not
 // beside the PNGs in share/qobrista. Found from the executable, so the installed tree can move.
 std::string DecodedPictureFolder();
+
+// What a canvas whose image is a grid of LED cells (cell x cell pixels, each a disc over the
+// background, as "led_cells" says) shows at scale device pixels per image pixel: every cell that is
+// such a disc drawn round at that scale (a disc of radius 6.05/16 of the cell about its centre,
+// within its middle 12/16), every other cell scaled nearest-neighbour. At scale 1 it is the image.
+QImage Led_Cells_At(const QImage& image, int cell, double scale);
+// Whether the device pixel centre (u, v), in image pixels of one cell of size cell, lies in the LED
+// disc: at scale 1 this gives the 12-line LED image of the sheet exactly.
+bool Led_Disc_Covers(double u, double v, int cell);
+// The frame CanvasSetMark put over a canvas (empty for none).
+bool GetCanvasMark(int panel, int control, UiRect& rect, int& colour);
+// The texts CanvasSetTexts put over a canvas.
+std::vector<UiCanvasText> GetCanvasTexts(int panel, int control);
+
+// The message box the default pop-up handler shows (and runs) for MessagePopup (warning false) and
+// WarningPopup (true); the caller owns it.
+QMessageBox* MakeMessageBox(bool warning, const std::string& title, const std::string& text, QWidget* parent);
 
 // The bytes that name the file the Qt file dialog chose; false when the dialog's text cannot
 // stand for the file: Qt shows a name that is not UTF-8 with U+FFFD in place of the bad
