@@ -233,8 +233,8 @@ TEST_F(RecoveryTest, OffersTheNewestOfEndedEditorsKeepsFiveAndLeavesOthersAlone)
     auto* recover = qobject_cast<QAbstractButton*>(Widget(WELCOME_RECOVER, iPanelWelcome));
     ASSERT_NE(recover, nullptr);
     EXPECT_EQ(recover->text(), "Recover unsaved animation");
-    // Beside Close, on the same row.
-    EXPECT_EQ(recover->geometry().top(), Widget(WELCOME_CLOSE, iPanelWelcome)->geometry().top());
+    // Clear of Close: the panel beside the main window is narrow, so Recover has a row of its own.
+    EXPECT_FALSE(recover->geometry().intersects(Widget(WELCOME_CLOSE, iPanelWelcome)->geometry()));
 
     PutPixel(0, 15, 7, 1); // changed in the meantime, not yet seen
     Popups().confirmDefault = true;

@@ -21,7 +21,8 @@ void RecordingPopups::message(const std::string& title, const std::string& text)
 }
 
 void RecordingPopups::warning(const std::string& title, const std::string& text) {
-    messages.emplace_back(title, text);
+    // Through message(), so that a handler built on this one sees warnings as the messages they are.
+    message(title, text);
     warnings.push_back(messages.size() - 1);
 }
 

@@ -1418,11 +1418,6 @@ QMenu* GetSubmenu(int panel, int item) {
     return p->menuItems[static_cast<std::size_t>(item)].submenu;
 }
 
-QStatusBar* GetPanelStatusBar(int panel) {
-    Panel* p = BuiltPanel(panel);
-    return p ? p->statusBar : nullptr;
-}
-
 QWidget* GetPanelWidget(int panel) {
     Panel* p = BuiltPanel(panel);
     return p ? p->window : nullptr;
@@ -1497,6 +1492,8 @@ int SetPanelStatusAlert(int panel, const char* text, int colour) {
     palette.setColor(QPalette::WindowText, QColor(ToQRgb(colour)));
     p->statusAlert->setPalette(palette);
     p->statusAlert->setText(shown);
+    // The alert is read whole: the bar's messages give way to it, not the other way round.
+    p->statusAlert->setMinimumWidth(p->statusAlert->sizeHint().width() + 4);
     p->statusAlert->setVisible(!shown.isEmpty());
     return UI_OK;
 }

@@ -296,10 +296,10 @@ struct Panel {
     QString resourceDir;
     PanelWindow* window = nullptr;
     QMenuBar* menuBar = nullptr;
-    QStatusBar* statusBar = nullptr; // "status_bar": true
     QWidget* client = nullptr;
-    // Made when first asked for (SetPanelStatusAlert, GetPanelStatusBar): a plain QStatusBar below
-    // the client, with the alert label as a permanent widget at its right.
+    // A plain QStatusBar below the client: made with the window when the resource gives
+    // "status_bar": true, else when first asked for (SetPanelStatusAlert, GetPanelStatusBar); the
+    // alert label is a permanent widget at its right.
     QStatusBar* statusBar = nullptr;
     QLabel* statusAlert = nullptr;
     // A scroll region (see SetPanelScrollSize): its viewport within the client, the content that

@@ -30,7 +30,6 @@ QScrollArea* GetPanelScrollArea(int panel); // the scroll region's viewport; nul
 QStatusBar* GetPanelStatusBar(int panel);
 QAction* GetMenuItemAction(int panel, int item); // null for unknown ids and for menu titles
 QMenu* GetSubmenu(int panel, int item);      // the submenu of a menu item with items of its own, or null
-QStatusBar* GetPanelStatusBar(int panel);    // null when the resource gives the panel none
 // The window a Markdown file is shown in by ShowDocumentWindow, or null before it is first shown.
 QWidget* GetDocumentWindow(const char* fileName);
 QTimer* GetPanelTimer(int panel, int control);
