@@ -3,6 +3,7 @@
 #include "document/selection.h"
 
 #include "display/renderer.h"
+#include "document/draw.h"
 #include "document/store.h"
 #include "document/undo.h"
 #include "platform/os/os.h"
@@ -115,6 +116,13 @@ void Draw_Outline(const Region& r, bool erase) {
         }
         CanvasEndBatchDraw(iPanelMain, canvas);
     }
+}
+
+// A selection made from the menu is moved with the Select tool, which it chooses.
+void Use_Select_Tool() {
+    if (iShapeTool == SHAPE_SELECT) return;
+    iShapeTool = SHAPE_SELECT;
+    Show_Tool();
 }
 
 } // namespace
@@ -241,6 +249,7 @@ bool Selection_Key(int key, int modifiers) {
 void Selection_All() {
     if (ucPlayFlag) return;
     Selection_Place();
+    Use_Select_Tool();
     sSelection.active = true;
     sSelection.region = Chain_Region(Active_Width());
     Show_Display(0);
@@ -297,6 +306,7 @@ void Selection_Paste(int x, int y, int frames) {
     sSelection.floatY = y;
     std::memcpy(sSelection.under, Current(), FRAME_BYTES);
     g_pasteFrames = std::max(frames, 1);
+    Use_Select_Tool(); // the floating region is moved with the Select tool
     Show_Float();
     Show_Display(0);
     Changed();
