@@ -68,17 +68,33 @@ bool Inside(int column, int row) {
     return sSelection.active && column >= r.x && column < r.x + r.w && row >= r.y && row < r.y + r.h;
 }
 
+unsigned char g_floatShown[FRAME_BYTES]; // the frame as the floating paste last left it
+
 // The floating paste shown over what lies under it, at its place.
 void Show_Float() {
     unsigned char* frame = ucWorkspace + sSelection.frame * FRAME_BYTES;
     std::memcpy(frame, sSelection.under, FRAME_BYTES);
     Region_Paste(frame, Active_Width(), sSelection.clip, sSelection.floatX, sSelection.floatY, Mix());
+    std::memcpy(g_floatShown, frame, FRAME_BYTES);
     sSelection.region = Clipped(sSelection.floatX, sSelection.floatY, sSelection.clip.w, sSelection.clip.h);
+}
+
+// Whether the frame under a floating paste is still as the paste left it. Something else that
+// changed it since (Undo, a load, drawing, a shift) ends the float where it shows, so that what lay
+// under it is never written back over the newer frame.
+bool Float_Intact() {
+    if (!sSelection.floating) return false;
+    if (sSelection.frame < iMaxFrames &&
+        std::memcmp(ucWorkspace + sSelection.frame * FRAME_BYTES, g_floatShown, FRAME_BYTES) == 0)
+        return true;
+    sSelection.floating = false;
+    g_pasteFrames = 1;
+    return false;
 }
 
 // Moves the selection's LEDs by (dx, dy) on the current frame, or the floating paste.
 void Move_By(int dx, int dy) {
-    if (sSelection.floating) {
+    if (Float_Intact()) {
         sSelection.floatX += dx;
         sSelection.floatY += dy;
         Show_Float();
@@ -128,7 +144,7 @@ void Use_Select_Tool() {
 } // namespace
 
 void Selection_Place() {
-    if (!sSelection.floating) return;
+    if (!Float_Intact()) return;
     sSelection.floating = false;
     // The same region goes into the frames after the current one that the paste asked for.
     for (int f = sSelection.frame + 1; f < sSelection.frame + g_pasteFrames && f < iMaxFrames; ++f)
@@ -141,6 +157,7 @@ void Selection_Place() {
 
 void Selection_Press(int column, int row) {
     if (ucPlayFlag) return;
+    Float_Intact();
     if (Inside(column, row)) {
         Undo(); // one snapshot for the whole move
         g_drag.kind = DRAG_MOVE;
@@ -202,6 +219,7 @@ void Selection_Release(int column, int row) {
 
 bool Selection_Key(int key, int modifiers) {
     if (ucPlayFlag || !sSelection.active) return false;
+    Float_Intact();
     const int step = (modifiers & UI_KEY_SHIFT) ? 8 : 1;
     int dx = 0, dy = 0;
     switch (key) {
@@ -266,6 +284,7 @@ void Selection_Clear() {
 
 bool Selection_Copy() {
     if (!sSelection.active) return false;
+    Float_Intact();
     if (sSelection.floating) {
         sRegionClip = sSelection.clip;
         iRegionClipX = sSelection.floatX;
@@ -335,7 +354,7 @@ bool Selection_Transform(Transform t, int frames) {
 void Selection_Show() {
     if (ucPlayFlag) return;
     // A floating paste goes with the current frame: it leaves the frame it floated over as it was.
-    if (sSelection.floating && sSelection.frame != iFrame) {
+    if (sSelection.frame != iFrame && Float_Intact()) {
         std::memcpy(ucWorkspace + sSelection.frame * FRAME_BYTES, sSelection.under, FRAME_BYTES);
         sSelection.frame = iFrame;
         std::memcpy(sSelection.under, Current(), FRAME_BYTES);

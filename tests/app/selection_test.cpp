@@ -166,6 +166,27 @@ TEST_F(RegionClipboardTest, CopyIntoAnotherFrameCarriedAcrossFramesAndPlacedWith
     EXPECT_EQ(PixelOf(4, 5, 4), 0);
 }
 
+TEST_F(RegionClipboardTest, AFrameChangedUnderAFloatingPasteIsNeverWrittenBack) {
+    PutPixel(0, 0, 0, 5);
+    PutPixel(0, 7, 7, 2); // what lies under the paste, and what Clear frame must take for good
+    Show_Display(0);
+    Click(MAIN_SELECT_TOOL);
+    DragFrom(0, 0, 0, 0);
+    Trigger(MENU_COPY_REGION);
+    Key(Qt::Key_Escape);
+    Trigger(MENU_PASTE_REGION);
+    ASSERT_TRUE(sSelection.floating);
+    Click(MAIN_CLEAR_FRAME);
+    Key(Qt::Key_Right); // moves what the cleared frame holds there: nothing
+    Key(Qt::Key_Return);
+    Click(MAIN_NEXT);
+    Click(MAIN_PREV);
+    EXPECT_EQ(PixelOf(0, 7, 7), 0);
+    EXPECT_EQ(PixelOf(0, 0, 0), 0);
+    EXPECT_EQ(PixelOf(0, 1, 0), 0);
+    EXPECT_EQ(PixelOf(1, 0, 0), 0) << "the ended paste did not follow to the next frame";
+}
+
 TEST_F(RegionClipboardTest, APictureOnTheSystemClipboardPastesAsNearestColours) {
     QImage picture(3, 2, QImage::Format_RGB32);
     picture.fill(Qt::black);
@@ -178,8 +199,8 @@ TEST_F(RegionClipboardTest, APictureOnTheSystemClipboardPastesAsNearestColours) 
     EXPECT_NE(PixelOf(0, 0, 0), 0);
     EXPECT_EQ(PixelOf(0, 1, 0), 0);
     EXPECT_EQ(PixelOf(0, 2, 1), 7) << "white is pen colour 7";
-    // Copied back, the same LEDs give the same picture.
-    Click(MAIN_SELECT_TOOL);
+    // Copied back, the same LEDs give the same picture. The paste chose the Select tool.
+    EXPECT_EQ(Label(MAIN_TOOL_LABEL), "Drawing: select");
     DragFrom(0, 0, 2, 1);
     Trigger(MENU_COPY_REGION);
     const QImage back = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
