@@ -29,7 +29,9 @@ void Run(benchmark::State& state, const Transform& t, const Region* region) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kStoreBytes));
 }
 
-void BM_FlipHorizontal(benchmark::State& state) { Run(state, {.kind = TRANSFORM_FLIP_H}, nullptr); }
+void BM_FlipHorizontal(benchmark::State& state) {
+    Run(state, {.kind = TRANSFORM_FLIP_H}, nullptr);
+}
 void BM_RotateEachModule(benchmark::State& state) {
     Run(state, {.kind = TRANSFORM_ROTATE_CW, .eachModule = true}, nullptr);
 }

@@ -44,13 +44,20 @@ bool Run_Transform(Transform_Kind kind) {
 
 Transform_Kind Kind_Of_Button(int control) {
     switch (control) {
-    case MAIN_FLIP_H: return TRANSFORM_FLIP_H;
-    case MAIN_FLIP_V: return TRANSFORM_FLIP_V;
-    case MAIN_ROTATE_180: return TRANSFORM_ROTATE_180;
-    case MAIN_ROTATE_CW: return TRANSFORM_ROTATE_CW;
-    case MAIN_ROTATE_CCW: return TRANSFORM_ROTATE_CCW;
-    case MAIN_INVERT: return TRANSFORM_INVERT;
-    default: return TRANSFORM_REPLACE;
+    case MAIN_FLIP_H:
+        return TRANSFORM_FLIP_H;
+    case MAIN_FLIP_V:
+        return TRANSFORM_FLIP_V;
+    case MAIN_ROTATE_180:
+        return TRANSFORM_ROTATE_180;
+    case MAIN_ROTATE_CW:
+        return TRANSFORM_ROTATE_CW;
+    case MAIN_ROTATE_CCW:
+        return TRANSFORM_ROTATE_CCW;
+    case MAIN_INVERT:
+        return TRANSFORM_INVERT;
+    default:
+        return TRANSFORM_REPLACE;
     }
 }
 
@@ -64,22 +71,41 @@ int Transform_Button(int, int control, int event, void*, int, int) {
 
 bool Transform_Menu(int menuItem) {
     switch (menuItem) {
-    case MENU_COPY_REGION: Copy_Region(); break;
+    case MENU_COPY_REGION:
+        Copy_Region();
+        break;
     case MENU_CUT_REGION:
         if (!ucPlayFlag) Cut_Region();
         break;
     case MENU_PASTE_REGION:
         if (!ucPlayFlag) Paste_Region();
         break;
-    case MENU_SELECT_ALL: Selection_All(); break;
-    case MENU_FLIP_H: Run_Transform(TRANSFORM_FLIP_H); break;
-    case MENU_FLIP_V: Run_Transform(TRANSFORM_FLIP_V); break;
-    case MENU_ROTATE_180: Run_Transform(TRANSFORM_ROTATE_180); break;
-    case MENU_ROTATE_CW: Run_Transform(TRANSFORM_ROTATE_CW); break;
-    case MENU_ROTATE_CCW: Run_Transform(TRANSFORM_ROTATE_CCW); break;
-    case MENU_INVERT: Run_Transform(TRANSFORM_INVERT); break;
-    case MENU_REPLACE_COLOUR: Run_Transform(TRANSFORM_REPLACE); break;
-    default: return false;
+    case MENU_SELECT_ALL:
+        Selection_All();
+        break;
+    case MENU_FLIP_H:
+        Run_Transform(TRANSFORM_FLIP_H);
+        break;
+    case MENU_FLIP_V:
+        Run_Transform(TRANSFORM_FLIP_V);
+        break;
+    case MENU_ROTATE_180:
+        Run_Transform(TRANSFORM_ROTATE_180);
+        break;
+    case MENU_ROTATE_CW:
+        Run_Transform(TRANSFORM_ROTATE_CW);
+        break;
+    case MENU_ROTATE_CCW:
+        Run_Transform(TRANSFORM_ROTATE_CCW);
+        break;
+    case MENU_INVERT:
+        Run_Transform(TRANSFORM_INVERT);
+        break;
+    case MENU_REPLACE_COLOUR:
+        Run_Transform(TRANSFORM_REPLACE);
+        break;
+    default:
+        return false;
     }
     return true;
 }

@@ -25,14 +25,16 @@ const Options_Spec TRANSFORM_OPTIONS = {
              "one. Without a region every step leaves the slots of modules beyond the chain alone, except\n"
              "--shift up and down, which move whole rows as the shift buttons do.\n",
     .options = {{"--flip", 0, "h|v", "flip horizontally (h) or vertically (v)", OPTION_REPEATS},
-                {"--rotate", 0, "DEGREES", "turn clockwise by 90, 180 or 270 degrees (90 and 270: square\n"
-                                           "region only)",
+                {"--rotate", 0, "DEGREES",
+                 "turn clockwise by 90, 180 or 270 degrees (90 and 270: square\n"
+                 "region only)",
                  OPTION_REPEATS},
                 {"--each-module", 0, "", "--rotate turns each module's 8 x 8 on its own (no --region)"},
                 {"--invert", 0, "", "colour c becomes 7 - c", OPTION_REPEATS},
                 {"--replace", 0, "A:B", "colour A (0 to 7) becomes colour B", OPTION_REPEATS},
-                {"--shift", 0, "DIR[:N]", "move N LEDs (default 1) left, right, up or down; what leaves\n"
-                                          "is lost; without --region exactly the shift buttons, N times",
+                {"--shift", 0, "DIR[:N]",
+                 "move N LEDs (default 1) left, right, up or down; what leaves\n"
+                 "is lost; without --region exactly the shift buttons, N times",
                  OPTION_REPEATS},
                 {"--frames", 0, "FIRST-LAST", "frames FIRST to LAST (from 0), or one frame N"},
                 {"--region", 0, "X,Y,W,H", "the rectangle of W x H LEDs from column X, row Y (from 0)"},
@@ -96,7 +98,9 @@ bool Read_Step(const std::string& name, const std::string& value, bool eachModul
     }
     if (name == "--rotate") {
         if (value != "90" && value != "180" && value != "270") return false;
-        t.kind = value == "90" ? TRANSFORM_ROTATE_CW : value == "180" ? TRANSFORM_ROTATE_180 : TRANSFORM_ROTATE_CCW;
+        t.kind = value == "90"    ? TRANSFORM_ROTATE_CW
+                 : value == "180" ? TRANSFORM_ROTATE_180
+                                  : TRANSFORM_ROTATE_CCW;
         t.eachModule = eachModule;
         return true;
     }
@@ -172,12 +176,14 @@ int Cmd_Transform(int argc, char** argv) {
     if (hasFrames) {
         const std::string text = args.value("--frames");
         const std::size_t dash = text.find('-');
-        const bool ok = dash == std::string::npos
-                            ? Number(text, 0, STORE_FRAMES - 1, first) && Number(text, 0, STORE_FRAMES - 1, last)
-                            : Number(text.substr(0, dash), 0, STORE_FRAMES - 1, first) &&
-                                  Number(text.substr(dash + 1), 0, STORE_FRAMES - 1, last);
+        const bool ok =
+            dash == std::string::npos
+                ? Number(text, 0, STORE_FRAMES - 1, first) && Number(text, 0, STORE_FRAMES - 1, last)
+                : Number(text.substr(0, dash), 0, STORE_FRAMES - 1, first) &&
+                      Number(text.substr(dash + 1), 0, STORE_FRAMES - 1, last);
         if (!ok || last < first) {
-            Cli_Error("--frames", "must be FIRST-LAST with FIRST <= LAST, or one frame N, not '" + text + "'");
+            Cli_Error("--frames",
+                      "must be FIRST-LAST with FIRST <= LAST, or one frame N, not '" + text + "'");
             return EXIT_USAGE;
         }
     }
@@ -188,7 +194,8 @@ int Cmd_Transform(int argc, char** argv) {
     // What the file holds decides the rest: its capacity, its chain.
     if (hasFrames && last >= iMaxFrames) {
         Cli_Error("--frames", "frames " + std::to_string(first) + "-" + std::to_string(last) +
-                                  " are not all within this file's " + std::to_string(iMaxFrames) + " frames");
+                                  " are not all within this file's " + std::to_string(iMaxFrames) +
+                                  " frames");
         return EXIT_USAGE;
     }
     if (!hasFrames) {

@@ -35,11 +35,14 @@ struct Drag {
 Drag g_drag;
 std::int64_t g_lastNudge = -NUDGE_RUN_MS - 1;
 int g_pasteFrames = 1;
-int g_dragFloatX = 0, g_dragFloatY = 0; // the float's place at the press of a move       // frames a floating paste goes into when placed, from its own
-Region g_outline{};          // the outline on the canvases now (w = 0: none)
-constexpr int BACKGROUND = 0x2b2b2b; // the module canvases' own colour between the LEDs
+int g_dragFloatX = 0, g_dragFloatY = 0; // the float's place at the press of a move       // frames a floating
+                                        // paste goes into when placed, from its own
+Region g_outline{};                     // the outline on the canvases now (w = 0: none)
+constexpr int BACKGROUND = 0x2b2b2b;    // the module canvases' own colour between the LEDs
 
-unsigned char* Current() { return ucWorkspace + iFrame * FRAME_BYTES; }
+unsigned char* Current() {
+    return ucWorkspace + iFrame * FRAME_BYTES;
+}
 
 bool Mix() {
     int mix = 0;
@@ -105,7 +108,6 @@ void Move_By(int dx, int dy) {
     sSelection.region = Clipped(r.x + dx, r.y + dy, r.w, r.h);
     sSelection.active = sSelection.region.w > 0;
 }
-
 
 // A dashed outline along the cells' edges of r, white and black by turns, drawn into each module's
 // image (so it shows at every zoom) in the gaps between the LEDs; erase paints the gaps over.
@@ -184,7 +186,8 @@ void Selection_Drag(int column, int row) {
     if (g_drag.kind == DRAG_SELECT) {
         const int c = std::clamp(column, 0, Active_Width() - 1), r = std::clamp(row, 0, 7);
         const int x0 = std::min(c, g_drag.startColumn), y0 = std::min(r, g_drag.startRow);
-        sSelection.region = Region{x0, y0, std::abs(c - g_drag.startColumn) + 1, std::abs(r - g_drag.startRow) + 1};
+        sSelection.region =
+            Region{x0, y0, std::abs(c - g_drag.startColumn) + 1, std::abs(r - g_drag.startRow) + 1};
         Show_Display(0);
         Changed();
     } else if (g_drag.kind == DRAG_MOVE) {
@@ -223,10 +226,18 @@ bool Selection_Key(int key, int modifiers) {
     const int step = (modifiers & UI_KEY_SHIFT) ? 8 : 1;
     int dx = 0, dy = 0;
     switch (key) {
-    case UI_KEY_LEFT: dx = -step; break;
-    case UI_KEY_RIGHT: dx = step; break;
-    case UI_KEY_UP: dy = -step; break;
-    case UI_KEY_DOWN: dy = step; break;
+    case UI_KEY_LEFT:
+        dx = -step;
+        break;
+    case UI_KEY_RIGHT:
+        dx = step;
+        break;
+    case UI_KEY_UP:
+        dy = -step;
+        break;
+    case UI_KEY_DOWN:
+        dy = step;
+        break;
     case UI_KEY_DELETE:
         Undo();
         if (sSelection.floating) {
@@ -250,7 +261,8 @@ bool Selection_Key(int key, int modifiers) {
         Show_Display(0);
         Changed();
         return true;
-    default: return false;
+    default:
+        return false;
     }
     const std::int64_t now = Clock_Ms();
     if (!sSelection.floating && now - g_lastNudge > NUDGE_RUN_MS) {

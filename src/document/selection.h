@@ -7,12 +7,12 @@
 
 struct Selection_State {
     bool active = false;
-    Region region{};        // within the chain while active
-    bool floating = false;  // a pasted region, not yet placed: shown over under
+    Region region{};            // within the chain while active
+    bool floating = false;      // a pasted region, not yet placed: shown over under
     int floatX = 0, floatY = 0; // its top left, which may lie off the chain while it is moved
-    int frame = 0;          // the frame it floats over
+    int frame = 0;              // the frame it floats over
     unsigned char under[192] = {};
-    Region_Clip clip{};     // the floating LEDs
+    Region_Clip clip{}; // the floating LEDs
 };
 extern Selection_State sSelection;
 // The region clipboard, its own and apart from the frame copy buffer; w = 0 while empty.

@@ -132,17 +132,26 @@ void Apply(Grid g, const Region& r, const Transform& t) {
         // Each LED of the region takes the one steps away against the direction, or off.
         int dx = 0, dy = 0;
         switch (t.direction) {
-        case DIR_UP: dy = -t.steps; break;
-        case DIR_DOWN: dy = t.steps; break;
-        case DIR_LEFT: dx = -t.steps; break;
-        case DIR_RIGHT: dx = t.steps; break;
+        case DIR_UP:
+            dy = -t.steps;
+            break;
+        case DIR_DOWN:
+            dy = t.steps;
+            break;
+        case DIR_LEFT:
+            dx = -t.steps;
+            break;
+        case DIR_RIGHT:
+            dx = t.steps;
+            break;
         }
         Grid copy;
         std::memcpy(copy, g, sizeof copy);
         for (int y = r.y; y < y1; ++y)
             for (int x = r.x; x < x1; ++x) {
                 const int sx = x - dx, sy = y - dy;
-                g[y * COLUMNS + x] = sx >= r.x && sx < x1 && sy >= r.y && sy < y1 ? copy[sy * COLUMNS + sx] : 0;
+                g[y * COLUMNS + x] =
+                    sx >= r.x && sx < x1 && sy >= r.y && sy < y1 ? copy[sy * COLUMNS + sx] : 0;
             }
         return;
     }
@@ -168,9 +177,11 @@ std::string Transform_Refusal(const Transform& t, const Region* region, int widt
     const bool quarter = t.kind == TRANSFORM_ROTATE_CW || t.kind == TRANSFORM_ROTATE_CCW;
     const bool turn = quarter || t.kind == TRANSFORM_ROTATE_180;
     if (t.eachModule && !turn) return "only a rotation turns each module on its own";
-    if (t.eachModule && region) return "each module is turned whole: a rotation of each module takes no region";
+    if (t.eachModule && region)
+        return "each module is turned whole: a rotation of each module takes no region";
     if (quarter && !t.eachModule && r.w != r.h)
-        return "a quarter turn needs a square region, not " + std::to_string(r.w) + " x " + std::to_string(r.h);
+        return "a quarter turn needs a square region, not " + std::to_string(r.w) + " x " +
+               std::to_string(r.h);
     if (t.kind == TRANSFORM_REPLACE && (t.from > 7 || t.to > 7)) return "the colours are 0 to 7";
     if (t.kind == TRANSFORM_SHIFT && t.steps < 0) return "a shift moves by 0 LEDs or more";
     return "";

@@ -65,7 +65,8 @@ void Cut_Region() {
 void Paste_Region() {
     const QImage held = ClipboardPicture();
     Region_Clip fromPicture;
-    if (!held.isNull() && held.convertToFormat(QImage::Format_RGB32) != g_putThere && Region_Clip_Of_Picture(held, iPaletteNum, fromPicture)) {
+    if (!held.isNull() && held.convertToFormat(QImage::Format_RGB32) != g_putThere &&
+        Region_Clip_Of_Picture(held, iPaletteNum, fromPicture)) {
         sRegionClip = fromPicture;
         iRegionClipX = 0;
         iRegionClipY = 0;

@@ -42,7 +42,8 @@ class SelectionTest : public AppTest, public ::testing::WithParamInterface<int> 
         return qobject_cast<QLabel*>(Widget(control))->text().toStdString();
     }
     static void Zoom(int zoom) {
-        while (View_Zoom() < zoom) Trigger(MENU_ZOOM_IN);
+        while (View_Zoom() < zoom)
+            Trigger(MENU_ZOOM_IN);
     }
 };
 
@@ -84,7 +85,8 @@ TEST_P(SelectionTest, DragSelectsAcrossModulesAndDragInsideMovesWithOneSnapshot)
     Toggle(MAIN_PASTE_MODE);
     Key(Qt::Key_Escape);
     EXPECT_FALSE(sSelection.active);
-    EXPECT_EQ(static_cast<int>(canvas->pixel(16 * 6, 16 * 2 + 1) & 0xFFFFFF), 0x2b2b2b) << "the outline is gone";
+    EXPECT_EQ(static_cast<int>(canvas->pixel(16 * 6, 16 * 2 + 1) & 0xFFFFFF), 0x2b2b2b)
+        << "the outline is gone";
     DragFrom(6, 2, 6, 2);
     DragFrom(6, 2, 12, 2);
     EXPECT_EQ(PixelOf(0, 12, 2), 3);
@@ -162,7 +164,8 @@ TEST_F(RegionClipboardTest, CopyIntoAnotherFrameCarriedAcrossFramesAndPlacedWith
     Type(MAIN_TRANSFORM_COUNT, 3);
     Key(Qt::Key_V, Qt::ControlModifier);
     Key(Qt::Key_Return);
-    for (int f = 1; f <= 3; ++f) EXPECT_EQ(PixelOf(f, 5, 4), 1) << f;
+    for (int f = 1; f <= 3; ++f)
+        EXPECT_EQ(PixelOf(f, 5, 4), 1) << f;
     EXPECT_EQ(PixelOf(4, 5, 4), 0);
 }
 
@@ -231,7 +234,8 @@ TEST_F(RegionClipboardTest, TheTextFieldKeepsItsCopyPasteAndSelectAllKeys) {
 
 TEST_F(SelectionTest, TransformsActOnTheSelectionOrTheWholeChainOverNFrames) {
     Choose(MAIN_MODULE_COUNT, 1);
-    for (int f = 0; f < 3; ++f) PutPixel(f, 0, 0, 1);
+    for (int f = 0; f < 3; ++f)
+        PutPixel(f, 0, 0, 1);
     PutPixel(0, 8, 0, 2);
     Show_Display(0);
     EXPECT_EQ(Label(MAIN_TRANSFORM_LABEL), "Whole chain");

@@ -47,9 +47,11 @@ TEST_F(CliTransform, StepsRunInTheOrderGivenOverTheFramesInUse) {
     ucTransition[2] = END_MARKER; // frames 0..2 are in use; frame 3 lies after the end marker
     Save_Project(Path("a.qob"));
 
-    const Cli_Run one = Run_Cli({"transform", QPath("a.qob"), "--rotate", "90", "--flip", "h", "-o", QPath("b.qob")});
+    const Cli_Run one =
+        Run_Cli({"transform", QPath("a.qob"), "--rotate", "90", "--flip", "h", "-o", QPath("b.qob")});
     ASSERT_EQ(one.code, 0) << one.err.toStdString();
-    const Cli_Run two = Run_Cli({"transform", QPath("a.qob"), "--flip=h", "--rotate=90", "-o", QPath("c.qob")});
+    const Cli_Run two =
+        Run_Cli({"transform", QPath("a.qob"), "--flip=h", "--rotate=90", "-o", QPath("c.qob")});
     ASSERT_EQ(two.code, 0) << two.err.toStdString();
 
     // The same steps in the test process, in each order.
@@ -77,8 +79,8 @@ TEST_F(CliTransform, ShiftWithoutRegionIsTheShiftButtonRepeated) {
     Glyph(0, 24);
     Glyph(1, 24);
     Save_Project(Path("a.qob"));
-    const Cli_Run run = Run_Cli({"transform", QPath("a.qob"), "--shift", "right:3", "--shift", "up", "--frames",
-                                 "1-1", "-o", QPath("b.qob")});
+    const Cli_Run run = Run_Cli({"transform", QPath("a.qob"), "--shift", "right:3", "--shift", "up",
+                                 "--frames", "1-1", "-o", QPath("b.qob")});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
 
     std::vector<unsigned char> expected = Frames(0, 2);
@@ -103,8 +105,8 @@ TEST_F(CliTransform, RegionAtTheChainsEdgeOnEightModules) {
     Glyph(4, 64);
     Frame_Set_Pixel(ucWorkspace + 4 * FRAME_BYTES, 60, 7, 2);
     Save_Project(Path("a.qob"));
-    const Cli_Run run = Run_Cli({"transform", QPath("a.qob"), "--region", "56,4,8,4", "--frames", "4", "--invert",
-                                 "--replace", "0:3", "--flip", "v", "-q", "-o", QPath("b.qob")});
+    const Cli_Run run = Run_Cli({"transform", QPath("a.qob"), "--region", "56,4,8,4", "--frames", "4",
+                                 "--invert", "--replace", "0:3", "--flip", "v", "-q", "-o", QPath("b.qob")});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
     ASSERT_TRUE(Load_Project(Path("b.qob")));
@@ -124,7 +126,8 @@ TEST_F(CliTransform, RotateEachModuleOnThreeModules) {
     Glyph(0, 24);
     ucTransition[0] = END_MARKER;
     Save_Project(Path("a.qob"));
-    const Cli_Run run = Run_Cli({"transform", QPath("a.qob"), "--rotate", "270", "--each-module", "-o", QPath("b.qob")});
+    const Cli_Run run =
+        Run_Cli({"transform", QPath("a.qob"), "--rotate", "270", "--each-module", "-o", QPath("b.qob")});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     ASSERT_TRUE(Load_Project(Path("b.qob")));
     // Counter-clockwise: (x, y) of a module goes to (y, 7 - x).
@@ -152,17 +155,21 @@ TEST_F(CliTransform, RefusesWhatLiesOutsideTheAnimationAndWritesNothing) {
         {{"--frames", "2600-2621", "--invert"},
          "qobrista-cli: transform: --frames: frames 2600-2621 are not all within this file's 2621 frames"},
         {{"--frames", "5-4", "--invert"},
-         "qobrista-cli: transform: --frames: must be FIRST-LAST with FIRST <= LAST, or one frame N, not '5-4'"},
-        {{"--rotate", "90"}, "qobrista-cli: transform: --rotate: a quarter turn needs a square region, not 16 x 8"},
+         "qobrista-cli: transform: --frames: must be FIRST-LAST with FIRST <= LAST, or one frame N, not "
+         "'5-4'"},
+        {{"--rotate", "90"},
+         "qobrista-cli: transform: --rotate: a quarter turn needs a square region, not 16 x 8"},
         {{"--rotate", "270", "--region", "0,0,4,3"},
          "qobrista-cli: transform: --rotate: a quarter turn needs a square region, not 4 x 3"},
         {{"--rotate", "90", "--each-module", "--region", "0,0,8,8"},
          "qobrista-cli: transform: --rotate: each module is turned whole: a rotation of each module takes no "
          "region"},
         {{"--flip", "x"}, "qobrista-cli: transform: --flip: must be h or v, not 'x'"},
-        {{"--replace", "1:8"}, "qobrista-cli: transform: --replace: must be A:B, two colours from 0 to 7, not '1:8'"},
+        {{"--replace", "1:8"},
+         "qobrista-cli: transform: --replace: must be A:B, two colours from 0 to 7, not '1:8'"},
         {{"--shift", "sideways"},
-         "qobrista-cli: transform: --shift: must be left, right, up or down, with :N (0 to 64) for more than one "
+         "qobrista-cli: transform: --shift: must be left, right, up or down, with :N (0 to 64) for more than "
+         "one "
          "LED, not 'sideways'"},
         {{"--each-module"}, "qobrista-cli: transform: --each-module: goes with --rotate"},
     };
