@@ -4,6 +4,7 @@
 
 #include "display/renderer.h"
 #include "document/draw.h"
+#include "document/history.h"
 #include "document/store.h"
 #include "document/undo.h"
 #include "platform/os/os.h"
@@ -54,8 +55,45 @@ void Changed() {
     if (pSelectionChanged) pSelectionChanged();
 }
 
-// The edit history's entry for a change the selection made: one per move, paste or transform.
-void Record_Edit(const char*) {}
+// The edit history's entry that the move under way (a drag, a run of arrow presses) or the
+// floating paste records into; -1 when the next change starts a new one.
+long long g_entry = -1;
+
+std::string In_Frame(const char* what) {
+    return std::string(what) + " in frame " + std::to_string(iFrame);
+}
+
+// The edit history's entry for a change of the current frame the selection made: one per move,
+// paste, delete and cut. A move that goes on amends its entry.
+void Record_Edit(const std::string& name, bool continuing) {
+    if (continuing && g_entry >= 0)
+        History_Amend_Frame(g_entry, name);
+    else
+        History_Record_Frame(name);
+    g_entry = History_Serial();
+}
+
+std::string Transform_Name(const Transform& t) {
+    switch (t.kind) {
+    case TRANSFORM_FLIP_H:
+        return "Flip horizontal";
+    case TRANSFORM_FLIP_V:
+        return "Flip vertical";
+    case TRANSFORM_ROTATE_180:
+        return t.eachModule ? "Rotate each module 180°" : "Rotate 180°";
+    case TRANSFORM_ROTATE_CW:
+        return t.eachModule ? "Rotate each module 90° clockwise" : "Rotate 90° clockwise";
+    case TRANSFORM_ROTATE_CCW:
+        return t.eachModule ? "Rotate each module 90° counter-clockwise" : "Rotate 90° counter-clockwise";
+    case TRANSFORM_INVERT:
+        return "Invert";
+    case TRANSFORM_REPLACE:
+        return "Replace colour " + std::to_string(t.from) + " by " + std::to_string(t.to);
+    case TRANSFORM_SHIFT:
+        return "Shift";
+    }
+    return "Transform";
+}
 
 // The part of a rectangle that lies on the chain; w = 0 when none does.
 Region Clipped(int x, int y, int w, int h) {
@@ -92,6 +130,7 @@ bool Float_Intact() {
         return true;
     sSelection.floating = false;
     g_pasteFrames = 1;
+    g_entry = -1;
     return false;
 }
 
@@ -152,9 +191,13 @@ void Selection_Place() {
     for (int f = sSelection.frame + 1; f < sSelection.frame + g_pasteFrames && f < iMaxFrames; ++f)
         Region_Paste(ucWorkspace + f * FRAME_BYTES, Active_Width(), sSelection.clip, sSelection.floatX,
                      sSelection.floatY, Mix());
+    // The paste's own entry holds the current frame; one into more frames gets one for them all.
+    if (g_pasteFrames > 1)
+        History_Record("Paste region into " + std::to_string(g_pasteFrames) + " frames from " +
+                       std::to_string(sSelection.frame));
     g_pasteFrames = 1;
+    g_entry = -1;
     sSelection.active = sSelection.region.w > 0;
-    Record_Edit("Paste region");
 }
 
 void Selection_Press(int column, int row) {
@@ -163,6 +206,7 @@ void Selection_Press(int column, int row) {
     if (Inside(column, row)) {
         Undo(); // one snapshot for the whole move
         g_drag.kind = DRAG_MOVE;
+        if (!sSelection.floating) g_entry = -1;
         g_drag.startColumn = column;
         g_drag.startRow = row;
         g_drag.from = sSelection.region;
@@ -204,6 +248,8 @@ void Selection_Drag(int column, int row) {
             Move_By(dx, dy);
             sSelection.active = true;
         }
+        if (dx != 0 || dy != 0 || g_entry >= 0)
+            Record_Edit(In_Frame(sSelection.floating ? "Paste region" : "Move selection"), true);
         Show_Display(0);
     }
 }
@@ -213,7 +259,6 @@ void Selection_Release(int column, int row) {
     Selection_Drag(column, row);
     if (g_drag.kind == DRAG_MOVE) {
         if (!sSelection.floating) sSelection.active = sSelection.region.w > 0;
-        Record_Edit("Move selection");
         Show_Display(0);
     }
     g_drag.kind = DRAG_NONE;
@@ -248,7 +293,7 @@ bool Selection_Key(int key, int modifiers) {
         } else {
             Region_Clear(Current(), sSelection.region);
         }
-        Record_Edit("Delete selection");
+        Record_Edit(In_Frame("Delete selection"), false);
         Show_Display(0);
         Changed();
         return true;
@@ -267,10 +312,11 @@ bool Selection_Key(int key, int modifiers) {
     const std::int64_t now = Clock_Ms();
     if (!sSelection.floating && now - g_lastNudge > NUDGE_RUN_MS) {
         Undo();
-        Record_Edit("Move selection");
+        g_entry = -1; // a new run of presses: a new move
     }
     g_lastNudge = now;
     Move_By(dx, dy);
+    Record_Edit(In_Frame(sSelection.floating ? "Paste region" : "Move selection"), true);
     Show_Display(0);
     Changed();
     return true;
@@ -319,7 +365,7 @@ bool Selection_Cut() {
         Region_Clear(Current(), sSelection.region);
     }
     sSelection.active = false;
-    Record_Edit("Cut region");
+    Record_Edit(In_Frame("Cut region"), false);
     Show_Display(0);
     Changed();
     return true;
@@ -339,6 +385,7 @@ void Selection_Paste(int x, int y, int frames) {
     g_pasteFrames = std::max(frames, 1);
     Use_Select_Tool(); // the floating region is moved with the Select tool
     Show_Float();
+    Record_Edit(In_Frame("Paste region"), false); // its moves amend this entry
     Show_Display(0);
     Changed();
 }
@@ -358,7 +405,12 @@ bool Selection_Transform(Transform t, int frames) {
     Undo();
     const int last = std::min(iFrame + std::max(frames, 1) - 1, iMaxFrames - 1);
     Transform_Store(t, region, iFrame, last);
-    Record_Edit("Transform");
+    const std::string name = Transform_Name(t) + (region ? " of the selection" : "");
+    if (last == iFrame)
+        History_Record_Frame(name + " in frame " + std::to_string(iFrame));
+    else
+        History_Record(name + " in frames " + std::to_string(iFrame) + "–" + std::to_string(last));
+    g_entry = -1;
     Show_Display(0);
     return true;
 }
@@ -371,6 +423,9 @@ void Selection_Show() {
         sSelection.frame = iFrame;
         std::memcpy(sSelection.under, Current(), FRAME_BYTES);
         Show_Float();
+        // Two frames changed: the one left and the one it floats over now.
+        History_Record(In_Frame("Paste region"));
+        g_entry = History_Serial();
         Show_Display(0); // draws the new frame with it, and comes back here for the outline
         return;
     }

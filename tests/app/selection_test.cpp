@@ -2,6 +2,7 @@
 // system clipboard's picture, and the transforms, through real mouse and key events.
 #include "app/app_fixture.h"
 #include "app/view.h"
+#include "document/history.h"
 #include "document/selection.h"
 
 #include <QApplication>
@@ -68,7 +69,10 @@ TEST_P(SelectionTest, DragSelectsAcrossModulesAndDragInsideMovesWithOneSnapshot)
     const int outline = static_cast<int>(canvas->pixel(16 * 6, 16 * 2 + 1) & 0xFFFFFF);
     EXPECT_TRUE(outline == 0xFFFFFF || outline == 0x000000) << std::hex << outline;
 
+    const int entries = History_Count();
     DragFrom(6, 2, 12, 2); // grab colour 1 at (6, 2), drop it six to the right
+    EXPECT_EQ(History_Count(), entries + 1) << "one history entry per move";
+    EXPECT_EQ(History_Name(History_Marker()), "Move selection in frame 0");
     EXPECT_EQ(PixelOf(0, 6, 2), 0) << "what a move leaves is off";
     EXPECT_EQ(PixelOf(0, 12, 2), 1) << "what it covers is replaced";
     EXPECT_EQ(PixelOf(0, 15, 3), 4);
@@ -101,7 +105,10 @@ TEST_P(SelectionTest, KeysMoveByOneOrAModuleDeleteClearsAndARunOfPressesIsOneSna
     DragFrom(0, 0, 2, 2);
     Key(Qt::Key_Right);
     Key(Qt::Key_Right, Qt::ShiftModifier);
+    const int entries = History_Count();
     Key(Qt::Key_Down);
+    EXPECT_EQ(History_Count(), entries) << "a run of presses amends its one entry";
+    EXPECT_EQ(History_Name(History_Marker()), "Move selection in frame 0");
     EXPECT_EQ(PixelOf(0, 1, 1), 0);
     EXPECT_EQ(PixelOf(0, 10, 2), 5);
     EXPECT_EQ(sSelection.region.x, 9);
@@ -143,8 +150,11 @@ TEST_F(RegionClipboardTest, CopyIntoAnotherFrameCarriedAcrossFramesAndPlacedWith
 
     Click(MAIN_NEXT);
     Click(MAIN_NEXT); // frame 2
+    const int entries = History_Count();
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(sSelection.floating);
+    EXPECT_EQ(History_Count(), entries + 1);
+    EXPECT_EQ(History_Name(History_Marker()), "Paste region in frame 2");
     EXPECT_EQ(PixelOf(2, 3, 4), 6) << "pasted where it was copied from";
     Click(MAIN_PREV); // the floating region goes with the frame
     EXPECT_EQ(PixelOf(2, 3, 4), 0);
@@ -249,6 +259,7 @@ TEST_F(SelectionTest, TransformsActOnTheSelectionOrTheWholeChainOverNFrames) {
 
     Type(MAIN_TRANSFORM_COUNT, 2);
     Click(MAIN_FLIP_H); // the whole chain of 16, frames 0 and 1
+    EXPECT_EQ(History_Name(History_Marker()), "Flip horizontal in frames 0–1");
     EXPECT_EQ(PixelOf(0, 15, 0), 1);
     EXPECT_EQ(PixelOf(0, 7, 0), 2);
     EXPECT_EQ(PixelOf(1, 15, 0), 1);
