@@ -24,14 +24,14 @@ const Options_Spec TRANSFORM_OPTIONS = {
              "names others; the region is the whole chain (8 LEDs per module x 8) unless --region names\n"
              "one. Without a region every step leaves the slots of modules beyond the chain alone, except\n"
              "--shift up and down, which move whole rows as the shift buttons do.\n",
-    .options = {{"--flip", 0, "h|v", "flip horizontally (h) or vertically (v)", OPTION_REPEATS},
+    .options = {{"--flip", 0, "h|v", "flip horizontally (h) or vertically (v); repeatable", OPTION_REPEATS},
                 {"--rotate", 0, "DEGREES",
                  "turn clockwise by 90, 180 or 270 degrees (90 and 270: square\n"
                  "region only)",
                  OPTION_REPEATS},
                 {"--each-module", 0, "", "--rotate turns each module's 8 x 8 on its own (no --region)"},
-                {"--invert", 0, "", "colour c becomes 7 - c", OPTION_REPEATS},
-                {"--replace", 0, "A:B", "colour A (0 to 7) becomes colour B", OPTION_REPEATS},
+                {"--invert", 0, "", "colour c becomes 7 - c; repeatable", OPTION_REPEATS},
+                {"--replace", 0, "A:B", "colour A (0 to 7) becomes colour B; repeatable", OPTION_REPEATS},
                 {"--shift", 0, "DIR[:N]",
                  "move N LEDs (default 1) left, right, up or down; what leaves\n"
                  "is lost; without --region exactly the shift buttons, N times",
