@@ -185,6 +185,14 @@ void InstallTracker() {
 
 namespace ui_private {
 
+bool OfferPlainKeyToHook(int panel, int qtKey) {
+    const int uiKey = Ui_Key_Of(qtKey);
+    if (!g_keyHook || !uiKey || Focus_Uses_Keys()) return false;
+    if (!g_keyHook(panel, uiKey, 0)) return false;
+    if (g_afterEvent) g_afterEvent();
+    return true;
+}
+
 void AwaitFontConfig() {
     if (FontConfigRead().valid()) FontConfigRead().wait();
 }
