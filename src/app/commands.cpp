@@ -10,6 +10,7 @@
 #include "app/open_file.h"
 #include "app/panels.h"
 #include "app/settings.h"
+#include "app/transform_commands.h"
 #include "app/view.h"
 #include "device/programming.h"
 #include "device/usb_link.h"
@@ -299,7 +300,7 @@ void Menu_Select(int, int menuItem, void*, int) {
     case MENU_STEP_BACK:
     case MENU_STEP_FORWARD: History_Menu(menuItem); break;
     default:
-        if (!Effects_Menu(menuItem)) View_Menu(menuItem);
+        if (!Effects_Menu(menuItem) && !Transform_Menu(menuItem)) View_Menu(menuItem);
         break;
     }
 }

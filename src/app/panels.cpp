@@ -11,6 +11,7 @@
 #include "app/navigation.h"
 #include "app/open_file.h"
 #include "app/playback.h"
+#include "app/transform_commands.h"
 #include "app/view.h"
 #include "device/programming.h"
 #include "display/palette_select.h"
@@ -18,6 +19,7 @@
 #include "display/renderer.h"
 #include "document/draw.h"
 #include "document/history.h"
+#include "document/selection.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "project/recovery.h"
@@ -68,6 +70,7 @@ void Register_Callbacks() {
     RegisterCtrlCallback("Play_Timer", Play_Timer);
     RegisterCtrlCallback("Command", Command);
     RegisterCtrlCallback("Tool_Select", Tool_Select);
+    RegisterCtrlCallback("Transform_Button", Transform_Button);
     RegisterCtrlCallback("Onion_Skin", Onion_Skin);
     RegisterCtrlCallback("Frame_Strip", Frame_Strip);
     RegisterCtrlCallback("Go_To_Frame", Go_To_Frame);
@@ -126,6 +129,8 @@ static int Load_And_Show() {
     Document_Untitled();
     SetAfterEventHook(After_User_Event);
     Register_Keeping_Hook(Show_Keeping);
+    SetKeyHook(Canvas_Key);
+    pSelectionChanged = Show_Selection_State;
     DisplayPanel(iPanelMain);
     DisplayPanel(iPanelWelcome);
     return 0;
@@ -167,6 +172,7 @@ int App_Main(int argc, char** argv, const char* openPath) {
     RunUserInterface();
     Recovery_Stop();
     SetAfterEventHook(nullptr);
+    SetKeyHook(nullptr);
     App_Shutdown();
     return 0;
 }

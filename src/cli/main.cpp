@@ -30,6 +30,7 @@ const Options_Spec CLI_OPTIONS = {
         "  import PICTURE [-o OUT]       a new animation of a picture or an animated GIF\n"
         "  ports [--port PATH]...        the serial ports and the one taken as the cable\n"
         "  effect FILE --kind KIND       frames generated from one frame: scrolls, wipes, dissolves...\n"
+        "  transform FILE [-o OUT]       flip, rotate, invert, recolour or shift frames or a region\n"
         "\n"
         "options:\n",
     .minArguments = 1,
@@ -64,7 +65,8 @@ struct Command {
 };
 constexpr Command COMMANDS[] = {{"info", Cmd_Info}, {"render", Cmd_Render},   {"convert", Cmd_Convert},
                                 {"text", Cmd_Text}, {"program", Cmd_Program}, {"export", Cmd_Export},
-                                {"import", Cmd_Import}, {"ports", Cmd_Ports}, {"effect", Cmd_Effect}};
+                                {"import", Cmd_Import}, {"ports", Cmd_Ports}, {"effect", Cmd_Effect},
+                                {"transform", Cmd_Transform}};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "display/palette_select.h"
 #include "display/palette_sheet.h"
 #include "display/play_step.h"
+#include "document/selection.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
@@ -124,6 +125,7 @@ void Display_Shown(const Play_Shown& shown) {
         CanvasDrawTiles(iPanelMain, iModule[m], sheet, UiPoint{LED_OFFSET, LED_OFFSET}, CELL, CELL, LED_SIZE, LED_SIZE,
                         8, 8, leds);
     }
+    if (shown.frame == iFrame) Selection_Show();
     Show_Frame_View(shown);
 }
 

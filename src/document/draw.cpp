@@ -3,6 +3,7 @@
 
 #include "display/renderer.h"
 #include "document/history.h"
+#include "document/selection.h"
 #include "document/store.h"
 #include "document/stroke.h"
 #include "document/undo.h"
@@ -214,6 +215,20 @@ int Press(int event) {
 } // namespace
 
 int Module_Draw(int, int, int event, void*, int, int) {
+    if (iShapeTool == SHAPE_SELECT && event != EV_RIGHT_CLICK) {
+        // The Select tool's press, drag and release; a right click still erases.
+        if (ucPlayFlag) return 0;
+        int column = 0, row = 0;
+        const bool inside = Pointer_Cell(&column, &row);
+        if (event == EV_LEFT_CLICK) {
+            if (inside) Selection_Press(column, row);
+        } else if (event == EV_MOUSE_DRAG) {
+            Selection_Drag(column, row);
+        } else if (event == EV_MOUSE_RELEASE) {
+            Selection_Release(column, row);
+        }
+        return 0;
+    }
     if (event == EV_LEFT_CLICK || event == EV_RIGHT_CLICK) {
         if (ucPlayFlag) return 0;
         return Press(event);
@@ -244,6 +259,7 @@ int Module_Draw(int, int, int event, void*, int, int) {
 void Show_Tool() {
     const char* text = iShapeTool == SHAPE_LINE        ? "Drawing: line"
                        : iShapeTool == SHAPE_RECTANGLE ? "Drawing: rectangle"
+                       : iShapeTool == SHAPE_SELECT    ? "Drawing: select"
                        : ucFill                        ? "Drawing: fill"
                                                        : "Drawing: pen";
     SetCtrlAttribute(iPanelMain, MAIN_TOOL_LABEL, ATTR_LABEL_TEXT, text);
@@ -251,7 +267,10 @@ void Show_Tool() {
 
 int Tool_Select(int, int control, int event, void*, int, int) {
     if (event != EV_COMMIT) return 0;
-    const int shape = control == MAIN_LINE_TOOL ? SHAPE_LINE : control == MAIN_RECT_TOOL ? SHAPE_RECTANGLE : SHAPE_NONE;
+    const int shape = control == MAIN_LINE_TOOL     ? SHAPE_LINE
+                      : control == MAIN_RECT_TOOL   ? SHAPE_RECTANGLE
+                      : control == MAIN_SELECT_TOOL ? SHAPE_SELECT
+                                                    : SHAPE_NONE;
     // A second click on the tool in use goes back to the pen or fill mode it was chosen from.
     iShapeTool = iShapeTool == shape ? SHAPE_NONE : shape;
     Show_Tool();

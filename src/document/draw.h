@@ -5,7 +5,7 @@ extern unsigned char ucFill;             // 0 pen mode, non-zero fill mode
 
 // The shape tools, chosen over the pen or fill mode until the mode button or the tool's own button
 // is clicked again.
-enum Shape_Tool : int { SHAPE_NONE = 0, SHAPE_LINE = 1, SHAPE_RECTANGLE = 2 };
+enum Shape_Tool : int { SHAPE_NONE = 0, SHAPE_LINE = 1, SHAPE_RECTANGLE = 2, SHAPE_SELECT = 3 };
 extern int iShapeTool;
 extern unsigned char ucFillInfo[8 * 64]; // flood fill marks, row r column c at r * 64 + c
 extern int iVisable;                     // the Edit panel's visibility as last asked

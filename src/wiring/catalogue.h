@@ -113,6 +113,17 @@ constexpr int MAIN_FRAME_STRIP = 154;
 constexpr int MAIN_GO_FRAME = 155;
 constexpr int MAIN_FRAME_TIME = 156;
 constexpr int MAIN_FRAME_PALETTE = 157;
+// Selections and transforms.
+constexpr int MAIN_SELECT_TOOL = 450;
+constexpr int MAIN_FLIP_H = 451;
+constexpr int MAIN_FLIP_V = 452;
+constexpr int MAIN_ROTATE_180 = 453;
+constexpr int MAIN_ROTATE_CW = 454;
+constexpr int MAIN_ROTATE_CCW = 455;
+constexpr int MAIN_INVERT = 456;
+constexpr int MAIN_REPLACE_COLOUR = 457;
+constexpr int MAIN_TRANSFORM_COUNT = 458; // frames from the current one a transform or region paste goes into
+constexpr int MAIN_TRANSFORM_LABEL = 459; // what the transforms act on
 
 // Other panels.
 constexpr int EDIT_LOG = 2;
@@ -215,3 +226,18 @@ constexpr int MENU_ZOOM_FIT = 156; // checkable: the largest zoom at which every
 constexpr int MENU_HELP_TITLE = 160;
 constexpr int MENU_USER_GUIDE = 161;
 constexpr int MENU_ABOUT = 162;
+
+// Edit menu: the region clipboard, the selection and the transforms.
+constexpr int MENU_SEPARATOR_REGION = 400;
+constexpr int MENU_COPY_REGION = 401;
+constexpr int MENU_CUT_REGION = 402;
+constexpr int MENU_PASTE_REGION = 403;
+constexpr int MENU_SELECT_ALL = 404;
+constexpr int MENU_SEPARATOR_TRANSFORM = 405;
+constexpr int MENU_FLIP_H = 406;
+constexpr int MENU_FLIP_V = 407;
+constexpr int MENU_ROTATE_180 = 408;
+constexpr int MENU_ROTATE_CW = 409;
+constexpr int MENU_ROTATE_CCW = 410;
+constexpr int MENU_INVERT = 411;
+constexpr int MENU_REPLACE_COLOUR = 412;

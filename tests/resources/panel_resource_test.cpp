@@ -139,6 +139,16 @@ const std::vector<Expected>& Catalogue() {
         ENTRY(MAIN, MAIN_GO_FRAME, Integer, "Go_To_Frame"),
         ENTRY(MAIN, MAIN_FRAME_TIME, Label, ""),
         ENTRY(MAIN, MAIN_FRAME_PALETTE, Label, ""),
+        ENTRY(MAIN, MAIN_SELECT_TOOL, Button, "Tool_Select"),
+        ENTRY(MAIN, MAIN_FLIP_H, Button, "Transform_Button"),
+        ENTRY(MAIN, MAIN_FLIP_V, Button, "Transform_Button"),
+        ENTRY(MAIN, MAIN_ROTATE_180, Button, "Transform_Button"),
+        ENTRY(MAIN, MAIN_ROTATE_CW, Button, "Transform_Button"),
+        ENTRY(MAIN, MAIN_ROTATE_CCW, Button, "Transform_Button"),
+        ENTRY(MAIN, MAIN_INVERT, Button, "Transform_Button"),
+        ENTRY(MAIN, MAIN_REPLACE_COLOUR, Button, "Transform_Button"),
+        ENTRY(MAIN, MAIN_TRANSFORM_COUNT, Integer, ""),
+        ENTRY(MAIN, MAIN_TRANSFORM_LABEL, Label, ""),
         ENTRY(EDIT, EDIT_LOG, TextBox, ""),
         ENTRY(PALETTE, PALETTE_PICTURE, Canvas, "Palette_Select_Color"),
         ENTRY(PROGRAM, PROGRAM_MODULE_LED, Led, ""),
@@ -451,7 +461,10 @@ TEST(PanelMenu, ItemIdsThreeToTwentyThreeOnce) {
     }
     for (int id = MENU_CLEAR_ALL; id <= MENU_REMOVE; ++id) EXPECT_EQ(ids.count(id), 1u) << "menu id " << id;
     // Beyond them only the items the editor added, once each.
-    const std::set<int> added = {MENU_FAST_TRANSFER,   MENU_PORT,           MENU_EXPORT_GIF,     MENU_SEPARATOR_EXCHANGE,
+    const std::set<int> added = {MENU_SEPARATOR_REGION, MENU_COPY_REGION, MENU_CUT_REGION, MENU_PASTE_REGION,
+                                 MENU_SELECT_ALL, MENU_SEPARATOR_TRANSFORM, MENU_FLIP_H, MENU_FLIP_V,
+                                 MENU_ROTATE_180, MENU_ROTATE_CW, MENU_ROTATE_CCW, MENU_INVERT,
+                                 MENU_REPLACE_COLOUR, MENU_FAST_TRANSFER,   MENU_PORT,           MENU_EXPORT_GIF,     MENU_SEPARATOR_EXCHANGE,
                                  MENU_IMPORT_PICTURE,  MENU_EXPORT_MODULE_IMAGE, MENU_VIEW_TITLE,
                                  MENU_ZOOM_IN,         MENU_ZOOM_OUT,       MENU_ZOOM_100,
                                  MENU_SEPARATOR_VIEW,  MENU_ONION_SKIN,     MENU_SEPARATOR_HISTORY,
@@ -552,7 +565,12 @@ TEST(PanelMenu, ShortcutsAreValidAndDistinct) {
             for (const QKeySequence& s : sequences) {
                 ASSERT_EQ(s.count(), 1);
                 EXPECT_NE(s[0].key(), Qt::Key_unknown);
-                EXPECT_FALSE(textKeys.count(s.toString()));
+                // An item marked "text_fields_keep" takes a text field's own key on purpose: a focused
+                // text or number field keeps it (tested with real keys in tests/app).
+                if (owner["text_fields_keep"].toBool(false))
+                    EXPECT_TRUE(textKeys.count(s.toString())) << "marked but no key of a text field";
+                else
+                    EXPECT_FALSE(textKeys.count(s.toString()));
                 const auto [it, fresh] = taken.emplace(s.toString(), who);
                 if (fresh) {
                     firstOwner[s.toString()] = &owner;

@@ -431,6 +431,13 @@ void SetAfterEventHook(void (*hook)());
 // beforeEnd(signal) runs there like any event, then the signal's default action ends the program,
 // so that its sender sees it end by that signal.
 int CatchEndSignals(void (*beforeEnd)(int signal));
+// ---- Keys --------------------------------------------------------------------------------------------
+enum UiKey : int { UI_KEY_LEFT = 1, UI_KEY_RIGHT, UI_KEY_UP, UI_KEY_DOWN, UI_KEY_DELETE, UI_KEY_ESCAPE, UI_KEY_ENTER };
+enum UiKeyModifier : int { UI_KEY_SHIFT = 1, UI_KEY_CTRL = 2 };
+// Offered each press of a UiKey on a panel while the focus is in no control that uses such keys
+// itself (text, number, slider, ring, list); returns 1 when it took the key, which then goes no
+// further. nullptr removes it.
+void SetKeyHook(int (*hook)(int panel, int key, int modifiers));
 
 // ---- Events ----------------------------------------------------------------------------------------------
 int ProcessDrawEvents();   // performs pending repaints

@@ -3,7 +3,10 @@
 #include "platform/ui/ui_private.h"
 #include "platform/ui/ui_qt.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QGroupBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -711,4 +714,17 @@ int GetBitmapCount() { return static_cast<int>(Bitmaps().size()); }
 int GetCanvasUpdateCount(int panel, int control) {
     CanvasSurface* canvas = nullptr;
     return LookupCanvas(panel, control, canvas) == UI_OK ? canvas->updateCalls : -1;
+}
+
+bool SetClipboardPicture(const QImage& picture) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || picture.isNull()) return false;
+    clipboard->setImage(picture);
+    return true;
+}
+
+QImage ClipboardPicture() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return QImage();
+    return clipboard->image();
 }

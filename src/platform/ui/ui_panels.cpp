@@ -309,7 +309,10 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
             auto* key = new QShortcut(ShortcutOf(k.key()), canvas);
             key->setContext(Qt::WidgetShortcut);
             const int target = k.value().toInt(-1);
-            QObject::connect(key, &QShortcut::activated, canvas, [h, target]() { DispatchCtrl(h, target, EV_COMMIT, 0, 0); });
+            const int qtKey = ShortcutOf(k.key())[0].key();
+            QObject::connect(key, &QShortcut::activated, canvas, [h, target, qtKey]() {
+                if (!OfferPlainKeyToHook(h, qtKey)) DispatchCtrl(h, target, EV_COMMIT, 0, 0);
+            });
         }
         // A key that stands for a click on the canvas. Qt lets a focused text or number field keep
         // the keys it types, so such a key never reaches the canvas while the user is typing.

@@ -427,4 +427,9 @@ template <typename Work> auto StartOnThread(Work work) -> std::future<decltype(w
     }
 }
 
+// A key without modifiers that a canvas's own key shortcut caught: offered to the key hook first
+// (SetKeyHook), so that a selection's arrows move it instead of clicking the shortcut's control.
+// True when the hook took it.
+bool OfferPlainKeyToHook(int panel, int qtKey);
+
 } // namespace ui_private

@@ -47,6 +47,10 @@ bool WriteDecodedPicture(const char* picture);
 // so they lie with the architecture's own data (lib/<triplet>/qobrista beside the bin folder), not
 // beside the PNGs in share/qobrista. Found from the executable, so the installed tree can move.
 std::string DecodedPictureFolder();
+// The system clipboard's picture: put one there (true when it took it), or the one it holds (a
+// null image when it holds none).
+bool SetClipboardPicture(const QImage& picture);
+QImage ClipboardPicture();
 
 // What a canvas whose image is a grid of LED cells (cell x cell pixels, each a disc over the
 // background, as "led_cells" says) shows at scale device pixels per image pixel: every cell that is

@@ -7,6 +7,14 @@
 #include <QWindow>
 #include <QHash>
 #include <QMouseEvent>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <QDBusConnection>
@@ -52,6 +60,49 @@ QHash<const QWidget*, int>& WindowPanels() {
     return map;
 }
 
+void (*g_afterEvent)() = nullptr;
+
+int (*g_keyHook)(int, int, int) = nullptr;
+
+int Ui_Key_Of(int key) {
+    switch (key) {
+    case Qt::Key_Left: return UI_KEY_LEFT;
+    case Qt::Key_Right: return UI_KEY_RIGHT;
+    case Qt::Key_Up: return UI_KEY_UP;
+    case Qt::Key_Down: return UI_KEY_DOWN;
+    case Qt::Key_Delete: return UI_KEY_DELETE;
+    case Qt::Key_Escape: return UI_KEY_ESCAPE;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return UI_KEY_ENTER;
+    default: return 0;
+    }
+}
+
+// A control that moves, types or chooses with these keys keeps them.
+bool Focus_Uses_Keys() {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
+                     qobject_cast<const QAbstractSlider*>(focus) || qobject_cast<const QComboBox*>(focus) ||
+                     qobject_cast<const QAbstractItemView*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
+                     qobject_cast<const QPlainTextEdit*>(focus));
+}
+
+// The key hook sees a press once, at its first widget; a press it leaves goes on as usual (an
+// ignored press offered again to a parent gets the same answer).
+bool Offer_Key(QObject* watched, QKeyEvent* key) {
+    if (!g_keyHook || !watched->isWidgetType()) return false;
+    const int uiKey = Ui_Key_Of(key->key());
+    if (!uiKey || Focus_Uses_Keys()) return false;
+    const int panel = WindowPanels().value(static_cast<QWidget*>(watched)->window(), 0);
+    if (!panel) return false;
+    int modifiers = 0;
+    if (key->modifiers().testFlag(Qt::ShiftModifier)) modifiers |= UI_KEY_SHIFT;
+    if (key->modifiers().testFlag(Qt::ControlModifier)) modifiers |= UI_KEY_CTRL;
+    if (!g_keyHook(panel, uiKey, modifiers)) return false;
+    if (g_afterEvent) g_afterEvent();
+    return true;
+}
+
 // Sees every mouse event before its receiver, so that callbacks can ask where the mouse was.
 class MouseTracker : public QObject {
   public:
@@ -78,6 +129,8 @@ class MouseTracker : public QObject {
             }
             break;
         }
+        case QEvent::KeyPress:
+            return Offer_Key(watched, static_cast<QKeyEvent*>(event));
         default:
             break;
         }
@@ -90,7 +143,6 @@ bool g_trackerInstalled = false;
 // How long a draw waits at most for the window system to show a panel just shown.
 constexpr qint64 kExposeWaitMs = 500;
 
-void (*g_afterEvent)() = nullptr;
 
 // Index handle - 1; discarded timers leave a null so that handles are not handed out twice.
 std::vector<std::unique_ptr<QTimer>>& IntervalTimers() {
@@ -132,6 +184,14 @@ void InstallTracker() {
 } // namespace
 
 namespace ui_private {
+
+bool OfferPlainKeyToHook(int panel, int qtKey) {
+    const int uiKey = Ui_Key_Of(qtKey);
+    if (!g_keyHook || !uiKey || Focus_Uses_Keys()) return false;
+    if (!g_keyHook(panel, uiKey, 0)) return false;
+    if (g_afterEvent) g_afterEvent();
+    return true;
+}
 
 void AwaitFontConfig() {
     if (FontConfigRead().valid()) FontConfigRead().wait();
@@ -242,6 +302,8 @@ int DiscardIntervalTimer(int handle) {
 }
 
 void SetAfterEventHook(void (*hook)()) { g_afterEvent = hook; }
+
+void SetKeyHook(int (*hook)(int, int, int)) { g_keyHook = hook; }
 
 int GetGlobalMouseState(int* panel, int* x, int* y, int* leftButton, int* rightButton, int* keys) {
     if (panel) *panel = FindPanel(g_mouse.panel) ? g_mouse.panel : 0;
