@@ -6,6 +6,7 @@
 #include "display/palette_sheet.h"
 #include "display/renderer.h"
 #include "document/history.h"
+#include "document/selection.h"
 #include "document/store.h"
 #include "exchange/effects.h"
 #include "platform/ui/ui.h"
@@ -49,6 +50,11 @@ Effect_Request Request_From_Panel() {
     r.seed = static_cast<unsigned>(std::max(0, Value(EFFECTS_SEED)));
     r.hold = std::clamp(Value(EFFECTS_HOLD), 0, END_MARKER - 1);
     r.fade = std::clamp(Value(EFFECTS_FADE), 0, 3);
+    // A selection gives the picture; a paste still floating is not part of the frame yet.
+    if (sSelection.active && !sSelection.floating) {
+        r.fromRegion = true;
+        r.region = sSelection.region;
+    }
     return r;
 }
 
@@ -64,6 +70,7 @@ void Show_Request() {
     std::string info = "Makes " + std::to_string(made) + " frame" + (made == 1 ? "" : "s") + " after frame " +
                        std::to_string(iFrame);
     if (fit < made) info += " (" + std::to_string(fit) + " fit)";
+    if (r.fromRegion) info += ", from the selection";
     SetCtrlAttribute(iPanelEffects, EFFECTS_INFO, ATTR_LABEL_TEXT, info.c_str());
 }
 
@@ -112,7 +119,8 @@ int Ticks_Of(const Effect_Request& r) {
 
 void Start_Preview() {
     const Effect_Request r = Request_From_Panel();
-    preview.frames = Effect_Frames(ucWorkspace + iFrame * FRAME_BYTES, Active_Width(), r);
+    const Effect_Frame picture = Effect_Picture(ucWorkspace + iFrame * FRAME_BYTES, Active_Width(), r);
+    preview.frames = Effect_Frames(picture.data(), Active_Width(), r);
     preview.width = Active_Width();
     preview.palette = iHardwareTyp == 1 ? ucPalette[iFrame] : 0;
     preview.shown = 0;

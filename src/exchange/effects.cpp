@@ -244,9 +244,20 @@ std::vector<Effect_Frame> Effect_Frames(const unsigned char* picture, int width,
     return frames;
 }
 
+Effect_Frame Effect_Picture(const unsigned char* frame, int width, const Effect_Request& request) {
+    Effect_Frame picture = Copy_Of(frame);
+    if (!request.fromRegion) return picture;
+    const Region& r = request.region;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < width; ++x)
+            if (x < r.x || x >= r.x + r.w || y < r.y || y >= r.y + r.h) Frame_Set_Pixel(picture.data(), x, y, 0);
+    return picture;
+}
+
 Effect_Result Effect_Apply(const Effect_Request& request) {
     const int current = iFrame;
-    const std::vector<Effect_Frame> frames = Effect_Frames(ucWorkspace + current * FRAME_BYTES, Active_Width(), request);
+    const Effect_Frame picture = Effect_Picture(ucWorkspace + current * FRAME_BYTES, Active_Width(), request);
+    const std::vector<Effect_Frame> frames = Effect_Frames(picture.data(), Active_Width(), request);
     // What fits between the current frame and the end of the capacity.
     const int n = std::clamp(static_cast<int>(frames.size()), 0, iMaxFrames - current - 1);
     if (!Insert_At(current + 1, n)) return {false, 0};

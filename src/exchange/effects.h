@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/store.h"
+#include "document/transform.h"
 
 #include <array>
 #include <string>
@@ -31,6 +32,9 @@ struct Effect_Request {
     unsigned seed = 1;      // dissolves: the order the LEDs come or go in
     int hold = 0;           // hold field of every generated frame, 0..62
     int fade = 0;           // fade field of every generated frame, 0..3
+    // With a selection, the picture is what lies inside it: the chain's other LEDs start off.
+    bool fromRegion = false;
+    Region region{};
 };
 
 using Effect_Frame = std::array<unsigned char, FRAME_BYTES>;
@@ -52,6 +56,10 @@ int Effect_Frame_Count(const Effect_Request& request, int width);
 // except in vertical scrolls, which move whole rows as the vertical shifts do.
 std::vector<Effect_Frame> Effect_Frames(const unsigned char* picture, int width, const Effect_Request& request);
 
+// The picture an effect starts from: frame itself, or with fromRegion only the LEDs inside region
+// (the other active LEDs off; the slots beyond the chain as they are).
+Effect_Frame Effect_Picture(const unsigned char* frame, int width, const Effect_Request& request);
+
 // The order a dissolve takes the picture's lit LEDs in: their indices (y * width + x, row-major)
 // shuffled by Fisher-Yates with std::mt19937 seeded with seed.
 std::vector<int> Dissolve_Order(const unsigned char* picture, int width, unsigned seed);
@@ -61,7 +69,8 @@ struct Effect_Result {
     int frames = 0;       // frames inserted (fewer than made where the capacity ends)
 };
 
-// Inserts the request's frames right after the current frame, which stays current and as it is;
+// Inserts the request's frames, made from the current frame's Effect_Picture, right after the
+// current frame, which stays current and as it is;
 // every new frame takes the current frame's palette number. Asks first, as the insert button does,
 // when frames with pixels would be pushed off the end. One undo snapshot for the whole effect.
 // The caller redraws.

@@ -4,6 +4,7 @@
 #include "app/app_fixture.h"
 #include "app/effects_panel.h"
 #include "app/settings.h"
+#include "document/selection.h"
 #include "exchange/effects.h"
 #include "text/bitmap_font.h"
 
@@ -82,6 +83,31 @@ TEST_F(EffectsPanelTest, AppliesTheChosenEffectAfterTheCurrentFrameAndUndoTakesI
 
     Click(MAIN_UNDO);
     EXPECT_EQ(Store(), before);
+}
+
+TEST_F(EffectsPanelTest, WithASelectionTheEffectMovesOnlyWhatLiesInsideIt) {
+    PutPixel(0, 1, 1, 3);  // inside the selection
+    PutPixel(0, 12, 6, 5); // outside it
+    ASSERT_NO_FATAL_FAILURE(GoTo(0));
+    sSelection.active = true;
+    sSelection.floating = false;
+    sSelection.region = Region{0, 0, 4, 4};
+    ASSERT_NO_FATAL_FAILURE(Trigger(MENU_EFFECTS));
+    ASSERT_NO_FATAL_FAILURE(ChooseOn(EFFECTS_KIND, EFFECT_SCROLL_OUT));
+    ASSERT_NO_FATAL_FAILURE(ChooseOn(EFFECTS_DIRECTION, EFFECT_RIGHT));
+    char info[200] = {};
+    GetCtrlAttribute(Panel(), EFFECTS_INFO, ATTR_LABEL_TEXT, info, sizeof info);
+    EXPECT_STREQ(info, "Makes 16 frames after frame 0, from the selection");
+    Click(EFFECTS_APPLY, Panel());
+    // The selected LED travels right across the whole chain; the one outside stays in frame 0 only.
+    for (int k = 1; k <= 16; ++k) {
+        EXPECT_EQ(PixelOf(k, 12, 6), 0) << "frame " << k;
+        if (1 + k < 16) {
+            EXPECT_EQ(PixelOf(k, 1 + k, 1), 3) << "frame " << k;
+        }
+    }
+    EXPECT_EQ(PixelOf(0, 12, 6), 5);
+    sSelection.active = false;
 }
 
 TEST_F(EffectsPanelTest, PreviewPlaysTheFramesOnItsCanvasAndChangesNothing) {

@@ -141,6 +141,17 @@ TEST(EffectFrames, ModuleSlotsBeyondTheChainKeepTheirBitsButMoveWithVerticalScro
     EXPECT_EQ(Frame_Get_Pixel(frames[0].data(), 20, 5), 0);
 }
 
+TEST(EffectPicture, ASelectionKeepsOnlyWhatLiesInsideItAndTheSlotsBeyondTheChain) {
+    const Effect_Frame frame = Picture({{{2, 2}, 1}, {{3, 5}, 2}, {{9, 2}, 4}, {{20, 1}, 6}});
+    Effect_Request r;
+    EXPECT_EQ(Effect_Picture(frame.data(), 16, r), frame);
+    r.fromRegion = true;
+    r.region = Region{2, 2, 8, 2}; // columns 2..9, rows 2..3, across the module boundary
+    const Effect_Frame picture = Effect_Picture(frame.data(), 16, r);
+    EXPECT_EQ(Lit(picture, 16), (Pixels{{{2, 2}, 1}, {{9, 2}, 4}}));
+    EXPECT_EQ(Frame_Get_Pixel(picture.data(), 20, 1), 6); // module 2 is beyond the chain of two
+}
+
 TEST(Dissolve, TakesTheLitLedsInTheOrderOfTheSeededShuffle) {
     Pixels lit;
     for (int i = 0; i < 40; ++i) lit[{(i * 7) % 24, (i * 3) % 8}] = 1 + i % 7;
