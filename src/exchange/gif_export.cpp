@@ -184,6 +184,28 @@ struct Colour_Collector {
     bool Finish(int, std::string&) { return true; }
 };
 
+// What a redraw shows: a frame at a brightness through a palette's sheet. The same again draws the
+// same picture, so it need not be drawn.
+struct Shown_Key {
+    int frame = -1, level = -1, sheet = -1;
+    // Whether shown differs from the last one seen, which it then becomes.
+    bool Changed(const Play_Shown& shown) {
+        const int s = Sheet_Index(shown.palette);
+        if (shown.frame == frame && shown.level == level && s == sheet) return false;
+        frame = shown.frame;
+        level = shown.level;
+        sheet = s;
+        return true;
+    }
+};
+
+// The LED image sheet a shown frame is drawn with; null, and why in error, when it is missing.
+const QImage* Sheet_Of(const Play_Shown& shown, std::string& error) {
+    const QImage* sheet = Gif_Sheet(shown.palette);
+    if (!sheet) error = "the LED image sheet of palette " + std::to_string(Sheet_Index(shown.palette)) + " is missing";
+    return sheet;
+}
+
 // Draws the pictures of the range one after another, as the preview shows them, and hands each to
 // sink with the delay of the picture before it; the last delay goes to Finish.
 template <class Sink>
@@ -197,7 +219,7 @@ Gif_Status Each_Picture(Sink& writer, const Gif_Range& range, const Play_Source&
     // every later loop: those ticks go to the last picture.
     long long lead = -1;
     long long start = 0; // tick at which the picture now shown began
-    int key[3] = {-1, -1, -1};
+    Shown_Key key;
     QImage previous;
     QImage picture;
     int reported = 0;
@@ -210,17 +232,9 @@ Gif_Status Each_Picture(Sink& writer, const Gif_Range& range, const Play_Source&
                 return GIF_CANCELLED;
             }
         }
-        if (!drawn) continue;
-        const int sheet = Sheet_Index(shown.palette);
-        if (shown.frame == key[0] && shown.level == key[1] && sheet == key[2]) continue;
-        key[0] = shown.frame;
-        key[1] = shown.level;
-        key[2] = sheet;
-        const QImage* sheetImage = Gif_Sheet(shown.palette);
-        if (!sheetImage) {
-            error = "the LED image sheet of palette " + std::to_string(sheet) + " is missing";
-            return GIF_FAILED;
-        }
+        if (!drawn || !key.Changed(shown)) continue;
+        const QImage* sheetImage = Sheet_Of(shown, error);
+        if (!sheetImage) return GIF_FAILED;
         // A picture handed to the writer is kept there; draw the next one into fresh memory.
         if (!picture.isDetached()) picture = QImage();
         Gif_Draw_Picture(look, ucWorkspace + shown.frame * FRAME_BYTES, *sheetImage, shown.level, picture);
@@ -329,7 +343,7 @@ Gif_Status Export_Parallel(const Gif_Job& job, Gif_Writer& writer, Gif_Workers& 
     bool timelineOver = false;
     bool hasLast = false;
     Gif_Candidate last;
-    int key[3] = {-1, -1, -1};
+    Shown_Key key;
     // Fills the window with runs; false (and error) when a sheet is missing.
     auto fill = [&]() -> bool {
         while (!timelineOver && runs.size() < window) {
@@ -343,17 +357,9 @@ Gif_Status Export_Parallel(const Gif_Job& job, Gif_Writer& writer, Gif_Workers& 
                     timelineOver = true;
                     break;
                 }
-                if (!drawn) continue;
-                const int sheet = Sheet_Index(shown.palette);
-                if (shown.frame == key[0] && shown.level == key[1] && sheet == key[2]) continue;
-                key[0] = shown.frame;
-                key[1] = shown.level;
-                key[2] = sheet;
-                const QImage* sheetImage = Gif_Sheet(shown.palette);
-                if (!sheetImage) {
-                    error = "the LED image sheet of palette " + std::to_string(sheet) + " is missing";
-                    return false;
-                }
+                if (!drawn || !key.Changed(shown)) continue;
+                const QImage* sheetImage = Sheet_Of(shown, error);
+                if (!sheetImage) return false;
                 run.candidates.push_back({ucWorkspace + shown.frame * FRAME_BYTES, sheetImage, shown.level,
                                           timeline.Ticks() - 1, timeline.Advances()});
             }

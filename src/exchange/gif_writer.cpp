@@ -209,6 +209,23 @@ std::string Giflib_Error(const char* what, int code) {
     return std::string(what) + ": " + (text ? text : "giflib error " + std::to_string(code));
 }
 
+enum class Screen_Result { WRITTEN, NO_MEMORY, GIFLIB_FAILED };
+
+// The screen descriptor, with the one colour table of the whole GIF where there is one (and its
+// spare transparent entry); without it every frame carries the colours it needs, and giflib takes
+// the code size from the screen's table.
+Screen_Result Put_Screen(GifFileType* gif, int w, int h, const Gif_Colour_Table* global, int transparent) {
+    ColorMapObject* globalMap = nullptr;
+    if (global) {
+        globalMap = Make_Map(*global, global->Count() + (transparent >= 0 ? 1 : 0));
+        if (!globalMap) return Screen_Result::NO_MEMORY;
+    }
+    const int bits = globalMap ? globalMap->BitsPerPixel : 8;
+    const bool described = EGifPutScreenDesc(gif, w, h, bits, 0, globalMap) != GIF_ERROR;
+    if (globalMap) GifFreeMapObject(globalMap);
+    return described ? Screen_Result::WRITTEN : Screen_Result::GIFLIB_FAILED;
+}
+
 } // namespace
 
 Gif_Frame_Encoder::Gif_Frame_Encoder() = default;
@@ -238,22 +255,10 @@ bool Gif_Frame_Encoder::Open(int w, int h, std::shared_ptr<const Gif_Colour_Tabl
     global = std::move(table);
     globalTransparent = global ? tableTransparent : -1;
     EGifSetGifVersion(scratch, true);
-    // With one colour table the frames have none of their own: giflib takes the code size from the
-    // screen's table.
-    ColorMapObject* globalMap = nullptr;
-    if (global) {
-        globalMap = Make_Map(*global, global->Count() + (globalTransparent >= 0 ? 1 : 0));
-        if (!globalMap) {
-            error = "out of memory";
-            return false;
-        }
-    }
-    const int bits = globalMap ? globalMap->BitsPerPixel : 8;
-    const bool described = EGifPutScreenDesc(scratch, w, h, bits, 0, globalMap) != GIF_ERROR;
-    if (globalMap) GifFreeMapObject(globalMap);
-    if (!described) {
-        error = Giflib_Error("cannot write the GIF header", scratch->Error);
-        return false;
+    switch (Put_Screen(scratch, w, h, global.get(), globalTransparent)) {
+    case Screen_Result::WRITTEN: break;
+    case Screen_Result::NO_MEMORY: error = "out of memory"; return false;
+    case Screen_Result::GIFLIB_FAILED: error = Giflib_Error("cannot write the GIF header", scratch->Error); return false;
     }
     buffer.clear();
     return true;
@@ -496,7 +501,6 @@ bool Gif_Writer::Start(QIODevice& out, int w, int h, const Gif_Writer_Options& o
     EGifSetGifVersion(file, true);
     global.reset();
     globalTransparent = -1;
-    ColorMapObject* globalMap = nullptr;
     if (!options.globalColours.empty()) {
         // One table for the whole GIF; a spare entry, where there is room, keeps the transparent
         // frames that are smaller than opaque ones.
@@ -510,17 +514,12 @@ bool Gif_Writer::Start(QIODevice& out, int w, int h, const Gif_Writer_Options& o
             }
         global = table;
         if (global->Count() < GIF_MAX_COLOURS) globalTransparent = global->Count();
-        globalMap = Make_Map(*global, global->Count() + (globalTransparent >= 0 ? 1 : 0));
-        if (!globalMap) {
-            error = "out of memory";
-            return false;
-        }
     }
-    // Without a global colour table every frame carries the colours it needs.
-    const int bits = globalMap ? globalMap->BitsPerPixel : 8;
-    const bool described = EGifPutScreenDesc(file, w, h, bits, 0, globalMap) != GIF_ERROR;
-    if (globalMap) GifFreeMapObject(globalMap);
-    if (!described) return Fail("cannot write the GIF header", file->Error, error);
+    switch (Put_Screen(file, w, h, global.get(), globalTransparent)) {
+    case Screen_Result::WRITTEN: break;
+    case Screen_Result::NO_MEMORY: error = "out of memory"; return false;
+    case Screen_Result::GIFLIB_FAILED: return Fail("cannot write the GIF header", file->Error, error);
+    }
     if (!Open_Encoder(encoder, error)) return false;
 
     // The application extension that makes viewers loop; a GIF played once has none, since viewers
