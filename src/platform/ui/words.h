@@ -1,0 +1,12 @@
+// The editor's own words, beyond the panel resource's texts and the fixed messages, in the user's
+// language. lupdate collects every Words::tr("...") call (context "Words"); with no translation
+// loaded, or none for the text, the text comes back exactly as written.
+#pragma once
+
+#include <string>
+
+struct Words {
+    // text: UTF-8 source text; disambiguation tells two equal texts apart for the translator; n
+    // picks the plural form of "%n" texts.
+    static std::string tr(const char* text, const char* disambiguation = nullptr, int n = -1);
+};
