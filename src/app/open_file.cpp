@@ -10,64 +10,22 @@
 #include "platform/ui/ui.h"
 #include "project/project_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string>
 
-namespace {
-
-// Answers Load's file dialog with one name and hands every other pop-up to the handler it replaces,
-// so the messages Load shows reach the user as they always do.
-class Named_File : public PopupHandler {
-  public:
-    Named_File(PopupHandler* inner, const char* path) : inner_(inner), path_(path) {}
-    void message(const std::string& title, const std::string& text) override { inner_->message(title, text); }
-    void warning(const std::string& title, const std::string& text) override { inner_->warning(title, text); }
-    void messageWithReason(const std::string& title, const std::string& text, const std::string& reason) override {
-        inner_->messageWithReason(title, text, reason);
-    }
-    bool confirm(const std::string& title, const std::string& text) override { return inner_->confirm(title, text); }
-    int fileSelect(const FileSelectRequest&, std::string& path) override {
-        path = path_;
-        return FILE_SELECT_EXISTING;
-    }
-
-  private:
-    PopupHandler* inner_;
-    std::string path_;
-};
-
-} // namespace
-
 void Open_Project_Path(const char* path) {
     ucPlayFlag = 0;
-    // Checked first, without opening: a name that is not a readable regular file (a FIFO would
-    // block the editor until someone writes into it) is refused with its reason.
-    struct stat info {};
-    std::string reason;
-    if (std::strlen(path) >= UI_MAX_PATH)
-        reason = std::strerror(ENAMETOOLONG);
-    else if (::stat(path, &info) != 0)
-        reason = std::strerror(errno);
-    else if (!S_ISREG(info.st_mode))
-        reason = "not a regular file";
-    else if (::access(path, R_OK) != 0)
-        reason = std::strerror(errno);
-    if (!reason.empty()) {
-        const std::string text = "Can't open file: " + reason;
+    // A name longer than the file dialog hands out is refused as the dialog refuses it; anything
+    // else is Load's to judge, with the platform's reasons ("Not a regular file": a FIFO would block
+    // the editor until someone writes into it).
+    if (std::strlen(path) >= UI_MAX_PATH) {
+        const std::string text = "Can't open file: " + FileNameTooLongText();
         WarningPopup("ERROR LOADING FILE!", text.c_str());
         Report_Open_Failure(path, text);
         return;
     }
-    PopupHandler* previous = GetPopupHandler();
-    Named_File answer(previous, path);
-    SetPopupHandler(&answer);
     const unsigned long serial = Document_Serial();
-    Load();
-    SetPopupHandler(previous);
+    Load_Keeping_Unsaved(path);
     Note_Recent_File(serial);
 }
 

@@ -1,5 +1,5 @@
 // Opening a project file named outside the file dialog: on the command line at start, or dropped on
-// the main window. The same Load as File > Open, its dialog answered with the name.
+// the main window. The same Load as File > Open, without its dialog.
 #pragma once
 
 #include <string>

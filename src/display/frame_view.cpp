@@ -276,7 +276,7 @@ void Frame_Strip_Draw(int current) {
         slot.width = width;
         slot.transition = ucTransition[f];
         const int palette = Palette_Of(f);
-        for (int c = 0; c < 8; ++c) slot.colours[c] = Palette_Colour(palette, c);
+        for (int c = 0; c < 8; ++c) slot.colours[c] = Pen_Colour(palette, c);
         std::memcpy(slot.pixels, ucWorkspace + f * FRAME_BYTES, FRAME_BYTES);
         const bool framed = f == current;
         if (!(slot == g_stripShown.slots[i])) {

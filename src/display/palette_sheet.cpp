@@ -53,11 +53,6 @@ void Sheet_Table::Forget() {
     for (int& h : handles_) h = 0;
 }
 
-int Palette_Colour(int p, int c) {
-    if (p < 0 || p >= PALETTE_COUNT || c < 0 || c > 7) return 0;
-    return g_colours[p][c];
-}
-
 int Scale_Color(int colour, int level) {
     // Computed in double precision and truncated: at level 3 the factor lies just below 0.4.
     const double factor = 1.0 - 0.2 * level;

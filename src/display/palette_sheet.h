@@ -24,15 +24,13 @@ extern Sheet_Table iPaletteFade;
 
 // A 0xRRGGBB colour at brightness level 0..3 (factor 1 - 0.2 x level, truncated per channel).
 int Scale_Color(int colour, int level);
-// Pen colour c (0..7) of palette p (0..63) as the palette picture gave it, 0xRRGGBB; no sheet is
-// made for it.
-int Palette_Colour(int p, int c);
 // Pixel of the palette picture that holds pen colour c (1..7) of palette p.
 int Palette_Sample_X(int p, int c);
 int Palette_Sample_Y(int p);
 
 // Colour (0xRRGGBB) of pen colour c (0..7) of palette p (0..63) at full brightness, as Make_Palette
-// read it for the sheets: pen colour 0 is black.
+// read it for the sheets: pen colour 0 is black, and so is anything out of range. No sheet is made
+// for it.
 int Pen_Colour(int p, int c);
 
 // Reads the colours of every palette from the palette picture (the only time it is read), forgets

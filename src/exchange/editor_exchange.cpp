@@ -61,7 +61,7 @@ std::string Import_Picture(const File_Dialog_Start& start) {
     const int chosen = FileSelectPopup(start.directory.c_str(), start.name.empty() ? "*.png;*.gif" : start.name.c_str(),
                                        "*.png;*.gif", "Import picture", FILE_SELECT_LOAD, 0, 0, 1, 0, path);
     if (chosen == FILE_SELECT_TOO_LONG) {
-        MessagePopup("ERROR IMPORTING PICTURE!", (std::string("Can't read file: ") + std::strerror(ENAMETOOLONG)).c_str());
+        MessagePopup("ERROR IMPORTING PICTURE!", ("Can't read file: " + FileNameTooLongText()).c_str());
         return {};
     }
     if (chosen != FILE_SELECT_EXISTING) return {};
@@ -145,7 +145,7 @@ std::string Export_Module_Image(const File_Dialog_Start& start) {
     const int chosen = FileSelectPopup(start.directory.c_str(), start.name.empty() ? "*.bin" : start.name.c_str(),
                                        "*.bin", "Export module image", FILE_SELECT_SAVE, 0, 0, 1, 0, path);
     if (chosen == FILE_SELECT_TOO_LONG) {
-        MessagePopup("ERROR WRITING FILE!", (std::string("Can't write file: ") + std::strerror(ENAMETOOLONG)).c_str());
+        MessagePopup("ERROR WRITING FILE!", ("Can't write file: " + FileNameTooLongText()).c_str());
         return {};
     }
     if (chosen != FILE_SELECT_EXISTING && chosen != FILE_SELECT_NEW) return {};

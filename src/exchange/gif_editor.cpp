@@ -19,7 +19,7 @@ std::string Export_Gif_Menu(const File_Dialog_Start& start) {
     const int answer = FileSelectPopup(start.directory.c_str(), start.name.empty() ? "*.gif" : start.name.c_str(),
                                        "*.gif", TITLE, FILE_SELECT_SAVE, 0, 1, 1, 1, path);
     if (answer == FILE_SELECT_TOO_LONG) {
-        MessagePopup(TITLE, (std::string("Cannot export the GIF: ") + std::strerror(ENAMETOOLONG) + ".").c_str());
+        MessagePopup(TITLE, ("Cannot export the GIF: " + FileNameTooLongText() + ".").c_str());
         return {};
     }
     if (answer != FILE_SELECT_EXISTING && answer != FILE_SELECT_NEW) return {};

@@ -307,7 +307,7 @@ void Load() {
     const int chosen =
         FileSelectPopup("", "*.qob", "*.qob", "Load qobrista file", FILE_SELECT_LOAD, 0, 0, 1, 0, path);
     if (chosen == FILE_SELECT_TOO_LONG) {
-        WarningPopup("ERROR LOADING FILE!", (std::string("Can't open file: ") + std::strerror(ENAMETOOLONG)).c_str());
+        WarningPopup("ERROR LOADING FILE!", ("Can't open file: " + FileNameTooLongText()).c_str());
         return;
     }
     if (chosen != FILE_SELECT_EXISTING) return;
@@ -414,7 +414,7 @@ void Save() {
     const int chosen =
         FileSelectPopup("", "*.qob", "*.qob", "Save qobrista file", FILE_SELECT_SAVE, 0, 0, 1, 0, path);
     if (chosen == FILE_SELECT_TOO_LONG) {
-        WarningPopup("ERROR WRITING FILE!", (std::string("Can't write file: ") + std::strerror(ENAMETOOLONG)).c_str());
+        WarningPopup("ERROR WRITING FILE!", ("Can't write file: " + FileNameTooLongText()).c_str());
         return;
     }
     if (chosen != FILE_SELECT_EXISTING && chosen != FILE_SELECT_NEW) return;

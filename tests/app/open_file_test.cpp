@@ -55,8 +55,8 @@ TEST_F(OpenFileTest, AFileThatCannotBeOpenedSaysWhyAndKeepsTheWork) {
         std::string path;
         const char* reason;
     } cases[] = {{dir + "/missing.qob", "Can't open file: No such file or directory"},
-                 {fifo, "Can't open file: not a regular file"}, // would block a read until written
-                 {dir, "Can't open file: not a regular file"}};
+                 {fifo, "Can't open file: Not a regular file"}, // would block a read until written
+                 {dir, "Can't open file: Is a directory"}};
     for (const auto& c : cases) {
         Popups().clear();
         Open_Project_Path(c.path.c_str());

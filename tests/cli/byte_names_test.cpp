@@ -3,6 +3,7 @@
 #include "cli/cli_fixture.h"
 
 #include "platform/ui/ui_qt.h"
+#include "support/module_sim.h"
 
 #include <QFile>
 
@@ -258,10 +259,9 @@ struct Bind_Mount {
 // terminal itself under a folder of such a name (the terminals' folder mounted there), where the
 // device's own name is not UTF-8 either.
 TEST_F(CliByteNames, AProgramPortNamedByBytesIsTheOneOpened) {
-    QProcess sim;
-    sim.start(QString::fromStdString(BinDir() + "/qobrista-module-sim"), {"--type", "1"});
-    ASSERT_TRUE(sim.waitForReadyRead(10000));
-    const std::string pts = sim.readLine().trimmed().toStdString();
+    Module_Sim sim;
+    const std::string pts = sim.Start({"--type", "1"}).toStdString();
+    ASSERT_FALSE(pts.empty()) << "no path printed";
     Set_Type(1);
     Frame_Set_Pixel(ucWorkspace, 1, 1, 3);
     ucTransition[2] = END_MARKER;
@@ -278,8 +278,7 @@ TEST_F(CliByteNames, AProgramPortNamedByBytesIsTheOneOpened) {
         EXPECT_EQ(run.code, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains("module 1 programmed")) << run.err.toStdString();
     }
-    sim.kill();
-    sim.waitForFinished(10000);
+    sim.Kill();
     if (!terminals.mounted)
         GTEST_SKIP() << "the terminal under a folder not named in UTF-8 needs a bind mount (CAP_SYS_ADMIN)";
 }

@@ -6,6 +6,7 @@
 
 #include "display/palette_sheet.h"
 #include "exchange/gif_maker.h"
+#include "support/module_sim.h"
 
 #include <QDir>
 #include <QFile>
@@ -556,15 +557,12 @@ TEST_F(CliExchange, AProjectPipedInIsProgrammed) {
     Fill(10, 1, 91);
     ucTransition[0] = END_MARKER; // one page
     Save_Project(Path("a.qob"));
-    QProcess sim;
-    sim.start(QString::fromStdString(BinDir()) + "/qobrista-module-sim", {"--memory-out", QPath("mem.bin")});
-    ASSERT_TRUE(sim.waitForStarted(10000));
-    while (!sim.canReadLine()) ASSERT_TRUE(sim.waitForReadyRead(10000));
-    const QString port = QString::fromUtf8(sim.readLine().trimmed());
+    Module_Sim sim;
+    const QString port = sim.Start({"--memory-out", QPath("mem.bin")});
+    ASSERT_FALSE(port.isEmpty()) << "no path printed";
     const Cli_Run run = Run_With_Input({"program", "-", "--module", "1", "--port", port}, QPath("a.qob"));
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
-    sim.closeWriteChannel();
-    ASSERT_TRUE(sim.waitForFinished(10000));
+    ASSERT_TRUE(sim.Finish());
     const Cli_Run image = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "1", "-o", "-"});
     ASSERT_EQ(image.out.size(), 128);
     EXPECT_EQ(Read(QPath("mem.bin")).left(128), image.out);

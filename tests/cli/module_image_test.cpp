@@ -1,6 +1,7 @@
 // A module image is the simulator's memory after a real transfer of the same file over a
 // pseudo-terminal, for both types, with and without an end marker.
 #include "cli/cli_fixture.h"
+#include "support/module_sim.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -22,13 +23,8 @@ struct SimCase {
 };
 void PrintTo(const SimCase& c, std::ostream* os) { *os << c.name; }
 struct CliModuleImage : CliTest, ::testing::WithParamInterface<SimCase> {
-    QProcess sim;
-    void TearDown() override {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.kill();
-            sim.waitForFinished(10000);
-        }
-    }
+    Module_Sim sim;
+    void TearDown() override { sim.Kill(); }
 };
 
 TEST_P(CliModuleImage, IsTheSimulatorsMemoryAfterARealTransfer) {
@@ -49,17 +45,13 @@ TEST_P(CliModuleImage, IsTheSimulatorsMemoryAfterARealTransfer) {
     Save_Project(Path("a.qob"));
 
     const QString memory = QPath("memory.bin");
-    sim.start(QString::fromStdString(BinDir()) + "/qobrista-module-sim",
-              {"--type", QString::number(c.type), "--memory-out", memory});
-    ASSERT_TRUE(sim.waitForStarted(10000));
-    while (!sim.canReadLine()) ASSERT_TRUE(sim.waitForReadyRead(10000)) << "no path printed";
-    const QString port = QString::fromUtf8(sim.readLine().trimmed());
+    const QString port = sim.Start({"--type", QString::number(c.type), "--memory-out", memory});
+    ASSERT_FALSE(port.isEmpty()) << "no path printed";
     const Cli_Run program = Run_Cli(
         {"program", QPath("a.qob"), "--module", QString::number(c.module + 1), "--port", port, "--fast"});
     ASSERT_EQ(program.code, 0) << program.err.toStdString();
-    sim.closeWriteChannel(); // the simulator ends and writes its memory
-    ASSERT_TRUE(sim.waitForFinished(20000));
-    ASSERT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
+    ASSERT_TRUE(sim.Finish(20000)); // the simulator ends and writes its memory
+    ASSERT_EQ(sim.Process().exitCode(), 0) << sim.Log().toStdString();
     const QByteArray held = Read(memory);
     ASSERT_EQ(held.size(), 65536 * (c.type + 1));
 

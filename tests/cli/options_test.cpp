@@ -1,6 +1,7 @@
 // The command lines of the three programs, run as built: every form of an option, every kind of
 // bad command line with its exit status, and --help and --version without a display.
 #include "cli/cli_fixture.h"
+#include "support/module_sim.h"
 
 #include <QFile>
 #include <QImage>
@@ -41,12 +42,11 @@ Cli_Run Run_Program(const char* name, const QStringList& args,
 
 // The first line the module simulator answers an identification with, on the terminal it prints.
 std::string Sim_Identification(const QStringList& args) {
-    QProcess sim;
-    sim.start(Program_Path("qobrista-module-sim"), args);
-    if (!sim.waitForStarted(10000)) return "(not started)";
+    Module_Sim sim;
+    const QByteArray path = sim.Start(args).toLocal8Bit();
+    if (path.isEmpty()) return "(not started)";
     std::string answer;
-    if (sim.waitForReadyRead(10000)) {
-        const QByteArray path = sim.readLine().trimmed();
+    {
         const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY);
         if (fd >= 0) {
             termios tio{};
@@ -66,8 +66,7 @@ std::string Sim_Identification(const QStringList& args) {
             ::close(fd);
         }
     }
-    sim.kill();
-    sim.waitForFinished(10000);
+    sim.Kill();
     return answer.substr(0, answer.find_first_of("\r\n"));
 }
 

@@ -3,28 +3,21 @@
 #pragma once
 
 #include "cli/cli_fixture.h"
+#include "support/module_sim.h"
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 struct CliProgram : CliTest {
-    QProcess sim;
+    Module_Sim simulator;
+    QProcess& sim = simulator.Process(); // the tests that follow its log read its channels themselves
     QString port;
 
-    void TearDown() override {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.kill();
-            sim.waitForFinished(10000);
-        }
-    }
+    void TearDown() override { simulator.Kill(); }
     void Start_Sim(const QStringList& args) {
-        sim.start(QString::fromStdString(BinDir()) + "/qobrista-module-sim", args);
-        ASSERT_TRUE(sim.waitForStarted(10000));
-        while (!sim.canReadLine())
-            ASSERT_TRUE(sim.waitForReadyRead(10000)) << "no path printed";
-        port = QString::fromUtf8(sim.readLine().trimmed());
-        ASSERT_TRUE(port.startsWith("/dev/")) << port.toStdString();
+        port = simulator.Start(args);
+        ASSERT_TRUE(port.startsWith("/dev/")) << "no path printed: " << port.toStdString();
     }
     // A type 0 animation whose end marker is in frame endFrame (-1: none).
     void Make_File(const std::string& path, int endFrame) {
@@ -35,8 +28,7 @@ struct CliProgram : CliTest {
     }
     // Ends the simulator (its standard input closes) and returns what --verbose logged.
     QString Sim_Log() {
-        sim.closeWriteChannel();
-        EXPECT_TRUE(sim.waitForFinished(10000));
-        return QString::fromUtf8(sim.readAllStandardError());
+        EXPECT_TRUE(simulator.Finish());
+        return simulator.Log();
     }
 };

@@ -3,9 +3,9 @@
 // exactly the pages reported.
 #include "app/settings.h"
 #include "device/device_fixture.h"
+#include "support/module_sim.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
@@ -168,21 +168,16 @@ class PtyCancelTest : public AppTest {
     }
     void TearDown() override {
         Usb_Clear_Ports();
-        if (sim.state() != QProcess::NotRunning) {
-            sim.kill();
-            sim.waitForFinished(10000);
-        }
+        sim.Kill();
     }
-    QProcess sim;
+    Module_Sim sim;
 };
 
 TEST_F(PtyCancelTest, TheCancelButtonStopsARealTransferAndTheModuleHoldsThePagesReported) {
     DeviceTest::FillStore(66);
     const QString memory = QString::fromStdString(TempDir()) + "/memory.bin";
-    sim.start(QString::fromStdString(BinDir()) + "/qobrista-module-sim", {"--memory-out", memory});
-    ASSERT_TRUE(sim.waitForStarted(10000));
-    while (!sim.canReadLine()) ASSERT_TRUE(sim.waitForReadyRead(10000)) << "no path printed";
-    const std::string port = sim.readLine().trimmed().toStdString();
+    const std::string port = sim.Start({"--memory-out", memory}).toStdString();
+    ASSERT_FALSE(port.empty()) << "no path printed";
     Usb_Add_Port(port, "TTL232R (" + port + ")");
 
     bool clicked = false;
@@ -201,8 +196,7 @@ TEST_F(PtyCancelTest, TheCancelButtonStopsARealTransferAndTheModuleHoldsThePages
     EXPECT_EQ(std::string(line), "Cancelled after page " + std::to_string(done) + " of 512");
     EXPECT_EQ(FTDIHandle, 0);
 
-    sim.closeWriteChannel();
-    ASSERT_TRUE(sim.waitForFinished(20000));
+    ASSERT_TRUE(sim.Finish(20000));
     QFile file(memory);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray held = file.readAll();

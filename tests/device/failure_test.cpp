@@ -2,10 +2,10 @@
 // Programming panel stays up with the line that names the failure, which the Log keeps too. The
 // causes run against the module simulator on a pseudo-terminal through the serial back end.
 #include "device/device_fixture.h"
+#include "support/module_sim.h"
 
 #include <QCloseEvent>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 
@@ -67,23 +67,16 @@ class PtyFailureTest : public AppTest, public ::testing::WithParamInterface<Fail
     void TearDown() override {
         Set_Sleep_Observer(nullptr);
         Usb_Clear_Ports();
-        if (sim.state() != QProcess::NotRunning) {
-            sim.kill();
-            sim.waitForFinished(10000);
-        }
+        sim.Kill();
     }
 
     void StartSim(const QStringList& args) {
-        sim.start(QString::fromStdString(BinDir()) + "/qobrista-module-sim", args);
-        ASSERT_TRUE(sim.waitForStarted(10000));
-        while (!sim.canReadLine())
-            ASSERT_TRUE(sim.waitForReadyRead(10000)) << "no path printed";
-        port = QString::fromUtf8(sim.readLine().trimmed());
-        ASSERT_TRUE(port.startsWith("/dev/")) << port.toStdString();
+        port = sim.Start(args);
+        ASSERT_TRUE(port.startsWith("/dev/")) << "no path printed: " << port.toStdString();
         Usb_Add_Port(port.toStdString(), "TTL232R (" + port.toStdString() + ")");
     }
 
-    QProcess sim;
+    Module_Sim sim;
     QString port;
 };
 

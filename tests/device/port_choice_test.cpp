@@ -7,9 +7,9 @@
 #include "device/programming.h"
 #include "device/usb_link.h"
 #include "platform/usb/usb.h"
+#include "support/module_sim.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QSettings>
 
 #include <memory>
@@ -27,30 +27,22 @@ class PortChoiceTest : public AppTest {
     }
     void TearDown() override {
         Usb_Clear_Ports();
-        for (auto& sim : sims)
-            if (sim->state() != QProcess::NotRunning) {
-                sim->kill();
-                sim->waitForFinished(10000);
-            }
+        for (auto& sim : sims) sim->Kill();
     }
 
     // A simulator on a pseudo-terminal, offered like --port PATH; returns its path.
     std::string StartSim() {
-        sims.push_back(std::make_unique<QProcess>());
-        QProcess& sim = *sims.back();
-        sim.start(QString::fromStdString(BinDir()) + "/qobrista-module-sim", {"--verbose"});
-        EXPECT_TRUE(sim.waitForStarted(10000));
-        while (!sim.canReadLine())
-            if (!sim.waitForReadyRead(10000)) return {};
-        const std::string path = sim.readLine().trimmed().toStdString();
+        sims.push_back(std::make_unique<Module_Sim>());
+        const std::string path = sims.back()->Start({"--verbose"}).toStdString();
+        EXPECT_FALSE(path.empty()) << "no path printed";
+        if (path.empty()) return {};
         Add_Port_Options({path});
         return path;
     }
     // What simulator i was sent, once it has ended.
     QString SimLog(std::size_t i) {
-        sims[i]->closeWriteChannel();
-        EXPECT_TRUE(sims[i]->waitForFinished(10000));
-        return QString::fromUtf8(sims[i]->readAllStandardError());
+        EXPECT_TRUE(sims[i]->Finish());
+        return sims[i]->Log();
     }
 
     // Settings > Port…, answered with the choice whose text starts with start; its index.
@@ -81,7 +73,7 @@ class PortChoiceTest : public AppTest {
         return text;
     }
 
-    std::vector<std::unique_ptr<QProcess>> sims;
+    std::vector<std::unique_ptr<Module_Sim>> sims;
 };
 
 TEST_F(PortChoiceTest, OffersAutomaticFirstThenEveryListedPortAndRemembersTheChoice) {

@@ -368,6 +368,9 @@ int GetFileError();
 // The same in words: the system's reason ("Permission denied", "File name too long"), "Not a
 // regular file", or what kept the backup copy from being made.
 std::string GetFileErrorText();
+// The reason given for a path longer than the run-time takes (FILE_SELECT_TOO_LONG, a name given
+// outside the dialog), in the words of GetFileErrorText: "File name too long".
+std::string FileNameTooLongText();
 // The copy of the old file that the last failed in-place write left behind; empty when none.
 std::string GetFileBackupPath();
 // The reason and, where a failed in-place write kept one, where the old file's copy is: for a

@@ -653,6 +653,8 @@ int GetFileError() { return g_error; }
 
 std::string GetFileErrorText() { return g_errorText; }
 
+std::string FileNameTooLongText() { return std::strerror(ENAMETOOLONG); }
+
 std::string GetFileBackupPath() { return g_backup; }
 
 std::string ui_private::FolderOf(const std::string& path) { return Folder_Of(path); }
