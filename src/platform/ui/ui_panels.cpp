@@ -268,243 +268,269 @@ bool DescribeControl(const QJsonObject& o, const QDir& resourceDir, std::unique_
     return true;
 }
 
-// Makes the widgets of a described control from its description and its state.
-void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
-    Control* c = &control;
-    const int h = panel.handle;
-    const int id = c->id;
-    const QRect geometry(IntOf(o, "x", 0), IntOf(o, "y", 0), std::max(0, IntOf(o, "width", 0)),
-                         std::max(0, IntOf(o, "height", 0)));
-    const QString labelText = StrOf(o, "label");
-    // Inside the scroll region a control sits on the region's content; below it, it moves with the
-    // region's bottom edge.
-    QWidget* client = panel.client;
-    c->offset = QPoint();
-    c->belowScroll = false;
-    if (panel.scrollContent) {
-        if (panel.scrollRegion.contains(geometry)) {
-            client = panel.scrollContent;
-            c->offset = -panel.scrollRegion.topLeft();
-        } else if (geometry.top() > panel.scrollRegion.bottom()) {
-            c->belowScroll = true;
-            c->offset = QPoint(0, panel.scrollGrowth);
-        }
-    }
+// What a widget maker of one kind is handed: the panel, the described control, its description, the
+// widget it goes into (the panel's client or the scroll region's content) and its label.
+struct Widget_Making {
+    Panel& panel;
+    Control* c;
+    const QJsonObject& o;
+    QWidget* client;
+    QString labelText;
+    int h;
+    int id;
 
-    auto makeBox = [&]() {
+    // The box of a control whose label stands beside its field; the maker puts the field into it.
+    void makeBox() const {
         c->box = new QWidget(client);
         c->label = new QLabel(labelText, c->box);
-    };
+    }
+};
 
-    switch (c->kind) {
-    case Kind::Canvas: {
-        auto* canvas = new CanvasWidget(h, id, c->canvas.get(), client);
-        c->box = c->input = canvas;
-        // A press takes the keyboard focus, so the window's keys act on what was clicked, not on the
-        // field typed into before. Keys of its own ("keys": {"Left": control}) click a control while
-        // it has the focus.
-        canvas->setFocusPolicy(Qt::ClickFocus);
-        const QJsonObject keys = o.value(QLatin1String("keys")).toObject();
-        for (auto k = keys.begin(); k != keys.end(); ++k) {
-            auto* key = new QShortcut(ShortcutOf(k.key()), canvas);
-            key->setContext(Qt::WidgetShortcut);
-            const int target = k.value().toInt(-1);
-            const int qtKey = ShortcutOf(k.key())[0].key();
-            QObject::connect(key, &QShortcut::activated, canvas, [h, target, qtKey]() {
-                if (!OfferPlainKeyToHook(h, qtKey)) DispatchCtrl(h, target, EV_COMMIT, 0, 0);
-            });
-        }
-        // A key that stands for a click on the canvas. Qt lets a focused text or number field keep
-        // the keys it types, so such a key never reaches the canvas while the user is typing.
-        const QString shortcut = StrOf(o, "shortcut");
-        if (!shortcut.isEmpty()) {
-            auto* key = new QShortcut(ShortcutOf(shortcut), panel.window);
-            key->setContext(Qt::WindowShortcut);
-            QObject::connect(key, &QShortcut::activated, canvas,
-                             [h, id]() { DispatchCtrl(h, id, EV_LEFT_CLICK, 0, 0); });
-        }
-        break;
-    }
-    case Kind::Led: {
-        auto* led = new LedWidget(h, id, client);
-        led->on = QColor::fromRgb(ColourOf(o, "on_color", 0xffff0000));
-        led->off = QColor::fromRgb(ColourOf(o, "off_color", 0xff600000));
-        led->text = labelText;
-        led->lit = c->value != 0;
-        c->led = led;
-        c->box = c->input = led;
-        break;
-    }
-    case Kind::Numeric: {
-        makeBox();
-        QStringList names;
-        for (const QJsonValue& name : o.value(QLatin1String("value_names")).toArray()) names << name.toString();
-        auto* spin = names.isEmpty() ? new QSpinBox(c->box) : new NamedSpinBox(names, c->box);
-        spin->setKeyboardTracking(false);
-        spin->setRange(c->min, c->max);
-        spin->setValue(c->value);
-        QObject::connect(spin, &QSpinBox::valueChanged, spin, [h, id](int v) {
-            Control* x = nullptr;
-            if (Lookup(h, id, x) != UI_OK) return;
-            x->value = v;
-            DispatchCtrl(h, id, EV_COMMIT, 0, 0);
+void MakeCanvas(const Widget_Making& m) {
+    Control* c = m.c;
+    const int h = m.h, id = m.id;
+    auto* canvas = new CanvasWidget(h, id, c->canvas.get(), m.client);
+    c->box = c->input = canvas;
+    // A press takes the keyboard focus, so the window's keys act on what was clicked, not on the
+    // field typed into before. Keys of its own ("keys": {"Left": control}) click a control while
+    // it has the focus.
+    canvas->setFocusPolicy(Qt::ClickFocus);
+    const QJsonObject keys = m.o.value(QLatin1String("keys")).toObject();
+    for (auto k = keys.begin(); k != keys.end(); ++k) {
+        auto* key = new QShortcut(ShortcutOf(k.key()), canvas);
+        key->setContext(Qt::WidgetShortcut);
+        const int target = k.value().toInt(-1);
+        const int qtKey = ShortcutOf(k.key())[0].key();
+        QObject::connect(key, &QShortcut::activated, canvas, [h, target, qtKey]() {
+            if (!OfferPlainKeyToHook(h, qtKey)) DispatchCtrl(h, target, EV_COMMIT, 0, 0);
         });
-        c->input = spin;
-        break;
     }
-    case Kind::Ring: {
-        makeBox();
-        auto* combo = new QComboBox(c->box);
-        for (const QJsonValue& item : o.value(QLatin1String("items")).toArray())
-            combo->addItem(StrOf(item.toObject(), "label"));
-        for (std::size_t i = 0; i < c->itemValues.size(); ++i)
-            if (c->itemValues[i] == c->value) {
-                combo->setCurrentIndex(static_cast<int>(i));
-                break;
-            }
-        QObject::connect(combo, &QComboBox::activated, combo, [h, id](int i) {
-            Control* x = nullptr;
-            if (Lookup(h, id, x) != UI_OK || i < 0 || static_cast<std::size_t>(i) >= x->itemValues.size()) return;
-            x->value = x->itemValues[static_cast<std::size_t>(i)];
-            DispatchCtrl(h, id, EV_COMMIT, 0, 0);
-        });
-        c->input = combo;
-        break;
+    // A key that stands for a click on the canvas. Qt lets a focused text or number field keep
+    // the keys it types, so such a key never reaches the canvas while the user is typing.
+    const QString shortcut = StrOf(m.o, "shortcut");
+    if (!shortcut.isEmpty()) {
+        auto* key = new QShortcut(ShortcutOf(shortcut), m.panel.window);
+        key->setContext(Qt::WindowShortcut);
+        QObject::connect(key, &QShortcut::activated, canvas,
+                         [h, id]() { DispatchCtrl(h, id, EV_LEFT_CLICK, 0, 0); });
     }
-    case Kind::Slider: {
-        makeBox();
-        auto* slider = new QSlider(Qt::Horizontal, c->box);
-        slider->setRange(c->min, c->max);
-        slider->setValue(c->value);
-        // While the handle is held every value is reported as it passes; letting go commits.
-        QObject::connect(slider, &QSlider::valueChanged, slider, [h, id, slider](int v) {
-            Control* x = nullptr;
-            if (Lookup(h, id, x) != UI_OK) return;
-            x->value = v;
-            DispatchCtrl(h, id, slider->isSliderDown() ? EV_VALUE_CHANGED : EV_COMMIT, 0, 0);
-        });
-        QObject::connect(slider, &QSlider::sliderReleased, slider,
-                         [h, id]() { DispatchCtrl(h, id, EV_COMMIT, 0, 0); });
-        c->input = slider;
-        break;
-    }
-    case Kind::Toggle: {
-        auto* box = new QCheckBox(labelText, client);
-        box->setChecked(c->value != 0);
-        QObject::connect(box, &QCheckBox::clicked, box, [h, id](bool checked) {
-            Control* x = nullptr;
-            if (Lookup(h, id, x) != UI_OK) return;
-            x->value = checked ? 1 : 0;
-            DispatchCtrl(h, id, EV_COMMIT, 0, 0);
-        });
-        c->box = c->input = box;
-        break;
-    }
-    case Kind::String: {
-        makeBox();
-        auto* edit = new QLineEdit(StrOf(o, "value"), c->box);
-        int maxLength = IntOf(o, "max_length", 0);
-        if (maxLength > 0) edit->setMaxLength(maxLength);
-        // Only a change by the user commits, once, when editing ends.
-        QObject::connect(edit, &QLineEdit::editingFinished, edit, [h, id, edit]() {
-            if (!edit->isModified()) return;
-            edit->setModified(false);
-            DispatchCtrl(h, id, EV_COMMIT, 0, 0);
-        });
-        c->input = edit;
-        break;
-    }
-    case Kind::Button: {
-        auto* button = new QPushButton(labelText, client);
-        button->setAutoDefault(false);
-        QString shortcut = StrOf(o, "shortcut");
-        if (!shortcut.isEmpty()) c->shortcut = ShortcutOf(shortcut);
-        button->setShortcut(c->shortcut);
-        QObject::connect(button, &QPushButton::clicked, button, [h, id, button]() {
-            // Held down or not is the program's to say (ATTR_DOWN): a click does not turn it over.
-            Control* x = nullptr;
-            if (Lookup(h, id, x) == UI_OK && x->down >= 0) button->setChecked(x->down != 0);
-            DispatchCtrl(h, id, EV_COMMIT, 0, 0);
-        });
-        c->box = c->input = button;
-        break;
-    }
-    case Kind::TextBox: {
-        makeBox();
-        auto* text = new QPlainTextEdit(c->box);
-        text->setReadOnly(true);
-        // What was written while there was no widget, scrolled to its end as every write leaves it.
-        text->setPlainText(c->text);
-        text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
-        c->text.clear();
-        c->input = text;
-        break;
-    }
-    case Kind::Progress: {
-        makeBox();
-        auto* bar = new QProgressBar(c->box);
-        bar->setRange(c->min, c->max);
-        bar->setValue(c->value);
-        c->input = bar;
-        break;
-    }
-    case Kind::Label: {
-        auto* label = new QLabel(labelText, client);
-        if (BoolOf(o, "bold", false)) {
-            QFont f = label->font();
-            f.setBold(true);
-            label->setFont(f);
-        }
-        QString align = StrOf(o, "align");
-        Qt::Alignment horizontal = align == QLatin1String("center") ? Qt::AlignHCenter
-                                   : align == QLatin1String("right") ? Qt::AlignRight
-                                                                     : Qt::AlignLeft;
-        const Qt::Alignment vertical = StrOf(o, "valign") == QLatin1String("top") ? Qt::AlignTop : Qt::AlignVCenter;
-        label->setAlignment(horizontal | vertical);
-        label->setWordWrap(BoolOf(o, "wrap", false));
-        c->box = c->input = label;
-        break;
-    }
-    case Kind::Group: {
-        auto* group = new QGroupBox(labelText, client);
-        c->box = c->input = group;
-        break;
-    }
-    case Kind::ListBox: {
-        makeBox();
-        auto* list = new QTreeWidget(c->box);
-        list->setRootIsDecorated(false);
-        list->setUniformRowHeights(true);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setAllColumnsShowFocus(true);
-        QStringList titles;
-        std::vector<int> widths;
-        for (const QJsonValue& column : o.value(QLatin1String("columns")).toArray()) {
-            titles << StrOf(column.toObject(), "title");
-            widths.push_back(IntOf(column.toObject(), "width", -1));
-        }
-        if (titles.isEmpty()) {
-            list->setColumnCount(1);
-            list->setHeaderHidden(true);
-        } else {
-            list->setHeaderLabels(titles);
-            for (std::size_t i = 0; i < widths.size(); ++i)
-                if (widths[i] > 0) list->setColumnWidth(static_cast<int>(i), widths[i]);
-            list->header()->setStretchLastSection(true);
-        }
-        // A click commits the row (eventData1); moving through the rows with the keys does not,
-        // nor does a double click commit twice.
-        QObject::connect(list, &QTreeWidget::itemClicked, list, [h, id, list](QTreeWidgetItem* item, int) {
-            const int row = list->indexOfTopLevelItem(item);
-            if (row >= 0) DispatchCtrl(h, id, EV_COMMIT, row, 0);
-        });
-        c->input = list;
-        break;
-    }
-    case Kind::Timer:
-        return;
-    }
+}
 
+void MakeLed(const Widget_Making& m) {
+    Control* c = m.c;
+    auto* led = new LedWidget(m.h, m.id, m.client);
+    led->on = QColor::fromRgb(ColourOf(m.o, "on_color", 0xffff0000));
+    led->off = QColor::fromRgb(ColourOf(m.o, "off_color", 0xff600000));
+    led->text = m.labelText;
+    led->lit = c->value != 0;
+    c->led = led;
+    c->box = c->input = led;
+}
+
+void MakeNumeric(const Widget_Making& m) {
+    Control* c = m.c;
+    const int h = m.h, id = m.id;
+    m.makeBox();
+    QStringList names;
+    for (const QJsonValue& name : m.o.value(QLatin1String("value_names")).toArray()) names << name.toString();
+    auto* spin = names.isEmpty() ? new QSpinBox(c->box) : new NamedSpinBox(names, c->box);
+    spin->setKeyboardTracking(false);
+    spin->setRange(c->min, c->max);
+    spin->setValue(c->value);
+    QObject::connect(spin, &QSpinBox::valueChanged, spin, [h, id](int v) {
+        Control* x = nullptr;
+        if (Lookup(h, id, x) != UI_OK) return;
+        x->value = v;
+        DispatchCtrl(h, id, EV_COMMIT, 0, 0);
+    });
+    c->input = spin;
+}
+
+void MakeRing(const Widget_Making& m) {
+    Control* c = m.c;
+    const int h = m.h, id = m.id;
+    m.makeBox();
+    auto* combo = new QComboBox(c->box);
+    for (const QJsonValue& item : m.o.value(QLatin1String("items")).toArray())
+        combo->addItem(StrOf(item.toObject(), "label"));
+    for (std::size_t i = 0; i < c->itemValues.size(); ++i)
+        if (c->itemValues[i] == c->value) {
+            combo->setCurrentIndex(static_cast<int>(i));
+            break;
+        }
+    QObject::connect(combo, &QComboBox::activated, combo, [h, id](int i) {
+        Control* x = nullptr;
+        if (Lookup(h, id, x) != UI_OK || i < 0 || static_cast<std::size_t>(i) >= x->itemValues.size()) return;
+        x->value = x->itemValues[static_cast<std::size_t>(i)];
+        DispatchCtrl(h, id, EV_COMMIT, 0, 0);
+    });
+    c->input = combo;
+}
+
+void MakeSlider(const Widget_Making& m) {
+    Control* c = m.c;
+    const int h = m.h, id = m.id;
+    m.makeBox();
+    auto* slider = new QSlider(Qt::Horizontal, c->box);
+    slider->setRange(c->min, c->max);
+    slider->setValue(c->value);
+    // While the handle is held every value is reported as it passes; letting go commits.
+    QObject::connect(slider, &QSlider::valueChanged, slider, [h, id, slider](int v) {
+        Control* x = nullptr;
+        if (Lookup(h, id, x) != UI_OK) return;
+        x->value = v;
+        DispatchCtrl(h, id, slider->isSliderDown() ? EV_VALUE_CHANGED : EV_COMMIT, 0, 0);
+    });
+    QObject::connect(slider, &QSlider::sliderReleased, slider,
+                     [h, id]() { DispatchCtrl(h, id, EV_COMMIT, 0, 0); });
+    c->input = slider;
+}
+
+void MakeToggle(const Widget_Making& m) {
+    Control* c = m.c;
+    const int h = m.h, id = m.id;
+    auto* box = new QCheckBox(m.labelText, m.client);
+    box->setChecked(c->value != 0);
+    QObject::connect(box, &QCheckBox::clicked, box, [h, id](bool checked) {
+        Control* x = nullptr;
+        if (Lookup(h, id, x) != UI_OK) return;
+        x->value = checked ? 1 : 0;
+        DispatchCtrl(h, id, EV_COMMIT, 0, 0);
+    });
+    c->box = c->input = box;
+}
+
+void MakeString(const Widget_Making& m) {
+    Control* c = m.c;
+    const int h = m.h, id = m.id;
+    m.makeBox();
+    auto* edit = new QLineEdit(StrOf(m.o, "value"), c->box);
+    int maxLength = IntOf(m.o, "max_length", 0);
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    // Only a change by the user commits, once, when editing ends.
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [h, id, edit]() {
+        if (!edit->isModified()) return;
+        edit->setModified(false);
+        DispatchCtrl(h, id, EV_COMMIT, 0, 0);
+    });
+    c->input = edit;
+}
+
+void MakeButton(const Widget_Making& m) {
+    Control* c = m.c;
+    const int h = m.h, id = m.id;
+    auto* button = new QPushButton(m.labelText, m.client);
+    button->setAutoDefault(false);
+    QString shortcut = StrOf(m.o, "shortcut");
+    if (!shortcut.isEmpty()) c->shortcut = ShortcutOf(shortcut);
+    button->setShortcut(c->shortcut);
+    QObject::connect(button, &QPushButton::clicked, button, [h, id, button]() {
+        // Held down or not is the program's to say (ATTR_DOWN): a click does not turn it over.
+        Control* x = nullptr;
+        if (Lookup(h, id, x) == UI_OK && x->down >= 0) button->setChecked(x->down != 0);
+        DispatchCtrl(h, id, EV_COMMIT, 0, 0);
+    });
+    c->box = c->input = button;
+}
+
+void MakeTextBox(const Widget_Making& m) {
+    Control* c = m.c;
+    m.makeBox();
+    auto* text = new QPlainTextEdit(c->box);
+    text->setReadOnly(true);
+    // What was written while there was no widget, scrolled to its end as every write leaves it.
+    text->setPlainText(c->text);
+    text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+    c->text.clear();
+    c->input = text;
+}
+
+void MakeProgress(const Widget_Making& m) {
+    Control* c = m.c;
+    m.makeBox();
+    auto* bar = new QProgressBar(c->box);
+    bar->setRange(c->min, c->max);
+    bar->setValue(c->value);
+    c->input = bar;
+}
+
+void MakeLabel(const Widget_Making& m) {
+    Control* c = m.c;
+    auto* label = new QLabel(m.labelText, m.client);
+    if (BoolOf(m.o, "bold", false)) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    QString align = StrOf(m.o, "align");
+    Qt::Alignment horizontal = align == QLatin1String("center") ? Qt::AlignHCenter
+                               : align == QLatin1String("right") ? Qt::AlignRight
+                                                                 : Qt::AlignLeft;
+    const Qt::Alignment vertical = StrOf(m.o, "valign") == QLatin1String("top") ? Qt::AlignTop : Qt::AlignVCenter;
+    label->setAlignment(horizontal | vertical);
+    label->setWordWrap(BoolOf(m.o, "wrap", false));
+    c->box = c->input = label;
+}
+
+void MakeGroup(const Widget_Making& m) {
+    auto* group = new QGroupBox(m.labelText, m.client);
+    m.c->box = m.c->input = group;
+}
+
+void MakeListBox(const Widget_Making& m) {
+    Control* c = m.c;
+    const int h = m.h, id = m.id;
+    m.makeBox();
+    auto* list = new QTreeWidget(c->box);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setAllColumnsShowFocus(true);
+    QStringList titles;
+    std::vector<int> widths;
+    for (const QJsonValue& column : m.o.value(QLatin1String("columns")).toArray()) {
+        titles << StrOf(column.toObject(), "title");
+        widths.push_back(IntOf(column.toObject(), "width", -1));
+    }
+    if (titles.isEmpty()) {
+        list->setColumnCount(1);
+        list->setHeaderHidden(true);
+    } else {
+        list->setHeaderLabels(titles);
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            if (widths[i] > 0) list->setColumnWidth(static_cast<int>(i), widths[i]);
+        list->header()->setStretchLastSection(true);
+    }
+    // A click commits the row (eventData1); moving through the rows with the keys does not,
+    // nor does a double click commit twice.
+    QObject::connect(list, &QTreeWidget::itemClicked, list, [h, id, list](QTreeWidgetItem* item, int) {
+        const int row = list->indexOfTopLevelItem(item);
+        if (row >= 0) DispatchCtrl(h, id, EV_COMMIT, row, 0);
+    });
+    c->input = list;
+}
+
+// The widget a control's box goes into. Inside the scroll region a control sits on the region's
+// content; below it, it moves with the region's bottom edge.
+QWidget* PlaceInPanel(Panel& panel, Control& c, const QRect& geometry) {
+    c.offset = QPoint();
+    c.belowScroll = false;
+    if (!panel.scrollContent) return panel.client;
+    if (panel.scrollRegion.contains(geometry)) {
+        c.offset = -panel.scrollRegion.topLeft();
+        return panel.scrollContent;
+    }
+    if (geometry.top() > panel.scrollRegion.bottom()) {
+        c.belowScroll = true;
+        c.offset = QPoint(0, panel.scrollGrowth);
+    }
+    return panel.client;
+}
+
+// What every kind has in common once its widgets exist: the label's focus, the place, the tooltip,
+// and whether it starts dimmed or hidden.
+void FinishWidgets(Control& control, const QJsonObject& o, const QRect& geometry) {
+    Control* c = &control;
     if (c->label && c->input && c->box != c->input && c->input->focusPolicy() != Qt::NoFocus) {
         // A click on the label or the edge around the field lands on the box, which hands the focus
         // to the field; the label's mnemonic does the same.
@@ -521,6 +547,31 @@ void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
     LayoutControl(*c);
     if (BoolOf(o, "dimmed", false)) SetDimmed(*c, true);
     if (!BoolOf(o, "visible", true)) c->box->setVisible(false);
+}
+
+// Makes the widgets of a described control from its description and its state.
+void CreateWidgets(Panel& panel, Control& control, const QJsonObject& o) {
+    const QRect geometry(IntOf(o, "x", 0), IntOf(o, "y", 0), std::max(0, IntOf(o, "width", 0)),
+                         std::max(0, IntOf(o, "height", 0)));
+    QWidget* client = PlaceInPanel(panel, control, geometry);
+    const Widget_Making making{panel, &control, o, client, StrOf(o, "label"), panel.handle, control.id};
+    switch (control.kind) {
+    case Kind::Canvas: MakeCanvas(making); break;
+    case Kind::Led: MakeLed(making); break;
+    case Kind::Numeric: MakeNumeric(making); break;
+    case Kind::Ring: MakeRing(making); break;
+    case Kind::Slider: MakeSlider(making); break;
+    case Kind::Toggle: MakeToggle(making); break;
+    case Kind::String: MakeString(making); break;
+    case Kind::Button: MakeButton(making); break;
+    case Kind::TextBox: MakeTextBox(making); break;
+    case Kind::Progress: MakeProgress(making); break;
+    case Kind::Label: MakeLabel(making); break;
+    case Kind::Group: MakeGroup(making); break;
+    case Kind::ListBox: MakeListBox(making); break;
+    case Kind::Timer: return;
+    }
+    FinishWidgets(control, o, geometry);
 }
 
 // Puts an item into a table indexed by id; false for a bad or repeated id.
