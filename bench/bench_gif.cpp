@@ -15,7 +15,6 @@
 #include "exchange/gif_picture.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
-#include "wiring/shell_calls.h"
 
 #include <gif_lib.h>
 

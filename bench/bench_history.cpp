@@ -13,7 +13,6 @@
 #include "document/undo.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
-#include "wiring/shell_calls.h"
 #include "wiring/shell_state.h"
 
 #include <cstring>

@@ -4,7 +4,6 @@
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
-#include "wiring/shell_calls.h"
 #include "wiring/shell_state.h"
 
 #include <cstdio>

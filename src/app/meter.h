@@ -11,5 +11,8 @@
 // The meter's two lines, e.g. "frames in use: 100 (0–99), end marker in frame 100" and
 // "20 of 512 pages, 2.1 s to program"; under fast pacing the time is "about …" and "(fast)".
 std::string Memory_Meter_Text(const Memory_Use& use, Pacing pacing);
+// Shows on the memory meter what the animation fills of a module; after every redraw of the current
+// frame (the drawn hook), which follows every edit.
+void Show_Memory_Meter();
 // A duration for people: "105 ms" below a second, "53.8 s" below a minute, then "1 min 48 s".
 std::string Duration_Text(std::int64_t ms);

@@ -3,6 +3,7 @@
 #include "app/panels.h"
 
 #include "app/settings.h"
+#include "app/shell_hooks.h"
 
 #include "app/commands.h"
 #include "app/effects_panel.h"
@@ -11,6 +12,7 @@
 #include "app/navigation.h"
 #include "app/open_file.h"
 #include "app/playback.h"
+#include "app/tools.h"
 #include "app/transform_commands.h"
 #include "app/view.h"
 #include "device/programming.h"
@@ -35,17 +37,6 @@ namespace {
 constexpr int TYPE_1_CONTROLS[] = {MAIN_PALETTE_BUTTON, MAIN_SET_PALETTE, MAIN_PALETTE_AUTO_NEXT, MAIN_PALETTE_ENTRY,
                                    MAIN_SETTING_1,      MAIN_SETTING_2,   MAIN_SETTING_3};
 constexpr int COUNT_CONTROLS[] = {MAIN_COPY_COUNT, MAIN_INSERT_COUNT, MAIN_REMOVE_COUNT};
-constexpr int ALERT_RED = 0xC00000;
-
-// Unsaved work that cannot be kept is said in the main window's status bar, in red, until it is
-// kept again, and in the Log once each time it begins (or its reason changes).
-void Show_Keeping(const std::string& line) {
-    static std::string logged;
-    SetPanelStatusAlert(iPanelMain, line.c_str(), ALERT_RED);
-    if (!line.empty() && line != logged) SetCtrlVal(iPanelEdit, EDIT_LOG, (line + "\n").c_str());
-    logged = line;
-}
-
 // SIGTERM, SIGHUP or SIGINT (a logout, kill, Ctrl+C in a terminal): what the editor would write at
 // quit is written, its locks released; then the signal ends it.
 void End_On_Signal(int) { Recovery_Stop(); }
@@ -79,7 +70,6 @@ void Register_Callbacks() {
     RegisterMenuCallback("Menu_Select", Menu_Select);
     RegisterPanelCallback("Hist_Panel", Hist_Panel);
     RegisterCtrlCallback("History_Select", History_Select);
-    pHistoryChanged = History_Panel_Follow;
 }
 
 namespace {
@@ -128,15 +118,14 @@ static int Load_And_Show() {
     // The title follows what is open from here on, checked after every user event.
     Document_Untitled();
     SetAfterEventHook(After_User_Event);
-    Register_Keeping_Hook(Show_Keeping);
     SetKeyHook(Canvas_Key);
-    pSelectionChanged = Show_Selection_State;
     DisplayPanel(iPanelMain);
     DisplayPanel(iPanelWelcome);
     return 0;
 }
 
 int App_Startup(int, char** argv) {
+    Register_Shell_Hooks();
     Register_Callbacks();
     // The panels' file is read while the application connects to the display.
     PrefetchPanelFile(UIR_FILE);
@@ -196,6 +185,28 @@ int Welc_Panel(int, int event, void*, int, int) {
     }
     return 0;
 }
+
+namespace {
+
+// Unsaved changes are not replaced without asking; a file that went since it was offered is said
+// to be gone, and offered no more.
+void Recover_Unsaved() {
+    if (Recovery_Offered().empty()) return;
+    ucPlayFlag = 0;
+    Unsaved_Check();
+    if (Document_Unsaved() &&
+        !ConfirmPopup("WARNING!", "The unsaved changes will be lost!\n\nRecover the unsaved animation?"))
+        return;
+    if (!Recovery_Offer_Readable()) {
+        MessagePopup("ERROR LOADING FILE!", "The unsaved animation can no longer be read.");
+        Recovery_Drop_Offer();
+        return;
+    }
+    Recovery_Take_Offer();
+    HidePanel(iPanelWelcome);
+}
+
+} // namespace
 
 int Welcome_Recover(int, int, int event, void*, int, int) {
     if (event != EV_COMMIT) return 0;

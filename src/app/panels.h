@@ -2,7 +2,6 @@
 // type and module count callbacks.
 #pragma once
 
-#include "wiring/shell_calls.h"
 #include "wiring/shell_state.h"
 
 // The file name the panels are loaded from.
@@ -26,6 +25,20 @@ int Welc_Panel(int panel, int event, void* callbackData, int eventData1, int eve
 int Pale_Panel(int panel, int event, void* callbackData, int eventData1, int eventData2);
 // The Programming panel's close box: hides it, except while a transfer runs.
 int Prog_Panel(int panel, int event, void* callbackData, int eventData1, int eventData2);
-// "Recover unsaved animation" on the Welcome panel, on commit.
+// The hardware type and module count controls, on commit: the type or count applied, the frame
+// redrawn, the change named in the history (a count committed without MAIN_MODULE_COUNT as the
+// control, as a load does, is not).
+int Hardware_Select(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int Module_Count(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+// What Hardware_Select does but the redraw and the history entry: the hardware type from
+// MAIN_HARDWARE, the frame capacity and the type's controls. False (and nothing done) for a value
+// that is no type. For callers that redraw once at their end (the hardware type hook).
+bool Hardware_Apply();
+// What Module_Count does but the redraw, the playback stop and the history entry: the module count
+// from MAIN_MODULE_COUNT, the canvases and program buttons shown, the scroll region's width.
+void Module_Count_Apply();
+
+// "Recover unsaved animation" on the Welcome panel, on commit: asks before unsaved changes are
+// replaced, then recovers the offered file.
 int Welcome_Recover(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 

@@ -1,11 +1,11 @@
 // Remembered choices through QSettings, and their Settings menu items.
 #include "app/settings.h"
 
+#include "app/meter.h"
 #include "device/port_options.h"
 #include "device/usb_link.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
-#include "wiring/shell_calls.h"
 #include "wiring/shell_state.h"
 
 #include <QSettings>

@@ -10,7 +10,7 @@
 #include "document/store.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
-#include "wiring/shell_calls.h"
+#include "wiring/hooks.h"
 #include "wiring/shell_state.h"
 
 #include <algorithm>
@@ -77,7 +77,7 @@ void Show_Display(int level) {
     const Play_Shown shown = Play_Show(state, Play_Source_Now(), level);
     Play_State_Store(state);
     Display_Shown(shown);
-    Show_Memory_Meter();
+    Tell_Frame_Drawn();
 }
 
 void Display_Shown(const Play_Shown& shown) {

@@ -1,7 +1,6 @@
 // Pen and fill drawing: the flood fill and the click handler of the module canvases.
 #include "document/draw.h"
 
-#include "display/renderer.h"
 #include "document/history.h"
 #include "document/selection.h"
 #include "document/store.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
+#include "wiring/hooks.h"
 
 #include <cstring>
 #include <string>
@@ -146,7 +146,7 @@ void Draw_Shape(int column, int row) {
         Line_Cells(g_drag.startColumn, g_drag.startRow, column, row, put);
     else
         Rect_Cells(g_drag.startColumn, g_drag.startRow, column, row, Shift_Held(), put);
-    Show_Display(0);
+    Request_Redraw(0);
 }
 
 // Continues a pen or eraser stroke to (column, row): every cell on the way, each drawn and logged
@@ -167,7 +167,7 @@ void Stroke_To(int column, int row) {
     });
     if (!drawn) return;
     History_Amend_Frame(g_drag.entry, Drag_Name());
-    Show_Display(0);
+    Request_Redraw(0);
 }
 
 int Press(int event) {
@@ -190,7 +190,7 @@ int Press(int event) {
             Flood_Fill(ucWorkspace + iFrame * FRAME_BYTES, Active_Width(), column, row, ucPenColor,
                        ucFillInfo);
             History_Record_Frame("Fill in frame " + std::to_string(iFrame));
-            Show_Display(0);
+            Request_Redraw(0);
             return 0;
         }
         Set_Pixel(column, row, ucPenColor);
@@ -207,7 +207,7 @@ int Press(int event) {
     g_drag.cells = 1;
     History_Record_Frame(Drag_Name());
     g_drag.entry = History_Serial();
-    Show_Display(0);
+    Request_Redraw(0);
     Log_Cell(column, row);
     return 0;
 }
@@ -253,26 +253,5 @@ int Module_Draw(int, int, int event, void*, int, int) {
     g_drag.lastColumn = column;
     g_drag.lastRow = row;
     if (event == EV_MOUSE_RELEASE) g_drag.button = 0;
-    return 0;
-}
-
-void Show_Tool() {
-    const char* text = iShapeTool == SHAPE_LINE        ? "Drawing: line"
-                       : iShapeTool == SHAPE_RECTANGLE ? "Drawing: rectangle"
-                       : iShapeTool == SHAPE_SELECT    ? "Drawing: select"
-                       : ucFill                        ? "Drawing: fill"
-                                                       : "Drawing: pen";
-    SetCtrlAttribute(iPanelMain, MAIN_TOOL_LABEL, ATTR_LABEL_TEXT, text);
-}
-
-int Tool_Select(int, int control, int event, void*, int, int) {
-    if (event != EV_COMMIT) return 0;
-    const int shape = control == MAIN_LINE_TOOL     ? SHAPE_LINE
-                      : control == MAIN_RECT_TOOL   ? SHAPE_RECTANGLE
-                      : control == MAIN_SELECT_TOOL ? SHAPE_SELECT
-                                                    : SHAPE_NONE;
-    // A second click on the tool in use goes back to the pen or fill mode it was chosen from.
-    iShapeTool = iShapeTool == shape ? SHAPE_NONE : shape;
-    Show_Tool();
     return 0;
 }

@@ -34,7 +34,3 @@ void Flood_Fill(unsigned char* frame, int width, int c0, int r0, unsigned char p
 // continues a pen or eraser stroke through every cell passed, or previews the shape; the release
 // ends it.
 int Module_Draw(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-
-// The line and rectangle tool buttons, and the label that names the tool in use.
-int Tool_Select(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
-void Show_Tool();

@@ -2,14 +2,13 @@
 // forth, and what the History panel lists.
 #include "document/history.h"
 
-#include "display/renderer.h"
 #include "document/history_store.h"
 #include "document/store.h"
 #include "document/undo.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
-#include "wiring/shell_calls.h"
 #include "wiring/shell_state.h"
+#include "wiring/hooks.h"
 
 #include <chrono>
 #include <memory>
@@ -46,7 +45,7 @@ bool g_touched = false;
 
 void Changed() {
     g_touched = true;
-    if (pHistoryChanged) pHistoryChanged();
+    Tell_History_Changed();
 }
 
 } // namespace
@@ -112,14 +111,14 @@ void History_Go(int index) {
     const History_Scalars s = store.go(index, View());
     if (s.hardware != iHardwareTyp) {
         SetCtrlVal(iPanelMain, MAIN_HARDWARE, s.hardware);
-        Hardware_Apply();
+        Apply_Hardware_Type();
     }
     if (s.modules != iModuleCount) {
         SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, s.modules);
-        Module_Count_Apply();
+        Apply_Module_Count();
     }
     iFrame = s.frame < iMaxFrames ? s.frame : iMaxFrames - 1;
-    Show_Display(0);
+    Request_Redraw(0);
     Changed();
 }
 

@@ -2,7 +2,6 @@
 // selection, over the current frame of the store.
 #include "document/selection.h"
 
-#include "display/renderer.h"
 #include "document/draw.h"
 #include "document/history.h"
 #include "document/store.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
+#include "wiring/hooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +18,6 @@
 Selection_State sSelection;
 Region_Clip sRegionClip;
 int iRegionClipX = 0, iRegionClipY = 0;
-void (*pSelectionChanged)() = nullptr;
 
 namespace {
 
@@ -52,7 +51,7 @@ bool Mix() {
 }
 
 void Changed() {
-    if (pSelectionChanged) pSelectionChanged();
+    Tell_Selection_Changed();
 }
 
 // The edit history's entry that the move under way (a drag, a run of arrow presses) or the
@@ -179,7 +178,7 @@ void Draw_Outline(const Region& r, bool erase) {
 void Use_Select_Tool() {
     if (iShapeTool == SHAPE_SELECT) return;
     iShapeTool = SHAPE_SELECT;
-    Show_Tool();
+    Tell_Tool_Changed();
 }
 
 } // namespace
@@ -222,7 +221,7 @@ void Selection_Press(int column, int row) {
     g_drag.startRow = std::clamp(row, 0, 7);
     sSelection.active = true;
     sSelection.region = Region{g_drag.startColumn, g_drag.startRow, 1, 1};
-    Show_Display(0);
+    Request_Redraw(0);
     Changed();
 }
 
@@ -232,7 +231,7 @@ void Selection_Drag(int column, int row) {
         const int x0 = std::min(c, g_drag.startColumn), y0 = std::min(r, g_drag.startRow);
         sSelection.region =
             Region{x0, y0, std::abs(c - g_drag.startColumn) + 1, std::abs(r - g_drag.startRow) + 1};
-        Show_Display(0);
+        Request_Redraw(0);
         Changed();
     } else if (g_drag.kind == DRAG_MOVE) {
         const int dx = column - g_drag.startColumn, dy = row - g_drag.startRow;
@@ -250,7 +249,7 @@ void Selection_Drag(int column, int row) {
         }
         if (dx != 0 || dy != 0 || g_entry >= 0)
             Record_Edit(In_Frame(sSelection.floating ? "Paste region" : "Move selection"), true);
-        Show_Display(0);
+        Request_Redraw(0);
     }
 }
 
@@ -259,7 +258,7 @@ void Selection_Release(int column, int row) {
     Selection_Drag(column, row);
     if (g_drag.kind == DRAG_MOVE) {
         if (!sSelection.floating) sSelection.active = sSelection.region.w > 0;
-        Show_Display(0);
+        Request_Redraw(0);
     }
     g_drag.kind = DRAG_NONE;
     Changed();
@@ -294,7 +293,7 @@ bool Selection_Key(int key, int modifiers) {
             Region_Clear(Current(), sSelection.region);
         }
         Record_Edit(In_Frame("Delete selection"), false);
-        Show_Display(0);
+        Request_Redraw(0);
         Changed();
         return true;
     case UI_KEY_ESCAPE:
@@ -303,7 +302,7 @@ bool Selection_Key(int key, int modifiers) {
     case UI_KEY_ENTER:
         if (!sSelection.floating) return false;
         Selection_Place();
-        Show_Display(0);
+        Request_Redraw(0);
         Changed();
         return true;
     default:
@@ -317,7 +316,7 @@ bool Selection_Key(int key, int modifiers) {
     g_lastNudge = now;
     Move_By(dx, dy);
     Record_Edit(In_Frame(sSelection.floating ? "Paste region" : "Move selection"), true);
-    Show_Display(0);
+    Request_Redraw(0);
     Changed();
     return true;
 }
@@ -328,7 +327,7 @@ void Selection_All() {
     Use_Select_Tool();
     sSelection.active = true;
     sSelection.region = Chain_Region(Active_Width());
-    Show_Display(0);
+    Request_Redraw(0);
     Changed();
 }
 
@@ -336,7 +335,7 @@ void Selection_Clear() {
     Selection_Place();
     sSelection.active = false;
     g_drag.kind = DRAG_NONE;
-    Show_Display(0);
+    Request_Redraw(0);
     Changed();
 }
 
@@ -366,7 +365,7 @@ bool Selection_Cut() {
     }
     sSelection.active = false;
     Record_Edit(In_Frame("Cut region"), false);
-    Show_Display(0);
+    Request_Redraw(0);
     Changed();
     return true;
 }
@@ -386,7 +385,7 @@ void Selection_Paste(int x, int y, int frames) {
     Use_Select_Tool(); // the floating region is moved with the Select tool
     Show_Float();
     Record_Edit(In_Frame("Paste region"), false); // its moves amend this entry
-    Show_Display(0);
+    Request_Redraw(0);
     Changed();
 }
 
@@ -411,7 +410,7 @@ bool Selection_Transform(Transform t, int frames) {
     else
         History_Record(name + " in frames " + std::to_string(iFrame) + "–" + std::to_string(last));
     g_entry = -1;
-    Show_Display(0);
+    Request_Redraw(0);
     return true;
 }
 
@@ -426,7 +425,7 @@ void Selection_Show() {
         // Two frames changed: the one left and the one it floats over now.
         History_Record(In_Frame("Paste region"));
         g_entry = History_Serial();
-        Show_Display(0); // draws the new frame with it, and comes back here for the outline
+        Request_Redraw(0); // draws the new frame with it, and comes back here for the outline
         return;
     }
     if (sSelection.active && !Region_Inside(sSelection.region, Active_Width())) {

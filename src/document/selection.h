@@ -49,5 +49,5 @@ bool Selection_Can_Quarter_Turn();
 // Called at the end of every redraw of the current frame: carries a floating paste to a new current
 // frame and draws the outline over the canvases.
 void Selection_Show();
-// Called whenever what the selection offers changes (the shell dims the transforms it cannot do).
-extern void (*pSelectionChanged)();
+// Whenever what the selection offers changes, the selection hook (wiring/hooks.h) is told; the
+// shell dims the transforms it cannot do.

@@ -1,10 +1,10 @@
 // The animation store: frame arrays, editor scalars, pixel access and clearing.
 #include "document/store.h"
 
-#include "display/renderer.h"
 #include "platform/ui/ui.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
+#include "wiring/hooks.h"
 
 #include <cstring>
 #include <string>
@@ -62,7 +62,7 @@ void Workspace_Clear() {
     std::memset(ucTransition, 0, static_cast<std::size_t>(iMaxFrames));
     std::memset(ucPalette, static_cast<unsigned char>(iPaletteNum), static_cast<std::size_t>(iMaxFrames));
     iFrame = 0;
-    Show_Display(0);
+    Request_Redraw(0);
     ResetTextBox(iPanelEdit, EDIT_LOG, "New\n");
 }
 

@@ -12,7 +12,7 @@
 #include "project/project_file.h"
 #include "project/recovery.h"
 #include "wiring/catalogue.h"
-#include "wiring/shell_calls.h"
+#include "wiring/hooks.h"
 #include "wiring/shell_state.h"
 
 #include <QByteArray>
@@ -116,7 +116,7 @@ std::string Import_Picture(const File_Dialog_Start& start) {
         Undo();
         if (chain > 0) {
             SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, chain - 1);
-            Module_Count(iPanelMain, MAIN_MODULE_COUNT, EV_COMMIT, nullptr, 0, 0);
+            Commit_Module_Count(true);
         }
         Import_Replace(animation, iPaletteNum);
         History_Record("Import " + Path_File_Name(path));

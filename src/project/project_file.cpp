@@ -9,7 +9,7 @@
 #include "platform/ui/ui.h"
 #include "project/recovery.h"
 #include "wiring/catalogue.h"
-#include "wiring/shell_calls.h"
+#include "wiring/hooks.h"
 #include "wiring/shell_state.h"
 
 #include <algorithm>
@@ -297,8 +297,7 @@ void Report_Open_Failure(const char* path, const std::string& why) {
     std::string line = "Could not open " + std::string(path ? path : "") + ": " + why;
     for (char& c : line)
         if (c == '\n') c = ' ';
-    SetCtrlVal(iPanelEdit, EDIT_LOG, (line + "\n").c_str());
-    SetPanelStatusMessage(iPanelMain, line.c_str());
+    Tell_Open_Failure(line);
 }
 
 void Load() {
@@ -349,7 +348,7 @@ int Load_Path(const char* path, bool shortExpected) {
             iFrame = 0;
             ResetTextBox(iPanelEdit, EDIT_LOG, "New\n");
             SetCtrlVal(iPanelMain, MAIN_HARDWARE, version - 1);
-            Hardware_Apply();
+            Apply_Hardware_Type();
             const int frames = Project_Frames(version);
             const int header = Project_Header_Length(version);
             // Without its module byte a file has no layout; the length check below reports it.
@@ -397,7 +396,7 @@ int Load_Path(const char* path, bool shortExpected) {
 
     CVI_CloseFile(file);
     SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, iModuleCount);
-    Module_Count(0, 0, EV_COMMIT, nullptr, 0, 0);
+    Commit_Module_Count(false);
     // Modules that were shown before the file dropped them show the cleared frame, as they did
     // after the animation was cleared; hidden, they keep it until shown again.
     Show_Empty_Modules(dropped.first, dropped.second);

@@ -89,7 +89,8 @@ void Save();
 // Save without its dialog: writes the animation into the file at path, with Save's checks and
 // messages. 1 when every byte was written, else 0.
 int Save_Path(const char* path);
-// A file that could not be opened (or was read only in part), named in the Log and the main
+// A file that could not be opened (or was read only in part): the open-failure hook (wiring/hooks.h)
+// is told the line that names it and says why, which the shell puts in the Log and the main
 // window's status bar; the pop-up that says why is the caller's.
 void Report_Open_Failure(const char* path, const std::string& why);
 // The text of "ERROR WRITING FILE!" after a file call failed: "Can't write file!", with where the

@@ -177,24 +177,13 @@ Recovery_Content Judge_File(const fs::path& path, std::vector<unsigned char>& by
     return Recovery_Judge(bytes.data(), size);
 }
 
-void Show_Offer(bool shown) {
-    SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER, ATTR_VISIBLE, shown ? 1 : 0);
-    SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER_INFO, ATTR_VISIBLE, shown ? 1 : 0);
-}
-
-void Show_Unreadable(const std::vector<std::string>& paths) {
-    const std::string text = Recovery_Unreadable_Text(paths);
-    SetCtrlVal(iPanelWelcome, WELCOME_RECOVER_UNREADABLE, text.c_str());
-    SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER_UNREADABLE, ATTR_VISIBLE, text.empty() ? 0 : 1);
-}
-
 bool Running(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 void Release_Offer() {
     if (iOfferedLock > 0) UnlockFile(iOfferedLock);
     iOfferedLock = 0;
     sOfferedPath.clear();
-    Show_Offer(false);
+    Tell_Recovery_Offer("", "");
 }
 
 // Parses "recovery-<key>.qob", its lock "recovery-<key>.qob.lock" and its temporary files
@@ -276,6 +265,7 @@ void Scan_Folder() {
     Recovery_Newest_First(orphans);
     std::sort(unreadable.begin(), unreadable.end());
     int kept = 0;
+    std::string offer, button; // what the Welcome panel says of the file offered, and its button
     for (Recovery_Candidate& c : orphans) {
         const fs::path path = fs::path(sFolder) / c.name;
         const auto at = std::find_if(looked.begin(), looked.end(),
@@ -291,15 +281,14 @@ void Scan_Folder() {
             iOfferedLock = c.lock;
             bOfferedWhole = whole;
             const std::time_t when = static_cast<std::time_t>(c.contentNs / 1000000000LL);
-            SetCtrlVal(iPanelWelcome, WELCOME_RECOVER_INFO, Recovery_Offer_Text(when, content.framesInUse).c_str());
-            const std::string button = Recovery_Button_Text(content);
-            SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER, ATTR_LABEL_TEXT, button.c_str());
+            offer = Recovery_Offer_Text(when, content.framesInUse);
+            button = Recovery_Button_Text(content);
         } else {
             UnlockFile(c.lock);
         }
     }
-    Show_Offer(!sOfferedPath.empty());
-    Show_Unreadable(unreadable);
+    Tell_Recovery_Offer(offer, button);
+    Tell_Unreadable_Recovery(Recovery_Unreadable_Text(unreadable));
     // A backup is the old content of a file that a save was writing in place. Once its writer has
     // ended and a recovery file of that writer holds a later state, the work it was saving is kept
     // there, and the copy is left over from a save that was killed.
@@ -576,7 +565,7 @@ std::string Absolute_Path(const std::string& path) {
     return (folder == "/" ? std::string() : folder) + "/" + rest;
 }
 
-void Show_Title() { SetPanelAttribute(iPanelMain, ATTR_TITLE, Window_Title(Document_Name(), bUnsaved).c_str()); }
+void Show_Title() { Tell_Open_Document(Document_Name(), bUnsaved); }
 
 void Unsaved_Check() {
     if (!bReady) return;
@@ -657,23 +646,19 @@ int Load_Keeping_Unsaved(const char* path) {
     return result;
 }
 
-void Recover_Unsaved() {
+bool Recovery_Offer_Readable() {
+    return !sOfferedPath.empty() && static_cast<bool>(std::ifstream(sOfferedPath, std::ios::binary));
+}
+
+void Recovery_Drop_Offer() { Release_Offer(); }
+
+void Recovery_Take_Offer() {
     if (sOfferedPath.empty()) return;
-    ucPlayFlag = 0;
-    Unsaved_Check();
-    if (bUnsaved && !ConfirmPopup("WARNING!", "The unsaved changes will be lost!\n\nRecover the unsaved animation?"))
-        return;
     const std::string path = sOfferedPath;
-    if (!std::ifstream(path, std::ios::binary)) {
-        MessagePopup("ERROR LOADING FILE!", "The unsaved animation can no longer be read.");
-        Release_Offer();
-        return;
-    }
     // A damaged file is offered as such: that it is cut short needs no message of its own.
     const bool damaged = !bOfferedWhole;
     const bool whole = Load_Path(path.c_str(), damaged) == 1;
     Document_Recovered();
-    HidePanel(iPanelWelcome);
     // The recovered animation is kept in this editor's own file before the old one goes; a whole
     // file that did not load whole (changed since it was looked at) stays for another try. What a
     // damaged one held that can be read is in the editor's file now.

@@ -81,8 +81,8 @@ void Recovery_Newest_First(std::vector<Recovery_Candidate>& candidates);
 std::string Recovery_Offer_Text(std::time_t modified, int frames);
 
 // ---- What is open --------------------------------------------------------------------------------
-// Each of these sets the title. After a New and at start-up: "Untitled", nothing unsaved, and the
-// recovery file goes.
+// Each of these tells what is open (Show_Title). After a New and at start-up: "Untitled", nothing
+// unsaved, and the recovery file goes.
 void Document_Untitled();
 // After a Load or a Save of path: its file name. matchesFile: memory holds exactly what a save of it
 // would hold (false after a file read in part: unsaved until saved). A save removes the recovery file.
@@ -91,7 +91,8 @@ void Document_File(const char* path, bool matchesFile);
 void Document_File(const char* path, const Image_Digest& open);
 // After a recovery: "Recovered", unsaved until saved.
 void Document_Recovered();
-// Shows what is open and whether it has unsaved changes in the Main panel's title.
+// Tells the open-document hook (wiring/hooks.h) what is open and whether it has unsaved changes;
+// the shell shows them in the Main panel's title.
 void Show_Title();
 // Whether memory holds anything a save would store differently from what is open.
 bool Document_Unsaved();
@@ -114,7 +115,8 @@ void Unsaved_Check();
 // Takes this editor's lock in the state folder, starts the recovery timer, keeps the newest five
 // whole recovery files of editors no longer running (removing older ones), removes the backups of
 // killed saves that a newer recovery file of their writer supersedes, offers the newest readable
-// file on the Welcome panel and names those that cannot be read. Whenever the state folder cannot
+// file and names those that cannot be read (the recovery-offer and unreadable-recovery hooks, which
+// the shell shows on the Welcome panel). Whenever the state folder cannot
 // be made, the lock cannot be taken or a write fails, the line of Keeping_Trouble_Line goes to the
 // keeping hook (wiring/hooks.h) and standard error; the lock is tried again on the timer, and the
 // hook hears "" once the work is kept again.
@@ -134,9 +136,14 @@ bool Recovery_Write();
 // own, "recovery-<pid>-<n>.qob", which the next start offers like that of an editor that ended.
 // Returns what Load_Path returns.
 int Load_Keeping_Unsaved(const char* path);
-// The Welcome panel's "Recover unsaved animation": loads the offered file, marks it unsaved with no
-// file name, and keeps it in this editor's own recovery file.
-void Recover_Unsaved();
+// The file offered for recovery, for the Welcome panel's "Recover unsaved animation" (the shell asks
+// the user first). Whether it can still be opened (false when none is offered):
+bool Recovery_Offer_Readable();
+// Stops offering it: its lock is released and the recovery-offer hook hears that nothing is offered.
+void Recovery_Drop_Offer();
+// Loads it, marks it unsaved with no file name ("Recovered"), keeps it in this editor's own recovery
+// file (removing the offered one once that is written) and stops offering it.
+void Recovery_Take_Offer();
 // This editor's recovery file ("" while recovery is not started), and the one offered ("" for none).
 std::string Recovery_Path();
 std::string Recovery_Offered();

@@ -2,7 +2,6 @@
 #include "wiring/shell_state.h"
 
 #include "wiring/catalogue.h"
-#include "wiring/shell_calls.h"
 
 int iPanelMain;
 int iPanelEdit;
@@ -20,5 +19,3 @@ const int iColor[8] = {MAIN_COLOR_0, MAIN_COLOR_1, MAIN_COLOR_2, MAIN_COLOR_3,
 
 int iHardwareTyp = 0;
 int iZoom = 1;
-
-void (*pHistoryChanged)() = nullptr;

@@ -12,7 +12,6 @@
 #include "support/editor.h"
 #include "support/gif_read.h"
 #include "wiring/catalogue.h"
-#include "wiring/shell_calls.h"
 #include "wiring/shell_state.h"
 
 #include <gtest/gtest.h>

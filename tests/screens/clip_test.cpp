@@ -2,8 +2,8 @@
 // 96 dpi and at 120 dpi, a 125 % text scale): every label, button, check box, LED and group
 // title, and every choice of every ring, fits the room the panel gives it.
 #include "app/app_fixture.h"
+#include "app/meter.h"
 #include "platform/ui/ui_private.h"
-#include "wiring/shell_calls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,0 +1,28 @@
+// The drawing tool buttons and the label of the tool in use; the drawing itself is document/draw.
+#include "app/tools.h"
+
+#include "document/draw.h"
+#include "platform/ui/ui.h"
+#include "wiring/catalogue.h"
+#include "wiring/shell_state.h"
+
+void Show_Tool() {
+    const char* text = iShapeTool == SHAPE_LINE        ? "Drawing: line"
+                       : iShapeTool == SHAPE_RECTANGLE ? "Drawing: rectangle"
+                       : iShapeTool == SHAPE_SELECT    ? "Drawing: select"
+                       : ucFill                        ? "Drawing: fill"
+                                                       : "Drawing: pen";
+    SetCtrlAttribute(iPanelMain, MAIN_TOOL_LABEL, ATTR_LABEL_TEXT, text);
+}
+
+int Tool_Select(int, int control, int event, void*, int, int) {
+    if (event != EV_COMMIT) return 0;
+    const int shape = control == MAIN_LINE_TOOL     ? SHAPE_LINE
+                      : control == MAIN_RECT_TOOL   ? SHAPE_RECTANGLE
+                      : control == MAIN_SELECT_TOOL ? SHAPE_SELECT
+                                                    : SHAPE_NONE;
+    // A second click on the tool in use goes back to the pen or fill mode it was chosen from.
+    iShapeTool = iShapeTool == shape ? SHAPE_NONE : shape;
+    Show_Tool();
+    return 0;
+}
