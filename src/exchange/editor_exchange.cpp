@@ -30,8 +30,7 @@ namespace {
 // Opens a regular file for the import, false when it cannot be opened. Only regular files: a pipe
 // or a device would hold the editor up for as long as it gives bytes.
 bool Open_Regular(const char* path, QFile& file) {
-    struct stat st {};
-    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!IsRegularFile(path)) return false;
     file.setFileName(QFile::decodeName(path));
     return file.open(QIODevice::ReadOnly);
 }

@@ -140,6 +140,32 @@ TEST_F(platform_files, ReadingInPiecesAndBadHandles) {
     EXPECT_EQ(CVI_CloseFile(-4), -1);
 }
 
+// The regular-file check says what a read of the file would say, without opening it: a FIFO would
+// hold a read up until someone writes into it.
+TEST_F(platform_files, TheRegularFileCheckGivesTheReasonAReadWouldGive) {
+    const std::string dir = TempDir();
+    const std::string fifo = dir + "/pipe.qob";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        bool regular;
+        const char* reason;
+    } cases[] = {{WriteText(dir, "a.qob", "x"), true, ""},
+                 {dir + "/missing.qob", false, "No such file or directory"},
+                 {dir, false, "Is a directory"},
+                 {fifo, false, "Not a regular file"},
+                 {"", false, "No such file or directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsRegularFile(c.path.c_str()), c.regular);
+        EXPECT_EQ(GetFileErrorText(), c.reason);
+        const int handle = CVI_OpenFile(c.path.c_str(), FILE_READ, FILE_OPEN_AS_IS, 0);
+        EXPECT_EQ(handle > 0, c.regular);
+        EXPECT_EQ(GetFileErrorText(), c.reason) << "as a read says";
+        if (handle > 0) CVI_CloseFile(handle);
+    }
+}
+
 TEST_F(platform_text, FmtFormatsTruncatesAndAllowsTheTargetAsArgument) {
     char buffer[32];
     EXPECT_EQ(FmtN(buffer, sizeof buffer, "%d-%x-%s", 12, 255, "ok"), 8);

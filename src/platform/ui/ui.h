@@ -368,6 +368,11 @@ int GetFileError();
 // The same in words: the system's reason ("Permission denied", "File name too long"), "Not a
 // regular file", or what kept the backup copy from being made.
 std::string GetFileErrorText();
+// Whether path names a regular file, judged as CVI_OpenFile judges a file before it opens it for
+// reading, but whatever SetSpecialFilesInPlace says: false, with GetFileError and GetFileErrorText
+// saying why ("No such file or directory", "Is a directory", "Not a regular file"), for anything
+// else. Never opens it, so a FIFO cannot hold the caller up.
+bool IsRegularFile(const char* path);
 // The reason given for a path longer than the run-time takes (FILE_SELECT_TOO_LONG, a name given
 // outside the dialog), in the words of GetFileErrorText: "File name too long".
 std::string FileNameTooLongText();

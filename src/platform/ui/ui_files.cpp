@@ -372,14 +372,21 @@ bool Take_Over_Owner_And_Mode(int fd, const struct stat& old) {
     return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-int Open_Read(const char* path) {
+// Why path is not read, judged before it is opened: 0 when it may be. A device or FIFO is not even
+// opened unless special files are read in place: opening one can block (a FIFO waits for a writer)
+// or act on the device.
+int Read_Refusal(const char* path, bool specialInPlace, bool& special) {
     struct stat st {};
-    if (stat(path, &st) != 0) return Fail(errno);
-    if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
-    // A device or FIFO is not even opened: opening one can block (a FIFO waits for a writer) or
-    // act on the device.
-    const bool special = !S_ISREG(st.st_mode);
-    if (special && !g_specialInPlace) return Fail(NOT_REGULAR);
+    if (stat(path, &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    special = !S_ISREG(st.st_mode);
+    return special && !specialInPlace ? NOT_REGULAR : 0;
+}
+
+int Open_Read(const char* path) {
+    bool special = false;
+    if (const int refused = Read_Refusal(path, g_specialInPlace, special); refused != 0) return Fail(refused);
+    struct stat st {};
     auto file = std::make_unique<OpenFile>();
     // Non-blocking for the case that a FIFO took the file's place since the look above.
     file->fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | (special ? 0 : O_NONBLOCK));
@@ -654,6 +661,15 @@ int GetFileError() { return g_error; }
 std::string GetFileErrorText() { return g_errorText; }
 
 std::string FileNameTooLongText() { return std::strerror(ENAMETOOLONG); }
+
+bool IsRegularFile(const char* path) {
+    g_error = 0;
+    g_errorText.clear();
+    bool special = false;
+    const int refused = !path || !*path ? ENOENT : Read_Refusal(path, false, special);
+    if (refused != 0) Fail(refused);
+    return refused == 0;
+}
 
 std::string GetFileBackupPath() { return g_backup; }
 
