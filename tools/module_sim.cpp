@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -36,6 +37,13 @@ const Options_Spec SIM_OPTIONS = {
                 {"--miss", 0, "PAGE", "leave the first packet of page PAGE unanswered, as if it was missed"},
                 {"--silent-after", 0, "N", "acknowledge the first N page packets, then answer nothing"},
                 {"--verbose", 0, "", "log every command on standard error"},
+                {"--wire", 0, "BAUD",
+                 "take as long as a serial line at BAUD (10 bits a byte) to receive each command\n"
+                 "and to send each answer, so a transfer on the pseudo-terminal lasts what it would\n"
+                 "on a cable"},
+                {"--latency", 0, "MS",
+                 "with --wire: hold each answer MS milliseconds more, as a USB adapter's latency\n"
+                 "timer holds a short answer (default 1)"},
                 {"--memory-out", 0, "FILE",
                  "at exit, write the module's memory to FILE: 512 or 1024 pages of 128 bytes,\n"
                  "0xFF where no page was written (replaced whole, never left half-written)"}},
@@ -53,6 +61,8 @@ struct Options {
     int missPage = -1;
     int silentAfter = -1; // -1: never
     bool verbose = false;
+    int wireBaud = 0;   // 0: bytes take no time
+    int latencyMs = 1;  // with wireBaud
     std::string memoryOut; // argv bytes; empty: the memory is not kept
 };
 
@@ -68,8 +78,11 @@ int Parse(int argc, char** argv, Options& o) {
     if (!Option_Int(args, "--type", 0, 1, 0, o.type, problem) ||
         !Option_Int(args, "--late", 0, 600000, 0, o.lateMs, problem) ||
         !Option_Int(args, "--miss", 0, 1023, -1, o.missPage, problem) ||
-        !Option_Int(args, "--silent-after", 0, 1000000, -1, o.silentAfter, problem))
+        !Option_Int(args, "--silent-after", 0, 1000000, -1, o.silentAfter, problem) ||
+        !Option_Int(args, "--wire", 300, 12000000, 0, o.wireBaud, problem) ||
+        !Option_Int(args, "--latency", 0, 255, 1, o.latencyMs, problem))
         return usage(problem);
+    if (args.has("--latency") && !args.has("--wire")) return usage("--latency goes with --wire");
     const int faults = int(args.has("--silent")) + int(args.has("--late")) + int(args.has("--garbage"));
     if (faults > 1) return usage("--silent, --late and --garbage exclude each other");
     if (args.has("--silent")) o.fault = SimModule::Fault::Silent;
@@ -215,6 +228,19 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> bytes;
     };
     std::deque<Pending> pending;
+    // With --wire: bytes reach the module when the line has carried them, one after another, and
+    // answers leave the same way, each then held for the latency timer.
+    struct Arriving {
+        std::int64_t at;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::deque<Arriving> arriving;
+    std::int64_t inFreeUs = 0, outFreeUs = 0; // when each direction of the line is free again
+    auto wireUs = [&](std::size_t bytes) {
+        return o.wireBaud > 0 ? std::int64_t((bytes * 10 * 1000000ULL + unsigned(o.wireBaud) / 2) / unsigned(o.wireBaud))
+                              : std::int64_t(0);
+    };
+    if (o.wireBaud > 0) ::prctl(PR_SET_TIMERSLACK, 1UL); // wake-ups due to the microsecond
     int acknowledged = 0; // page packets answered
     bool missed = false;  // the page of --miss has been left unanswered once
 
@@ -227,8 +253,11 @@ int main(int argc, char** argv) {
     while (stopSignal == 0) {
         timespec timeout {};
         const timespec* wait = nullptr;
-        if (!pending.empty()) {
-            const std::int64_t us = std::max<std::int64_t>(pending.front().at - NowUs(), 0);
+        std::int64_t due = -1;
+        if (!pending.empty()) due = pending.front().at;
+        if (!arriving.empty() && (due < 0 || arriving.front().at < due)) due = arriving.front().at;
+        if (due >= 0) {
+            const std::int64_t us = std::max<std::int64_t>(due - NowUs(), 0);
             timeout.tv_sec = time_t(us / 1000000);
             timeout.tv_nsec = long(us % 1000000) * 1000;
             wait = &timeout;
@@ -250,7 +279,15 @@ int main(int argc, char** argv) {
             std::uint8_t chunk[512];
             const ssize_t n = ::read(master, chunk, sizeof chunk);
             if (n > 0) {
-                input.insert(input.end(), chunk, chunk + n);
+                const std::int64_t now = NowUs();
+                inFreeUs = std::max(inFreeUs, now) + wireUs(std::size_t(n));
+                arriving.push_back({o.wireBaud > 0 ? inFreeUs : now, std::vector<std::uint8_t>(chunk, chunk + n)});
+            }
+        }
+        while (!arriving.empty() && arriving.front().at <= NowUs()) {
+            {
+                input.insert(input.end(), arriving.front().bytes.begin(), arriving.front().bytes.end());
+                arriving.pop_front();
                 const std::size_t packetsBefore = packets.size();
                 const int identsBefore = identifications;
                 std::vector<std::uint8_t> answer = SimModule::Respond(
@@ -272,8 +309,11 @@ int main(int argc, char** argv) {
                 if (!answer.empty() && o.fault != SimModule::Fault::Silent) {
                     if (o.fault == SimModule::Fault::Garbage)
                         answer.assign(SimModule::GARBAGE_TEXT, SimModule::GARBAGE_TEXT + std::strlen(SimModule::GARBAGE_TEXT));
-                    const std::int64_t at =
-                        NowUs() + (o.fault == SimModule::Fault::Late ? std::int64_t(o.lateMs) * 1000 : 0);
+                    std::int64_t at = NowUs() + (o.fault == SimModule::Fault::Late ? std::int64_t(o.lateMs) * 1000 : 0);
+                    if (o.wireBaud > 0) {
+                        outFreeUs = std::max(outFreeUs, at) + wireUs(answer.size());
+                        at = outFreeUs + std::int64_t(o.latencyMs) * 1000;
+                    }
                     pending.push_back({at, std::move(answer)});
                 }
             }

@@ -125,7 +125,12 @@ int Cmd_Program(int argc, char** argv) {
     pLinkNoteHook = [](const char* text) { Cli_Note(text); };
     Cli_Progress bar(Cli_Progress::Mode_For_Stderr(args.has("--quiet")));
     progress = &bar;
-    pPageHook = [](int done, int total) { progress->page(done, total); };
+    pPageHook = [](int done, int total) {
+        // On a cable the pages still to go take what the line gives them; a pseudo-terminal has no
+        // line rate, so there the rate so far is all there is.
+        progress->stepUs(Transfer_Without_Line() ? 0 : Page_Estimate_Us(iPacing, Transfer_Wire_Line()));
+        progress->page(done, total);
+    };
 
     struct sigaction interrupt {}, previous {};
     interrupt.sa_handler = On_Interrupt;
@@ -157,5 +162,8 @@ int Cmd_Program(int argc, char** argv) {
     std::fprintf(stderr, "module %d programmed: %s%s, %s pacing\n", module + 1,
                  Pages_Written_Text(Transfer_Page_Count()).c_str(),
                  iPagesDone < modulePages ? ", up to the end marker" : "", Pacing_Name(iPacing));
+    std::fprintf(stderr, "%s\n", Transfer_Time_Line(Transfer_Took_Ms(), iPagesDone, iPacing, Transfer_Without_Line(),
+                                                     Transfer_Wire_Line())
+                                      .c_str());
     return 0;
 }

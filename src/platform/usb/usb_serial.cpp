@@ -108,7 +108,10 @@ class SerialBackend final : public UsbBackend {
         const bool opened = p.port->open(QIODevice::ReadWrite);
         if (opened) {
             p.port->setFlowControl(QSerialPort::NoFlowControl);
-            const QString location = p.port->portName().startsWith('/')
+            // Qt shortens "/dev/pts/3" to "pts/3" and finds no system location for a port it does
+            // not list (a pseudo-terminal): the path it was opened by is the location then.
+            const QString location = name.startsWith('/') ? name
+                                     : p.port->portName().startsWith('/')
                                          ? p.port->portName()
                                          : QSerialPortInfo(*p.port).systemLocation();
             p.pseudoTerminal = IsPseudoTerminal(location);
@@ -196,6 +199,13 @@ class SerialBackend final : public UsbBackend {
     std::string latencyProblem(FtHandle handle) override {
         OpenPort* p = find(handle);
         return p ? p->latency.problem : std::string();
+    }
+
+    Usb_Line_Kind lineKind(FtHandle handle) override {
+        OpenPort* p = find(handle);
+        if (!p) return Usb_Line_Kind::Unknown;
+        if (p->pseudoTerminal) return Usb_Line_Kind::Pseudo_Terminal;
+        return Usb_Tty_On_Usb(p->ttyName) ? Usb_Line_Kind::Usb : Usb_Line_Kind::Serial;
     }
 
     FtStatus queueStatus(FtHandle handle, unsigned* waiting) override {
