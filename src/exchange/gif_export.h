@@ -19,7 +19,14 @@ struct Gif_Options {
     int loops = 0;        // times the GIF plays (--loop): 0 for ever, 1 once, N: a loop count of N - 1
     bool globalPalette = false; // one colour table for the whole GIF (drawn twice: colours first)
     int threads = 0;      // threads that find, draw and encode the pictures; 0: one per core; 1: this one
+    int module = -1;      // -1: the whole chain; 0..7: that module alone, as the module itself plays it
 };
+
+// The first byte of the frame store the pictures of an export read: the frame's module slot of
+// options.module, or of module 0 for the whole chain (frames keep FRAME_BYTES apart either way).
+const unsigned char* Gif_Pixels(const Gif_Options& options);
+// The modules side by side in its pictures.
+int Gif_Modules(const Gif_Options& options);
 
 // The worker threads an export with these options uses: threads (0: the cores), fewer where the
 // pictures are so large that so many at once would hold too much memory; 1 means none, the export
