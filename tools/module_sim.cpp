@@ -411,7 +411,7 @@ class Module_View final : public QWidget {
     QLabel* leds_ = nullptr;
     QLabel* caption_ = nullptr;
     QTimer timer_;
-    std::unique_ptr<Gif_Timeline> timeline_;
+    std::unique_ptr<Gif_Loop_Player> player_;
     int loopFrames_ = 0;
     QImage picture_;
 
@@ -423,7 +423,7 @@ class Module_View final : public QWidget {
             Module_Image_Take(shared_.memory.data(), int(shared_.memory.size()), type_);
         }
         loopFrames_ = Gif_Loop_Frames(Play_Source_Now(), ucWorkspace, 1);
-        timeline_.reset();
+        player_ = std::make_unique<Gif_Loop_Player>(Play_Source_Now(), loopFrames_);
         Draw(0, 0, 0);
         caption_->setText(QString("type %1, %2 frames to play").arg(type_).arg(loopFrames_));
     }
@@ -437,15 +437,8 @@ class Module_View final : public QWidget {
 
     void Tick() {
         if (shared_.completed != seen_) Reload();
-        if (loopFrames_ == 0) return;
         Play_Shown shown;
-        bool drawn = false;
-        // One loop after another, each as the preview plays it: into frame 0 with its fades.
-        if (!timeline_ || !timeline_->Next(shown, drawn)) {
-            timeline_ = std::make_unique<Gif_Timeline>(Play_Source_Now(), loopFrames_, 0, loopFrames_);
-            if (!timeline_->Next(shown, drawn)) return;
-        }
-        if (drawn) Draw(shown.frame, shown.level, shown.palette);
+        if (player_->Tick(shown)) Draw(shown.frame, shown.level, shown.palette);
     }
 };
 

@@ -115,6 +115,16 @@ bool Gif_Timeline::Next(Play_Shown& picture, bool& drawn) {
     return true;
 }
 
+bool Gif_Loop_Player::Tick(Play_Shown& picture) {
+    if (loopFrames_ <= 0) return false;
+    bool drawn = false;
+    if (!timeline_ || !timeline_->Next(picture, drawn)) {
+        timeline_ = std::make_unique<Gif_Timeline>(source_, loopFrames_, 0, loopFrames_);
+        if (!timeline_->Next(picture, drawn)) return false;
+    }
+    return drawn;
+}
+
 const unsigned char* Gif_Pixels(const Gif_Options& options) {
     // A module's bytes lie at 3 x module within each row: a frame read from there is that module's
     // 8 columns as the first module of a chain of one.

@@ -7,6 +7,7 @@
 #include "display/play_step.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QIODevice;
@@ -55,6 +56,22 @@ class Gif_Timeline {
     int count;
     int ticks = 0;
     int advances = 0;
+};
+
+// Playback of the loop without end, tick by tick, as the preview runs it: one Gif_Timeline of the
+// whole loop after another, each from the advance into frame 0 with its fades. What a module
+// window and the terminal preview play.
+class Gif_Loop_Player {
+  public:
+    Gif_Loop_Player(const Play_Source& source, int loopFrames) : source_(source), loopFrames_(loopFrames) {}
+    // One tick: true and the redraw it left when it drew; false when the canvases keep what they
+    // showed (and always for an empty loop).
+    bool Tick(Play_Shown& picture);
+
+  private:
+    Play_Source source_;
+    int loopFrames_;
+    std::unique_ptr<Gif_Timeline> timeline_;
 };
 
 // The range an export covers, checked against the animation in the editor: false and a message
