@@ -157,14 +157,13 @@ void Pty_Transfer(benchmark::State& state, int type, Pacing pacing, const QStrin
     SetPopupHandler(&popups);
     Page_Clock clock;
     Usb_Set_Backend(&clock);
-    iPacing = pacing;
 
     const int pages = PAGES_PER_TYPE * (type + 1);
     double pageSeconds = 0;
     for (auto _ : state) {
         clock.firstPageUs = -1;
         const auto start = std::chrono::steady_clock::now();
-        Program(0);
+        Program_Run({.pacing = pacing});
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         pageSeconds += double(Clock_Us() - clock.firstPageUs) / 1e6;
@@ -178,7 +177,6 @@ void Pty_Transfer(benchmark::State& state, int type, Pacing pacing, const QStrin
             break;
         }
     }
-    iPacing = PACING_STANDARD;
     Usb_Set_Backend(nullptr);
     SetPopupHandler(before);
     Usb_Clear_Ports();

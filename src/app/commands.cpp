@@ -237,10 +237,14 @@ int Command(int, int control, int event, void*, int, int) {
         break;
     default:
         if (int module = Program_Module(control); module >= 0) {
+            // A click while pages go out is refused: the transfer under way keeps the cable.
+            if (Program_Running()) break;
             // The remembered pacing and port, as they stand when the transfer starts.
-            iPacing = Settings_Fast_Transfer() ? PACING_FAST : PACING_STANDARD;
-            if (!Program_Running()) sPortChoice = Settings_Port();
-            Program(module);
+            Program_Request request;
+            request.module = module;
+            request.pacing = Settings_Fast_Transfer() ? PACING_FAST : PACING_STANDARD;
+            request.port = Settings_Port();
+            Program_Run(request);
         }
         break;
     }

@@ -58,32 +58,10 @@ constexpr int EXIT_CANCELLED = 128 + SIGINT;
 
 // Ctrl+C: the transfer stops after its page; the handler then falls back to the default, so a
 // second Ctrl+C ends the program at once.
-void On_Interrupt(int) { Program_Cancel(); }
+volatile std::sig_atomic_t interrupted = 0;
+void On_Interrupt(int) { interrupted = 1; }
 
 Cli_Progress* progress = nullptr; // of the transfer under way
-
-// The "Retry?" question of one transfer, answered yes up to retries times per page.
-struct Retry_Rule {
-    int retries = 0;
-    int page = -1;     // the page the last questions were about
-    int asked = 0;     // questions about that page so far
-    bool declined = false;
-};
-Retry_Rule retryRule;
-
-bool Answer(const std::string& title, const std::string&) {
-    if (title != "Communication error!") return false;
-    // Pages go out in order and the next one only after an acknowledgement: the page in question
-    // is the one after those acknowledged.
-    if (iPagesDone != retryRule.page) {
-        retryRule.page = iPagesDone;
-        retryRule.asked = 0;
-    }
-    const bool yes = retryRule.asked < retryRule.retries;
-    ++retryRule.asked;
-    if (!yes) retryRule.declined = true;
-    return yes;
-}
 
 } // namespace
 
@@ -114,24 +92,30 @@ int Cmd_Program(int argc, char** argv) {
         return EXIT_FAIL;
     const std::string which = "module " + std::to_string(module + 1);
     Add_Port_Options(args.all("--port"));
-    // A port that vanished or fails ends the transfer at once, whatever --retries says.
-    bLinkLostEnds = true;
 
+    Program_Request request;
+    request.module = module;
     // The command line alone chooses the pacing; the editor's remembered choice is not read.
-    iPacing = args.has("--fast") ? PACING_FAST : PACING_STANDARD;
-    retryRule = Retry_Rule{};
-    retryRule.retries = retries;
-    Cli_Set_Confirm_Answer(Answer);
+    request.pacing = args.has("--fast") ? PACING_FAST : PACING_STANDARD;
+    request.retries = retries;
+    // A port that vanished or fails ends the transfer at once, whatever --retries says.
+    request.lostPortEnds = true;
+    request.cancel = [] { return interrupted != 0; };
+    request.onPage = [pacing = request.pacing](Page_Count count) {
+        // On a cable the pages still to go take what the line gives them; a pseudo-terminal has no
+        // line rate, so there the rate so far is all there is.
+        progress->stepUs(Transfer_Without_Line() ? 0 : Page_Estimate_Us(pacing, Transfer_Wire_Line()));
+        progress->page(count.written, count.total);
+    };
+    // The question the editor would put, and the answer --retries gave.
+    request.onRetry = [](int, bool again) {
+        Cli_Note(std::string("Communication error!: Retry? ") + (again ? "(answered yes)" : "(answered no)"));
+    };
     pLinkNoteHook = [](const char* text) { Cli_Note(text); };
     Cli_Progress bar(Cli_Progress::Mode_For_Stderr(args.has("--quiet")));
     progress = &bar;
-    pPageHook = [](int done, int total) {
-        // On a cable the pages still to go take what the line gives them; a pseudo-terminal has no
-        // line rate, so there the rate so far is all there is.
-        progress->stepUs(Transfer_Without_Line() ? 0 : Page_Estimate_Us(iPacing, Transfer_Wire_Line()));
-        progress->page(done, total);
-    };
 
+    interrupted = 0;
     struct sigaction interrupt {}, previous {};
     interrupt.sa_handler = On_Interrupt;
     sigemptyset(&interrupt.sa_mask);
@@ -139,31 +123,29 @@ int Cmd_Program(int argc, char** argv) {
     sigaction(SIGINT, &interrupt, &previous);
     // The run's failure line says what a pop-up said, and the system's reason: one line, not two.
     Cli_Silence_Messages(true);
-    Program(module);
+    const Program_Result result = Program_Run(request);
     Cli_Silence_Messages(false);
     sigaction(SIGINT, &previous, nullptr);
-    pPageHook = nullptr;
     bar.finish();
     progress = nullptr;
     pLinkNoteHook = nullptr;
-    Cli_Set_Confirm_Answer(nullptr);
     const int modulePages = PAGES_PER_TYPE * (iHardwareTyp + 1);
-    if (Program_Cancelled()) {
-        Cli_Error(which, sProgramFailure);
+    if (result.end == Program_End::Cancelled) {
+        Cli_Error(which, result.reason);
         return EXIT_CANCELLED;
     }
-    if (!sProgramFailure.empty()) {
+    if (result.end == Program_End::Failed) {
         // The first failure, not what followed from it.
-        Cli_Error(which, sProgramFailure);
+        Cli_Error(which, result.reason);
         return EXIT_FAIL;
     }
     // No question declined: every page up to the last, or up to the end marker, was acknowledged.
     if (args.has("--quiet")) return 0;
-    std::fprintf(stderr, "module %d programmed: %s%s, %s pacing\n", module + 1,
-                 Pages_Written_Text(Transfer_Page_Count()).c_str(),
-                 iPagesDone < modulePages ? ", up to the end marker" : "", Pacing_Name(iPacing));
-    std::fprintf(stderr, "%s\n", Transfer_Time_Line(Transfer_Took_Ms(), iPagesDone, iPacing, Transfer_Without_Line(),
-                                                     Transfer_Wire_Line())
-                                      .c_str());
+    std::fprintf(stderr, "module %d programmed: %s%s, %s pacing\n", module + 1, Pages_Written_Text(result.pages).c_str(),
+                 result.pages.written < modulePages ? ", up to the end marker" : "", Pacing_Name(result.pacing));
+    std::fprintf(stderr, "%s\n",
+                 Transfer_Time_Line(result.ms, result.pages.written, result.pacing, Transfer_Without_Line(),
+                                    Transfer_Wire_Line())
+                     .c_str());
     return 0;
 }

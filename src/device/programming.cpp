@@ -14,8 +14,6 @@
 #include <csignal>
 #include <string>
 
-std::string sProgramFailure;
-
 
 unsigned char Stream_Next_Byte(Stream_Position& pos, const Stream_Source& src) {
     if (pos.section < 0 && src.hardwareType == 0) pos.section = 0;
@@ -102,11 +100,11 @@ bool Reply_Acknowledges(const unsigned char* reply, int received) {
     return received > 0 && FindPattern(reinterpret_cast<const char*>(reply), 0, -1, "OK", 0, 0) >= 0;
 }
 
-Pacing iPacing = PACING_STANDARD;
-int iPagesDone = 0;
-void (*pPageHook)(int done, int total) = nullptr;
-
 namespace {
+
+int iPagesDone = 0; // pages of the last transfer (or the one under way) acknowledged, from page 0 on
+std::string sProgramFailure; // the first failure of the transfer under way; empty while none
+const Program_Request* run = nullptr; // the request of the transfer under way
 
 bool busy = false;
 Pacing runPacing = PACING_STANDARD; // of the transfer under way
@@ -115,7 +113,6 @@ bool cancelled = false;                     // the last transfer stopped on a ca
 int planned = 0; // the pages the transfer sends, as the animation stood when it started (or as it ended)
 Wire_Line wireLine;       // of the last transfer
 bool withoutLine = false; // the last transfer ran on a pseudo-terminal
-std::int64_t tookMs = 0;
 
 // The line of the device just opened: its latency timer as the cable reports it (read back from
 // sysfs on Linux), the driver's 16 ms when it does not say; none on a port that is not on USB.
@@ -172,6 +169,19 @@ void Ask_Identity() {
     Read_RS232();
 }
 
+// The cancel flag (the Programming panel's Cancel, a signal handler) or the request's callback.
+bool Cancel_Asked() {
+    if (!cancelAsked && run->cancel && run->cancel()) cancelAsked = 1;
+    return cancelAsked != 0;
+}
+
+// Whether an unacknowledged page is sent again: the user's answer, or the request's retries
+// (asked: the questions about this page so far).
+bool Retry_Page(int asked) {
+    if (run->retries < 0) return ConfirmPopup("Communication error!", "Retry?");
+    return asked < run->retries;
+}
+
 bool Acknowledged() {
     Cable_Link cable;
     return Wait_For_Ack(runPacing, cable);
@@ -208,9 +218,10 @@ bool Transfer(int module) {
     int shown = -1;
     Stream_Position pos;
     int page = 0;
+    int askedPage = -1, asked = 0; // the "Retry?" questions about askedPage so far
     while (page < PAGES_PER_TYPE * (iHardwareTyp + 1)) {
         // A cancel that came while the last page was out takes effect before the next one.
-        if (cancelAsked) {
+        if (Cancel_Asked()) {
             cancelled = true;
             const Page_Count count = Transfer_Page_Count();
             sProgramFailure = Cancelled_Line(count.written, count.total);
@@ -231,10 +242,16 @@ bool Transfer(int module) {
         if (!Acknowledged()) {
             if (Lost_Ends("Could not read from device", page)) return false;
             // Cancelled while waiting: nothing to ask, the page is not counted.
-            if (cancelAsked) continue;
+            if (Cancel_Asked()) continue;
             // The question names the page it is about.
             if (shown != page) Show_Page(shown = page);
-            if (!ConfirmPopup("Communication error!", "Retry?")) {
+            if (page != askedPage) {
+                askedPage = page;
+                asked = 0;
+            }
+            const bool retry = Retry_Page(asked++);
+            if (run->onRetry) run->onRetry(page, retry);
+            if (!retry) {
                 // A failed write or read of this page says more than the missing answer.
                 sProgramFailure = Cut_Off_Line(sLinkFailure, page, Transfer_Page_Count().total);
                 return false;
@@ -245,7 +262,7 @@ bool Transfer(int module) {
             iPagesDone = page + 1;
             // The animation may have been edited under the transfer: its end decides what it sends.
             if (pos.end || iPagesDone == PAGES_PER_TYPE * (iHardwareTyp + 1)) planned = iPagesDone;
-            if (pPageHook) pPageHook(iPagesDone, Transfer_Page_Count().total);
+            if (run->onPage) run->onPage(Transfer_Page_Count());
         }
         // What went wrong before an answer came has been overcome.
         if (!again) sLinkFailure.clear();
@@ -323,8 +340,6 @@ Wire_Line Transfer_Wire_Line() { return wireLine; }
 
 bool Transfer_Without_Line() { return withoutLine; }
 
-std::int64_t Transfer_Took_Ms() { return tookMs; }
-
 void Program_Cancel() { cancelAsked = 1; }
 
 bool Program_Cancelled() { return cancelled; }
@@ -357,14 +372,23 @@ Stream_Source Stream_Source_Now(int module) {
     return src;
 }
 
-void Program(int module) {
+Program_Result Program_Run(const Program_Request& request) {
     // A program button clicked while pages go out must not share the open device and sBuffer.
-    if (busy || module < 0 || module > 7) return;
+    Program_Result result;
+    result.pacing = request.pacing;
+    const int module = request.module;
+    if (busy || module < 0 || module > 7) {
+        result.reason = busy ? "Another transfer is running" : "There is no module " + std::to_string(module + 1);
+        return result;
+    }
     busy = true;
+    run = &request;
     const std::int64_t startMs = Clock_Ms();
+    sPortChoice = request.port;
+    bLinkLostEnds = request.lostPortEnds;
     cancelAsked = 0;
     cancelled = false;
-    runPacing = iPacing;
+    runPacing = request.pacing;
     iPagesDone = 0;
     // What every count of this transfer is out of: the pages the animation fills as it starts.
     planned = Memory_Use_Of(ucTransition, iMaxFrames, iHardwareTyp).pages;
@@ -416,13 +440,22 @@ void Program(int module) {
         }
         Close_Device();
     }
-    tookMs = Clock_Ms() - startMs;
 
     SetCtrlAttribute(iPanelProgram, PROGRAM_CANCEL, ATTR_DIMMED, 1);
     SetCtrlAttribute(iPanelProgram, PROGRAM_CLOSE, ATTR_DIMMED, 0);
     if (sProgramFailure.empty()) HidePanel(iPanelProgram);
     else Show_Failure();
+    result.pages = Transfer_Page_Count();
+    result.reason = sProgramFailure;
+    result.end = cancelled ? Program_End::Cancelled : sProgramFailure.empty() ? Program_End::Done : Program_End::Failed;
+    result.ms = Clock_Ms() - startMs;
+    run = nullptr;
+    bLinkLostEnds = false;
     busy = false;
+    return result;
 }
+
+void Program(int module) { Program_Run(Program_Request{.module = module}); }
+
 
 bool Program_Running() { return busy; }

@@ -6,6 +6,7 @@
 #include "device/usb_link.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 constexpr int PAGE_DATA_BYTES = 128;
@@ -19,10 +20,6 @@ constexpr int ACK_POLLS = 20;
 constexpr unsigned IDENTIFY_FAIL_PAUSE_MS = 4000;
 constexpr const char* ID_TYPE_0 = "QOBMOD";
 constexpr const char* ID_TYPE_1 = "QOBRGB";
-
-// The line naming the first failure of the last transfer; empty after one that went through, and
-// while one runs. The Programming panel shows it and the Log keeps it.
-extern std::string sProgramFailure;
 
 // Where the module stream stands between one byte and the next, and between pages.
 struct Stream_Position {
@@ -74,12 +71,6 @@ std::string Pages_Written_Text(Page_Count count);
 // Whether the bytes of a reply (received of them, zero-terminated) hold "OK" in any case.
 bool Reply_Acknowledges(const unsigned char* reply, int received);
 
-// The pacing the next transfer uses; Program reads it once, when it starts.
-extern Pacing iPacing;
-// Pages of the last transfer (or the one under way) that the module acknowledged, from page 0 on.
-extern int iPagesDone;
-// Called after every acknowledged page with the transfer's Page_Count (written, total); may be null.
-extern void (*pPageHook)(int done, int total);
 constexpr int FAST_SHOW_MS = 25; // fast pacing redraws the page shown at most this often
 
 // How much of a module an animation fills: the frames up to and with the first end marker (the
@@ -124,15 +115,13 @@ Wire_Line Transfer_Wire_Line();
 // Whether the last transfer ran on a pseudo-terminal (or a back end without a line), so that its
 // measured time says nothing about a cable.
 bool Transfer_Without_Line();
-// Milliseconds the last transfer took, from the cable search to the close.
-std::int64_t Transfer_Took_Ms();
 
 // Asks the transfer under way to stop once the page being sent is answered (the Programming
 // panel's Cancel button; Ctrl+C in the command line: it only sets a flag, so a signal handler may
 // call it). A transfer clears it when it starts.
 void Program_Cancel();
-// Whether the last transfer stopped because it was cancelled; sProgramFailure then says after which
-// page.
+// Whether the last transfer stopped because it was cancelled; its result's reason then says after
+// which page.
 bool Program_Cancelled();
 // "Cancelled after page 212 of 512": the pages acknowledged of the pages the transfer was to send.
 std::string Cancelled_Line(int done, int total);
@@ -140,10 +129,45 @@ std::string Cancelled_Line(int done, int total);
 // it was found: "Port: /dev/ttyUSB0 (TTL232R-3V3), found by the cable search".
 std::string Port_Line(const std::string& path, const std::string& description, bool chosen);
 
-// Sends module's share of the whole animation, page by page, then closes the cable. Returns at
-// once while another transfer runs, and for a module outside 0..7.
+// What one transfer is asked to do. The defaults are the program button's transfer as the
+// protocol describes it: standard pacing, the cable search, the "Retry?" question put to the user.
+struct Program_Request {
+    int module = 0; // 0..7
+    Pacing pacing = PACING_STANDARD;
+    // A device path to take whatever it is called (Settings > Port…); empty: the cable search by
+    // description.
+    std::string port;
+    // A page the module did not acknowledge: negative puts the "Retry?" question to the user;
+    // 0 or more answers it yes that many times per page, then no, without asking.
+    int retries = -1;
+    // A port that is gone or cannot be opened ends the transfer at once with that reason: no
+    // pop-up for it, no identification, no "Retry?", no pause (the command line).
+    bool lostPortEnds = false;
+    // Asked between pages; true stops the transfer once the page being sent is answered.
+    std::function<bool()> cancel;
+    // After every acknowledged page, with the transfer's count.
+    std::function<void(Page_Count)> onPage;
+    // After each answer to "Retry?" for page, the user's or the retries': whether it goes again.
+    std::function<void(int page, bool again)> onRetry;
+};
+
+enum class Program_End { Done, Cancelled, Failed };
+
+// How one transfer ended.
+struct Program_Result {
+    Program_End end = Program_End::Failed;
+    Page_Count pages;     // written of the pages to send
+    std::string reason;   // the first failure, or how far a cancelled one came; empty when done
+    Pacing pacing = PACING_STANDARD;
+    std::int64_t ms = 0;  // from the start of the call to its end
+};
+
+// Sends the request's module's share of the whole animation, page by page, then closes the cable.
+// Refused (Failed, nothing touched) while another transfer runs, and for a module outside 0..7.
 // A transfer that fails leaves the Programming panel shown with the red LED and the failure's line,
 // until the user closes it or starts another transfer.
+Program_Result Program_Run(const Program_Request& request);
+// Program_Run with the default request for module.
 void Program(int module);
 // Whether a transfer is running.
 bool Program_Running();

@@ -50,7 +50,7 @@ TEST_P(DeviceCancelTest, StopsAfterThePageAndTheModuleHoldsExactlyThePagesReport
 
     const int done = c.clickAtPage + 1;
     EXPECT_TRUE(Program_Cancelled());
-    EXPECT_EQ(iPagesDone, done);
+    EXPECT_EQ(Transfer_Page_Count().written, done);
     EXPECT_EQ(FailureLine(), c.line);
     EXPECT_NE(Log().find(c.line), std::string::npos) << Log();
     // no page after the one under way went out, and the module holds what was reported
@@ -119,10 +119,10 @@ TEST_F(DeviceCancel, EscapeCancelsWhilePagesGoOutAndThenClosesThePanel) {
     Click(MAIN_PROGRAM_0);
     // a key clicks its button a moment later (Qt shows it pressed first), some pages on
     ASSERT_TRUE(Program_Cancelled());
-    EXPECT_GT(iPagesDone, 41);
-    EXPECT_LT(iPagesDone, 512);
-    EXPECT_EQ(FailureLine(), "Cancelled after page " + std::to_string(iPagesDone) + " of 512");
-    EXPECT_EQ(int(sim.packets.size()), iPagesDone);
+    EXPECT_GT(Transfer_Page_Count().written, 41);
+    EXPECT_LT(Transfer_Page_Count().written, 512);
+    EXPECT_EQ(FailureLine(), "Cancelled after page " + std::to_string(Transfer_Page_Count().written) + " of 512");
+    EXPECT_EQ(int(sim.packets.size()), Transfer_Page_Count().written);
     ASSERT_TRUE(PanelVisible(iPanelProgram));
     QTest::keyClick(GetPanelWidget(iPanelProgram), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([] { return !PanelVisible(iPanelProgram); }, 5000));
@@ -193,7 +193,7 @@ TEST_F(PtyCancelTest, TheCancelButtonStopsARealTransferAndTheModuleHoldsThePages
     Click(MAIN_PROGRAM_0);
     ASSERT_TRUE(clicked);
     ASSERT_TRUE(Program_Cancelled());
-    const int done = iPagesDone;
+    const int done = Transfer_Page_Count().written;
     EXPECT_GT(done, 0);
     EXPECT_LT(done, 512);
     char line[256] = {};

@@ -85,6 +85,7 @@ class PtyFailureTest : public AppTest, public ::testing::WithParamInterface<Fail
 
     QProcess sim;
     QString port;
+    Program_Result result;
 };
 
 TEST_P(PtyFailureTest, ThePanelStaysWithTheRedLedAndTheLineThatNamesTheFailure) {
@@ -102,10 +103,10 @@ TEST_P(PtyFailureTest, ThePanelStaysWithTheRedLedAndTheLineThatNamesTheFailure) 
         ASSERT_EQ(::chown(port.toLocal8Bit().constData(), 0, dialout->gr_gid), 0);
         ASSERT_EQ(::chmod(port.toLocal8Bit().constData(), 0660), 0);
         ASSERT_EQ(::seteuid(65534), 0);
-        Program(0);
+        result = Program_Run({});
         ASSERT_EQ(::seteuid(0), 0);
     } else {
-        Program(0);
+        result = Program_Run({});
     }
 
     const std::string line = QString::fromUtf8(c.line).arg(port).toStdString();
@@ -118,7 +119,7 @@ TEST_P(PtyFailureTest, ThePanelStaysWithTheRedLedAndTheLineThatNamesTheFailure) 
     GetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, shown, sizeof shown);
     EXPECT_EQ(std::string(shown), line);
     EXPECT_EQ(Log(), "New\n\n" + line + "\n");
-    EXPECT_EQ(sProgramFailure, line);
+    EXPECT_EQ(result.reason, line);
     EXPECT_EQ(FTDIHandle, 0);
 }
 
@@ -144,7 +145,7 @@ TEST_F(PtyFailureTest, AFailedOpenKeepsThePopupTextsOfTheOpenAndTheWrite) {
     ASSERT_NO_FATAL_FAILURE(StartSim({}));
     ASSERT_EQ(::chmod(port.toLocal8Bit().constData(), 0600), 0);
     ASSERT_EQ(::seteuid(65534), 0);
-    Program(0);
+    const Program_Result result = Program_Run({});
     ASSERT_EQ(::seteuid(0), 0);
     ASSERT_EQ(Popups().messages.size(), 2u);
     EXPECT_EQ(Popups().messages[0],
@@ -152,7 +153,7 @@ TEST_F(PtyFailureTest, AFailedOpenKeepsThePopupTextsOfTheOpenAndTheWrite) {
     EXPECT_EQ(Popups().messages[1],
               std::make_pair(std::string("Error writing USB Device"), std::string("Could not write to USB device")));
     // No group may both read and write it: there is nobody to join.
-    EXPECT_EQ(sProgramFailure, "Could not open " + port.toStdString() + ": Permission denied");
+    EXPECT_EQ(result.reason, "Could not open " + port.toStdString() + ": Permission denied");
 }
 
 using DeviceFailurePanelTest = DeviceTest;
@@ -195,12 +196,12 @@ TEST_F(DeviceFailurePanelTest, TheNextTransferStartsWithAnEmptyPanelAndAGoodOneH
         }
         return FT_OK;
     };
-    Program(0);
+    const Program_Result result = Program_Run({});
     EXPECT_EQ(label, "");
     EXPECT_EQ(failure, "");
     EXPECT_FALSE(closable); // no closing the panel under a running transfer
     EXPECT_FALSE(PanelVisible(iPanelProgram));
-    EXPECT_EQ(sProgramFailure, "");
+    EXPECT_EQ(result.reason, "");
     EXPECT_EQ(ProgramAttribute(PROGRAM_CLOSE, ATTR_DIMMED), 0);
 }
 
@@ -229,8 +230,8 @@ TEST_F(DeviceFailurePanelTest, AFailureTheRetryOvercameLeavesNoLine) {
         return FtStatus{FT_OK};
     };
     Popups().confirmAnswers = {true};
-    Program(0);
-    EXPECT_EQ(sProgramFailure, "");
+    const Program_Result result = Program_Run({});
+    EXPECT_EQ(result.reason, "");
     EXPECT_FALSE(PanelVisible(iPanelProgram));
 }
 

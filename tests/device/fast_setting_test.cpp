@@ -8,10 +8,6 @@
 namespace {
 
 struct DeviceFastSettingTest : DeviceTest {
-    void TearDown() override {
-        iPacing = PACING_STANDARD;
-        DeviceTest::TearDown();
-    }
     static std::string PacingLabel() {
         char text[64] = {};
         GetCtrlAttribute(iPanelProgram, PROGRAM_PACING, ATTR_LABEL_TEXT, text, sizeof text);

@@ -8,13 +8,7 @@
 
 namespace {
 
-struct LostPortTest : DeviceTest {
-    void TearDown() override {
-        bLinkLostEnds = false;
-        pPageHook = nullptr;
-        DeviceTest::TearDown();
-    }
-};
+using LostPortTest = DeviceTest;
 
 struct LostCase {
     const char* name;
@@ -47,9 +41,8 @@ TEST_P(LostPortCases, ALostPortEndsTheTransferAtOnceAndAMissedAnswerIsAsked) {
         sim.failErrno = c.code;
         Popups().clear();
         Popups().confirmAnswers = {true, true, true, false};
-        bLinkLostEnds = commandLine;
         const std::int64_t start = Clock_Ms();
-        Program(0);
+        Program_Run({.lostPortEnds = commandLine});
         if (commandLine && c.endsAtOnce) {
             EXPECT_TRUE(Popups().confirms.empty()) << "a lost port is no page to send again";
             EXPECT_TRUE(Popups().messages.empty()) << Popups().messages[0].second;
@@ -61,7 +54,7 @@ TEST_P(LostPortCases, ALostPortEndsTheTransferAtOnceAndAMissedAnswerIsAsked) {
             EXPECT_EQ(Popups().confirms.size(), 4u);
             EXPECT_NE(FailureLine().find("(3 of 8 pages written)"), std::string::npos) << FailureLine();
         }
-        EXPECT_EQ(iPagesDone, 3);
+        EXPECT_EQ(Transfer_Page_Count().written, 3);
         EXPECT_FALSE(sim.isOpen);
     }
 }
@@ -97,9 +90,8 @@ TEST_F(LostPortTest, APortThatCannotBeOpenedEndsAtOnceWithoutTheIdentification) 
     sim.failCall = "open";
     sim.failErrno = ENOENT;
     sim.failText = "No such file or directory";
-    bLinkLostEnds = true;
     const std::int64_t start = Clock_Ms();
-    Program(0);
+    Program_Run({.lostPortEnds = true});
     EXPECT_LT(Clock_Ms() - start, 1000) << "no identification and no 4 s pause";
     EXPECT_TRUE(tap.writes.empty()) << "nothing is written to a port that is not open";
     EXPECT_EQ(FailureLine().rfind("Could not open", 0), 0u) << FailureLine();
@@ -112,8 +104,7 @@ TEST_F(LostPortTest, EveryCountOfATransferIsOutOfThePagesItSends) {
     ucTransition[99] = END_MARKER; // stream byte 2499: pages 0 to 19
     static std::vector<std::pair<int, int>> hooked;
     hooked.clear();
-    pPageHook = [](int done, int total) { hooked.emplace_back(done, total); };
-    Program(0);
+    Program_Run({.onPage = [](Page_Count count) { hooked.emplace_back(count.written, count.total); }});
     ASSERT_EQ(hooked.size(), 20u);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(hooked[std::size_t(i)], std::make_pair(i + 1, 20));

@@ -27,9 +27,7 @@ TEST_P(DeviceMemoryUseTest, CountsTheFramesAndThePagesATransferSends) {
     EXPECT_EQ(use.pages, c.pages);
     EXPECT_EQ(use.modulePages, 512 * (c.type + 1));
     // what programming really sends
-    iPacing = PACING_FAST;
-    Program(0);
-    iPacing = PACING_STANDARD;
+    Program_Run({.pacing = PACING_FAST});
     EXPECT_EQ(int(sim.packets.size()), c.pages);
 }
 

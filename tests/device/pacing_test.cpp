@@ -8,10 +8,6 @@
 namespace {
 
 struct DevicePacingTest : DeviceTest {
-    void TearDown() override {
-        iPacing = PACING_STANDARD;
-        DeviceTest::TearDown();
-    }
     static std::string Log() {
         char text[4096] = {};
         GetCtrlVal(iPanelEdit, EDIT_LOG, text, sizeof text);
@@ -39,8 +35,7 @@ TEST_P(DevicePacingTimeTest, EveryPageArrivesAndCostsWhatThePacingSays) {
         sim.fault = SimModule::Fault::Late;
         sim.lateMs = c.lateMs;
     }
-    iPacing = c.pacing;
-    Program(0);
+    Program_Run({.pacing = c.pacing});
     const std::size_t pages = 512u * (c.type + 1);
     ASSERT_EQ(sim.packets.size(), pages);
     EXPECT_TRUE(Memory(pages * 128) == ExpectedMemory(c.type, 0, {1, 2, 3}));
@@ -80,8 +75,7 @@ TEST_F(DevicePacingTest, AnUnansweredPageIsAskedAboutAfterTheSameTimeUnderBothPa
             if (w.size() == PACKET_BYTES) sim.fault = SimModule::Fault::Silent;
             return FT_OK;
         };
-        iPacing = pacing;
-        Program(0);
+        Program_Run({.pacing = pacing});
         ASSERT_EQ(Popups().confirms.size(), 1u);
         EXPECT_EQ(Popups().confirms[0], std::make_pair(std::string("Communication error!"), std::string("Retry?")));
         ASSERT_GE(sentAt, 0);
@@ -105,8 +99,7 @@ TEST_F(DevicePacingTest, AMissedPageIsSentAgainOnYesUnderFastPacing) {
         return FT_OK;
     };
     Popups().confirmAnswers = {true};
-    iPacing = PACING_FAST;
-    Program(0);
+    Program_Run({.pacing = PACING_FAST});
     EXPECT_EQ(Popups().confirms.size(), 1u);
     const auto packets = tap.Packets();
     ASSERT_EQ(packets.size(), 9u);
@@ -117,12 +110,12 @@ TEST_F(DevicePacingTest, AMissedPageIsSentAgainOnYesUnderFastPacing) {
 TEST_F(DevicePacingTest, EachPacingAsksForItsLatencyTimerAndTheRunReadsThePacingOnce) {
     FillStore(24);
     ucTransition[0] = 63;
-    iPacing = PACING_FAST;
-    tap.onWrite = [](const Bytes&) {
-        iPacing = PACING_STANDARD; // changed while the run is under way: the run keeps fast
+    Program_Request request{.pacing = PACING_FAST};
+    tap.onWrite = [&request](const Bytes&) {
+        request.pacing = PACING_STANDARD; // changed while the run is under way: the run keeps fast
         return FT_OK;
     };
-    Program(0);
+    Program_Run(request);
     EXPECT_EQ(sim.latency, 1);
     EXPECT_EQ(Clock_Ms(), 200);
     tap.onWrite = nullptr;
@@ -145,8 +138,7 @@ TEST_F(DevicePacingTest, ACableThatKeepsItsLatencyTimerIsNotedInTheLogUnderFastP
     EXPECT_EQ(Log(), before);
     EXPECT_TRUE(hooked.empty());
 
-    iPacing = PACING_FAST;
-    Program(0);
+    Program_Run({.pacing = PACING_FAST});
     pLinkNoteHook = nullptr;
     const std::string added = Log().substr(before.size());
     EXPECT_NE(added.find("latency timer could not be set to 1 ms"), std::string::npos) << added;

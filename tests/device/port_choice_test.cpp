@@ -132,7 +132,7 @@ TEST_F(PortChoiceTest, ATransferUsesTheChosenPortAndThePanelNamesIt) {
     ASSERT_EQ(ChoosePort(b), 2);
     Click(MAIN_PROGRAM_0);
     EXPECT_EQ(FailureLine(), "");
-    EXPECT_EQ(iPagesDone, 1);
+    EXPECT_EQ(Transfer_Page_Count().written, 1);
     EXPECT_EQ(PortLine(), "Port: " + b + ", chosen in Settings ▸ Port…");
 
     EXPECT_EQ(SimLog(0), "identification\npage 0 ok\n");
