@@ -405,6 +405,7 @@ Program_Result Program_Run(const Program_Request& request) {
     SetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, "");
     SetCtrlVal(iPanelProgram, PROGRAM_PROGRESS, 0);
     SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, "");
+    SetCtrlAttribute(iPanelProgram, PROGRAM_BATCH, ATTR_LABEL_TEXT, request.batchLine.c_str());
     SetCtrlAttribute(iPanelProgram, PROGRAM_PORT, ATTR_LABEL_TEXT,
                      sPortChoice.empty() ? "Port: automatic (cable search)" : ("Port: " + sPortChoice).c_str());
     SetCtrlAttribute(iPanelProgram, PROGRAM_CLOSE, ATTR_DIMMED, 1);

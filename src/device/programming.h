@@ -149,6 +149,9 @@ struct Program_Request {
     std::function<void(Page_Count)> onPage;
     // After each answer to "Retry?" for page, the user's or the retries': whether it goes again.
     std::function<void(int page, bool again)> onRetry;
+    // Shown beside the Programming panel's page bar while it runs: "Module 2 of 3" in a run of
+    // every module; empty for a module on its own.
+    std::string batchLine;
 };
 
 enum class Program_End { Done, Cancelled, Failed };
