@@ -61,7 +61,7 @@ Program_All_Result Program_All(const Program_All_Request& request) {
         }
         Program_Request one = request.each;
         one.module = k;
-        one.batchLine = Module_Of_Line(k, n);
+        one.batchLine = request.batchLine ? request.batchLine(k, n) : Module_Of_Line(k, n);
         if (!oneCable) one.port = request.ports[std::size_t(k)];
         if (request.starting) request.starting(k, n);
         entry.result = Program_Run(one);

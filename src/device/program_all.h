@@ -26,6 +26,8 @@ struct Program_All_Request {
     // failed); either may be null.
     std::function<void(int module, int modules)> starting;
     std::function<void(int module, const struct Program_All_Module& entry)> finished;
+    // The Programming panel's line for module of modules; null: Module_Of_Line.
+    std::function<std::string(int module, int modules)> batchLine;
 };
 
 enum class Module_Outcome { Programmed, Skipped, Failed };
