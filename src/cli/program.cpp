@@ -189,7 +189,7 @@ int Cmd_Program(int argc, char** argv) {
         return EXIT_USAGE;
     }
     if (module < 0 && !all) {
-        Cli_Error("--module", "is needed: the module to program, 1 to 8 as on the Program buttons (or --all)");
+        Cli_Error("--module", "is needed: the module to program, 1 to 8 as on the Program buttons");
         return EXIT_USAGE;
     }
     if (!Cli_Input_Allowed(args.positional[0])) return EXIT_USAGE;
