@@ -10,6 +10,7 @@
 #include "app/navigation.h"
 #include "app/open_file.h"
 #include "app/panels.h"
+#include "app/program_all_menu.h"
 #include "app/settings.h"
 #include "app/tools.h"
 #include "app/transform_commands.h"
@@ -302,6 +303,8 @@ void Menu_Select(int, int menuItem, void*, int) {
         break;
     }
     case MENU_PORT: Choose_Port(); break;
+    case MENU_MODULE_PORTS: Choose_Module_Ports(); break;
+    case MENU_PROGRAM_ALL: Program_All_Menu(); break;
     case MENU_HISTORY:
     case MENU_STEP_BACK:
     case MENU_STEP_FORWARD: History_Menu(menuItem); break;

@@ -24,7 +24,7 @@ std::string Duration_Text(std::int64_t ms) {
 std::string Memory_Meter_Text(const Memory_Use& use, Pacing pacing) {
     std::string text = Frames_In_Use_Text(use.endMarker, use.frames);
     text += "\n" + std::to_string(use.pages) + " of " + std::to_string(use.modulePages) + " pages, ";
-    const std::string time = Duration_Text(Transfer_Estimate_Ms(use.pages, pacing));
+    const std::string time = Duration_Text(Transfer_Estimate_Ms(use.pages, pacing, Transfer_Wire_Line()));
     text += pacing == PACING_FAST ? "about " + time + " to program (fast)" : time + " to program";
     return text;
 }

@@ -4,16 +4,21 @@
 #include "app/meter.h"
 #include "device/port_options.h"
 #include "device/usb_link.h"
+#include "document/store.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* FAST_TRANSFER_KEY = "programming/fast_transfer";
 constexpr const char* PORT_KEY = "programming/port";
+constexpr const char* MODULE_PORTS_KEY = "programming/module_ports";
 constexpr const char* TEXT_FONT_KEY = "text/font";
 constexpr const char* RECENT_KEY = "files/recent";
 constexpr const char* ZOOM_FIT_KEY = "view/zoom_to_fit";
@@ -39,6 +44,45 @@ void Settings_Set_Port(const std::string& path) {
     else
         settings.setValue(PORT_KEY, QString::fromStdString(path));
     settings.sync();
+}
+
+std::vector<std::string> Settings_Module_Ports() {
+    std::vector<std::string> paths;
+    for (const QVariant& v : Store().value(MODULE_PORTS_KEY).toList()) paths.push_back(v.toByteArray().toStdString());
+    return paths;
+}
+
+void Settings_Set_Module_Ports(const std::vector<std::string>& paths) {
+    QVariantList list;
+    bool any = false;
+    for (const std::string& p : paths) {
+        list.push_back(QByteArray::fromStdString(p));
+        any = any || !p.empty();
+    }
+    QSettings settings = Store();
+    if (!any)
+        settings.remove(MODULE_PORTS_KEY);
+    else
+        settings.setValue(MODULE_PORTS_KEY, list);
+    settings.sync();
+}
+
+void Choose_Module_Ports() {
+    const int modules = iModuleCount + 1;
+    std::vector<std::string> paths = Settings_Module_Ports();
+    paths.resize(std::size_t(std::max<std::size_t>(paths.size(), std::size_t(modules))));
+    const std::vector<Usb_Port_Info> ports = Usb_Serial_Ports();
+    const std::string title = Words::tr("Ports for modules");
+    for (int k = 0; k < modules; ++k) {
+        Port_Choices choices = Port_Choices_For(ports, paths[std::size_t(k)]);
+        choices.texts[0] = Words::tr("None of its own (the one cable, moved from module to module)");
+        std::string text = Words::tr("The port of module %1:");
+        text.replace(text.find("%1"), 2, std::to_string(k + 1));
+        const int picked = ChoicePopup(title.c_str(), text.c_str(), choices.texts, choices.current);
+        if (picked < 0) return; // Cancel: nothing changes
+        paths[std::size_t(k)] = choices.paths[std::size_t(picked)];
+    }
+    Settings_Set_Module_Ports(paths);
 }
 
 std::string Settings_Text_Font() { return Store().value(TEXT_FONT_KEY, QString()).toString().toStdString(); }

@@ -29,6 +29,15 @@ constexpr const char* AUTOMATIC_PORT = "Automatic (cable search)";
 // Settings > Port…: asks with the list above and remembers the answer; Cancel changes nothing.
 void Choose_Port();
 
+// Settings > Ports for modules…: a port of its own for each module (index 0 for module 1), as device
+// paths; empty entries (and modules beyond the list) have none. File > Program all modules… takes
+// them when every module of the chain has one, and then asks nothing.
+std::vector<std::string> Settings_Module_Ports();
+void Settings_Set_Module_Ports(const std::vector<std::string>& paths);
+// Asks for each module of the chain in turn which port it is on ("None of its own" first, then
+// the ports the back end lists); Cancel at any module changes nothing.
+void Choose_Module_Ports();
+
 // Text > Font…: the font file text is written in; empty for the built-in font (the default).
 std::string Settings_Text_Font();
 void Settings_Set_Text_Font(const std::string& path);

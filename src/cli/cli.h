@@ -117,5 +117,6 @@ int Cmd_Program(int argc, char** argv);
 int Cmd_Export(int argc, char** argv);
 int Cmd_Import(int argc, char** argv);
 int Cmd_Ports(int argc, char** argv);
+int Cmd_Play(int argc, char** argv);
 int Cmd_Effect(int argc, char** argv);
 int Cmd_Transform(int argc, char** argv);

@@ -59,7 +59,9 @@ const Options_Spec EXPORT_OPTIONS = {
                  "arrays; default: the output file's name made a C identifier, else qob"},
                 {"--module", 0, "K",
                  "bin: the module, 1 to 8 as on the Program buttons (within the file's chain)\n"
-                 "c: that module alone (default: every module of the chain)"},
+                 "c: that module alone (default: every module of the chain)\n"
+                 "gif: module K alone, as it plays what programming it sends (its own loop: up\n"
+                 "to the end marker, or without one up to the last frame it shows pixels in)"},
                 {"--full", 0, "",
                  "bin: every page of the module (512 or 1024), the stream running on past the\n"
                  "end marker"},
@@ -118,7 +120,7 @@ int Cmd_Export(int argc, char** argv) {
     if (!only("--scale", "gif", format == "gif") || !only("--loop", "gif", format == "gif") ||
         !only("--global-palette", "gif", format == "gif") || !only("--threads", "gif", format == "gif") ||
         !only("--no-fades", "gif", format == "gif") ||
-        !only("--name", "c", format == "c") || !only("--module", "bin or c", format != "gif") ||
+        !only("--name", "c", format == "c") ||
         !only("--full", "bin", format == "bin") || !only("--first", "gif or c", format != "bin") ||
         !only("--count", "gif or c", format != "bin"))
         return EXIT_USAGE;
@@ -151,6 +153,7 @@ int Cmd_Export(int argc, char** argv) {
     if (module >= 0 && !Cli_Module_In_Chain(shown, module)) return EXIT_FAIL;
     if (format == "c") return Export_C_Frames(args, name, options.first, options.count, module);
     if (format == "bin") return Cli_Write(output, Module_Image(module, args.has("--full"))) ? 0 : EXIT_FAIL;
+    options.module = module;
 
     std::string error;
     if (Export_Gif_File(output, options, error) != GIF_DONE) {

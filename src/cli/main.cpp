@@ -31,6 +31,7 @@ const Options_Spec CLI_OPTIONS = {
         "  ports [--port PATH]...        the serial ports and the one taken as the cable\n"
         "  effect FILE --kind KIND       frames generated from one frame: scrolls, wipes, dissolves...\n"
         "  transform FILE [-o OUT]       flip, rotate, invert, recolour or shift frames or a region\n"
+        "  play FILE                     play the animation in a terminal with 24-bit colour\n"
         "\n"
         "options:\n",
     .minArguments = 1,
@@ -66,7 +67,7 @@ struct Command {
 constexpr Command COMMANDS[] = {{"info", Cmd_Info}, {"render", Cmd_Render},   {"convert", Cmd_Convert},
                                 {"text", Cmd_Text}, {"program", Cmd_Program}, {"export", Cmd_Export},
                                 {"import", Cmd_Import}, {"ports", Cmd_Ports}, {"effect", Cmd_Effect},
-                                {"transform", Cmd_Transform}};
+                                {"transform", Cmd_Transform}, {"play", Cmd_Play}};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "app/panels.h"
 #include "device/port_options.h"
+#include "device/program_all.h"
 #include "device/programming.h"
 #include "device/usb_link.h"
 #include "document/store.h"
@@ -13,7 +14,10 @@
 #include "wiring/catalogue.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <memory>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -22,13 +26,18 @@ namespace {
 
 const Options_Spec PROGRAM_OPTIONS = {
     .program = "qobrista-cli program",
-    .synopsis = "FILE|- --module M [--port PATH]... [--fast] [--retries N] [-q]",
+    .synopsis = "FILE|- --module M|--all [--port PATH]... [--fast] [--retries N] [-q]",
     .about = "Loads FILE and sends module M's share of it over the USB-serial cable. FILE '-' reads the\n"
              "project from standard input. The progress goes to standard error: on a terminal a bar with\n"
              "pages, percentage, rate and time left, redrawn in place; otherwise one line per tenth of the\n"
              "pages.\n",
     .options = {{"--module", 0, "M",
                  "the module, 1 to 8 as on the Program buttons (within the file's chain)"},
+                {"--all", 0, "",
+                 "every module of the chain, 1 to N in turn: on one cable (no --port or one), asking\n"
+                 "on the terminal before each module after the first (Enter goes on, s skips it, q\n"
+                 "stops); with --port given once per module, in module order, each module on its own\n"
+                 "port without asking"},
                 {"--port", 0, "PATH",
                  "offer the serial port PATH as the cable, ahead of the ones the system lists\n"
                  "(the one option that may be repeated, once per port; e.g. the pseudo-terminal\n"
@@ -51,7 +60,10 @@ const Options_Spec PROGRAM_OPTIONS = {
         "acknowledged within its retries; the last line on standard error then names the first failure.\n"
         "A port that goes away or fails during the transfer (the cable pulled) ends it at once, whatever\n"
         "--retries says; a --port PATH that does not exist is an error before anything is sent.\n"
-        "Exit status 130 after Ctrl+C.\n",
+        "Exit status 130 after Ctrl+C.\n"
+        "With --all the exit status is 0 only when every module was programmed; any other count of\n"
+        "--port than 0, 1 or one per module, or one cable without a terminal to ask on, is refused\n"
+        "(exit status 2).\n",
 };
 
 constexpr int EXIT_CANCELLED = 128 + SIGINT;
@@ -63,6 +75,105 @@ void On_Interrupt(int) { interrupted = 1; }
 
 Cli_Progress* progress = nullptr; // of the transfer under way
 
+// "module 1 programmed: 58 of 58 pages written, up to the end marker, fast pacing", then the time
+// it took beside the wire's estimate.
+void Print_Programmed(int module, const Program_Result& result) {
+    const int modulePages = PAGES_PER_TYPE * (iHardwareTyp + 1);
+    std::fprintf(stderr, "module %d programmed: %s%s, %s pacing\n", module + 1, Pages_Written_Text(result.pages).c_str(),
+                 result.pages.written < modulePages ? ", up to the end marker" : "", Pacing_Name(result.pacing));
+    std::fprintf(stderr, "%s\n",
+                 Transfer_Time_Line(result.ms, result.pages.written, result.pacing, Transfer_Without_Line(),
+                                    Transfer_Wire_Line())
+                     .c_str());
+}
+
+// Before the next module on one cable: the user's answer on the terminal.
+Module_Step Ask_Next(int module, int modules) {
+    Cli_End_Line();
+    std::fprintf(stderr, "Connect the cable to module %d, then press Enter (s skips it, q stops; module %d of %d)\n",
+                 module + 1, module + 1, modules);
+    std::fflush(stderr);
+    std::string line;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR && interrupted == 0) continue;
+        if (n <= 0) return Module_Step::Stop; // the end of the input, or Ctrl+C
+        if (c == '\n' || c == '\r') break;
+        line += c;
+    }
+    if (line == "s" || line == "S") return Module_Step::Skip;
+    if (line == "q" || line == "Q") return Module_Step::Stop;
+    return Module_Step::Go;
+}
+
+// --all: every module of the loaded chain, on one cable or a port each.
+int Program_Every_Module(const Cli_Args& args, int retries) {
+    const int modules = iModuleCount + 1;
+    const std::vector<std::string> ports = args.all("--port");
+    const bool portEach = modules > 1 && int(ports.size()) == modules;
+    if (ports.size() > 1 && !portEach) {
+        Cli_Error("--port", "is given " + std::to_string(ports.size()) + " times: with --all give it once per module (" +
+                                std::to_string(modules) + " here, in module order) or at most once for one cable");
+        return EXIT_USAGE;
+    }
+    if (!portEach && modules > 1 && !::isatty(STDIN_FILENO)) {
+        Cli_Error("--all", "one cable for " + std::to_string(modules) +
+                               " modules needs a terminal to ask on before each module; give --port once per module");
+        return EXIT_USAGE;
+    }
+    Add_Port_Options(ports);
+    const bool quiet = args.has("--quiet");
+
+    Program_All_Request request;
+    request.modules = modules;
+    if (portEach) request.ports = ports;
+    request.each.pacing = args.has("--fast") ? PACING_FAST : PACING_STANDARD;
+    request.each.retries = retries;
+    request.each.lostPortEnds = true;
+    request.each.cancel = [] { return interrupted != 0; };
+    request.each.onPage = [pacing = request.each.pacing](Page_Count count) {
+        progress->stepUs(Transfer_Without_Line() ? 0 : Page_Estimate_Us(pacing, Transfer_Wire_Line()));
+        progress->page(count.written, count.total);
+    };
+    request.each.onRetry = [](int, bool again) {
+        Cli_Note(std::string("Communication error!: Retry? ") + (again ? "(answered yes)" : "(answered no)"));
+    };
+    request.before = Ask_Next;
+    std::unique_ptr<Cli_Progress> bar;
+    request.starting = [&](int module, int count) {
+        bar = std::make_unique<Cli_Progress>(Cli_Progress::Mode_For_Stderr(quiet));
+        progress = bar.get();
+        if (!quiet) std::fprintf(stderr, "%s\n", Module_Of_Line(module, count).c_str());
+    };
+    request.finished = [&](int module, const Program_All_Module& entry) {
+        if (bar) bar->finish();
+        bar.reset();
+        progress = nullptr;
+        if (entry.outcome == Module_Outcome::Failed) Cli_Error("module " + std::to_string(module + 1), entry.reason);
+        if (entry.outcome == Module_Outcome::Programmed && !quiet) Print_Programmed(module, entry.result);
+    };
+    pLinkNoteHook = [](const char* text) { Cli_Note(text); };
+
+    interrupted = 0;
+    struct sigaction interrupt {}, previous {};
+    interrupt.sa_handler = On_Interrupt;
+    sigemptyset(&interrupt.sa_mask);
+    interrupt.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &interrupt, &previous);
+    Cli_Silence_Messages(true);
+    const Program_All_Result result = Program_All(request);
+    Cli_Silence_Messages(false);
+    sigaction(SIGINT, &previous, nullptr);
+    pLinkNoteHook = nullptr;
+    // The summary: every module, programmed, skipped or failed with its reason.
+    if (!quiet || !result.All_Programmed())
+        for (int k = 0; k < modules; ++k)
+            std::fprintf(stderr, "%s\n", Program_All_Line(k, result.modules[std::size_t(k)]).c_str());
+    if (result.cancelled || interrupted) return EXIT_CANCELLED;
+    return result.All_Programmed() ? 0 : EXIT_FAIL;
+}
+
 } // namespace
 
 int Cmd_Program(int argc, char** argv) {
@@ -72,7 +183,12 @@ int Cmd_Program(int argc, char** argv) {
     int retries = 0;
     if (!Cli_Module(args, -1, module) || !Cli_Int(args, "--retries", 0, 1000000, 0, retries))
         return EXIT_USAGE;
-    if (module < 0) {
+    const bool all = args.has("--all");
+    if (all && module >= 0) {
+        Cli_Error("--all", "programs every module: leave out --module");
+        return EXIT_USAGE;
+    }
+    if (module < 0 && !all) {
         Cli_Error("--module", "is needed: the module to program, 1 to 8 as on the Program buttons");
         return EXIT_USAGE;
     }
@@ -88,6 +204,7 @@ int Cmd_Program(int argc, char** argv) {
         }
     }
     if (!Cli_Start() || !Cli_Load(args.positional[0])) return EXIT_FAIL;
+    if (all) return Program_Every_Module(args, retries);
     if (!Cli_Module_In_Chain(args.positional[0] == "-" ? "standard input" : args.positional[0], module))
         return EXIT_FAIL;
     const std::string which = "module " + std::to_string(module + 1);
@@ -101,7 +218,12 @@ int Cmd_Program(int argc, char** argv) {
     // A port that vanished or fails ends the transfer at once, whatever --retries says.
     request.lostPortEnds = true;
     request.cancel = [] { return interrupted != 0; };
-    request.onPage = [](Page_Count count) { progress->page(count.written, count.total); };
+    request.onPage = [pacing = request.pacing](Page_Count count) {
+        // On a cable the pages still to go take what the line gives them; a pseudo-terminal has no
+        // line rate, so there the rate so far is all there is.
+        progress->stepUs(Transfer_Without_Line() ? 0 : Page_Estimate_Us(pacing, Transfer_Wire_Line()));
+        progress->page(count.written, count.total);
+    };
     // The question the editor would put, and the answer --retries gave.
     request.onRetry = [](int, bool again) {
         Cli_Note(std::string("Communication error!: Retry? ") + (again ? "(answered yes)" : "(answered no)"));
@@ -124,7 +246,6 @@ int Cmd_Program(int argc, char** argv) {
     bar.finish();
     progress = nullptr;
     pLinkNoteHook = nullptr;
-    const int modulePages = PAGES_PER_TYPE * (iHardwareTyp + 1);
     if (result.end == Program_End::Cancelled) {
         Cli_Error(which, result.reason);
         return EXIT_CANCELLED;
@@ -136,7 +257,6 @@ int Cmd_Program(int argc, char** argv) {
     }
     // No question declined: every page up to the last, or up to the end marker, was acknowledged.
     if (args.has("--quiet")) return 0;
-    std::fprintf(stderr, "module %d programmed: %s%s, %s pacing\n", module + 1, Pages_Written_Text(result.pages).c_str(),
-                 result.pages.written < modulePages ? ", up to the end marker" : "", Pacing_Name(result.pacing));
+    Print_Programmed(module, result);
     return 0;
 }

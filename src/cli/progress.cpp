@@ -24,9 +24,9 @@ std::string Rate_Text(int done, std::int64_t elapsedMs, const std::string& unit)
     return text + (" " + unit + "/s");
 }
 
-std::string Left_Text(int done, int total, std::int64_t elapsedMs) {
-    if (done <= 0 || elapsedMs <= 0) return "--:-- left";
-    const std::int64_t leftMs = elapsedMs * (total - done) / done;
+std::string Left_Text(int done, int total, std::int64_t elapsedMs, std::int64_t leftMs) {
+    if (leftMs < 0 && (done <= 0 || elapsedMs <= 0)) return "--:-- left";
+    if (leftMs < 0) leftMs = elapsedMs * (total - done) / done;
     const std::int64_t s = (leftMs + 999) / 1000;
     char text[32];
     std::snprintf(text, sizeof text, "%lld:%02lld left", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
@@ -52,11 +52,12 @@ std::string Progress_Line(int done, int total, const std::string& unit) {
            "%)";
 }
 
-std::string Progress_Bar(int done, int total, std::int64_t elapsedMs, int width, const std::string& unit) {
+std::string Progress_Bar(int done, int total, std::int64_t elapsedMs, int width, const std::string& unit,
+                         std::int64_t leftMs) {
     const int percent = total > 0 ? int(100LL * done / total) : 100;
     std::vector<std::string> words = {std::to_string(done) + "/" + std::to_string(total) + " " + unit,
                                       std::to_string(percent) + "%", Rate_Text(done, elapsedMs, unit),
-                                      Left_Text(done, total, elapsedMs)};
+                                      Left_Text(done, total, elapsedMs, leftMs)};
     auto wordsWidth = [&words] {
         std::size_t n = 0;
         for (const std::string& w : words) n += 2 + w.size();
@@ -104,7 +105,8 @@ void Cli_Progress::draw() {
     drawnMs_ = Clock_Ms();
     drawnDone_ = done_;
     // One column is left free: a line that fills the terminal would wrap at its last character.
-    const std::string line = Progress_Bar(done_, total_, drawnMs_ - startMs_, Terminal_Width() - 1, unit_);
+    const std::int64_t leftMs = stepUs_ > 0 ? (stepUs_ * (total_ - done_) + 999) / 1000 : -1;
+    const std::string line = Progress_Bar(done_, total_, drawnMs_ - startMs_, Terminal_Width() - 1, unit_, leftMs);
     std::fprintf(stderr, "\r%s\033[K", line.c_str());
     std::fflush(stderr);
     Cli_Line_Open(true);
@@ -114,4 +116,18 @@ void Cli_Progress::finish() {
     // The last page may have come too soon after a redraw to be shown.
     if (mode_ == Mode::Terminal && drawnMs_ >= 0 && done_ > 0 && drawnDone_ != done_) draw();
     Cli_End_Line();
+}
+
+std::string Seconds_Text(std::int64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", double(ms) / 1000.0);
+    return text;
+}
+
+std::string Transfer_Time_Line(std::int64_t tookMs, int pages, Pacing pacing, bool withoutLine, const Wire_Line& line) {
+    const std::string estimate = Seconds_Text(Transfer_Estimate_Ms(pages, pacing, line));
+    if (!withoutLine) return "took " + Seconds_Text(tookMs) + " (estimated " + estimate + ")";
+    // A pseudo-terminal has no line rate: what the same pages would take on a cable.
+    return "took " + Seconds_Text(tookMs) + " here; a cable at " + std::to_string(line.baud) +
+           " baud whose answers wait " + std::to_string(line.latencyMs) + " ms each would take about " + estimate;
 }

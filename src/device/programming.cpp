@@ -111,6 +111,26 @@ Pacing runPacing = PACING_STANDARD; // of the transfer under way
 volatile std::sig_atomic_t cancelAsked = 0; // set by Program_Cancel, from a signal handler too
 bool cancelled = false;                     // the last transfer stopped on a cancel
 int planned = 0; // the pages the transfer sends, as the animation stood when it started (or as it ended)
+Wire_Line wireLine;       // of the last transfer
+bool withoutLine = false; // the last transfer ran on a pseudo-terminal
+
+// The line of the device just opened: its latency timer as the cable reports it (read back from
+// sysfs on Linux), the driver's 16 ms when it does not say; none on a port that is not on USB.
+void Take_Line() {
+    const Usb_Line_Kind kind = FTDIHandle != 0 ? Usb_Line_Kind_Of(FTDIHandle) : Usb_Line_Kind::Unknown;
+    withoutLine = kind == Usb_Line_Kind::Pseudo_Terminal || kind == Usb_Line_Kind::Unknown;
+    if (withoutLine) return; // the cable's estimate stays as it was
+    Wire_Line line;
+    line.baud = DEVICE_BAUD;
+    if (kind == Usb_Line_Kind::Serial) {
+        line.latencyMs = 0;
+    } else {
+        unsigned char ms = 0;
+        line.latencyMs = FT_GetLatencyTimer(FTDIHandle, &ms) == FT_OK ? ms : DEVICE_LATENCY_MS;
+    }
+    // Standard pacing asks for 16 ms; the estimate is of the fast pacing, which asks for 1 ms.
+    if (runPacing == PACING_FAST) wireLine = line;
+}
 
 // The cable as the acknowledgement wait polls it: the standard poll is Read_RS232 itself.
 class Cable_Link final : public Ack_Link {
@@ -295,10 +315,30 @@ Memory_Use Memory_Use_Of(const unsigned char* transition, int maxFrames, int har
     return use;
 }
 
-std::int64_t Transfer_Estimate_Ms(int pages, Pacing pacing) {
-    const std::int64_t us = std::int64_t(pages) * (pacing == PACING_FAST ? FAST_PAGE_US : STANDARD_PAGE_US);
-    return (us + 500) / 1000;
+std::int64_t Wire_Bytes_Us(std::int64_t bytes, const Wire_Line& line) {
+    if (line.baud == 0) return 0;
+    return (bytes * BITS_PER_BYTE * 1000000 + line.baud / 2) / line.baud;
 }
+
+std::int64_t Page_Estimate_Us(Pacing pacing, const Wire_Line& line) {
+    if (pacing == PACING_STANDARD) return STANDARD_PAGE_US;
+    return Wire_Bytes_Us(PACKET_BYTES + ACK_BYTES, line) + std::int64_t(std::max(line.latencyMs, 0)) * 1000;
+}
+
+std::int64_t Transfer_Estimate_Us(int pages, Pacing pacing, const Wire_Line& line) {
+    if (pages <= 0) return 0;
+    // Standard pacing keeps its measured 105 ms a page, which covers the line many times over.
+    if (pacing == PACING_STANDARD) return std::int64_t(pages) * STANDARD_PAGE_US;
+    return IDENTIFY_US + Wire_Bytes_Us(3, line) + std::int64_t(pages) * Page_Estimate_Us(pacing, line);
+}
+
+std::int64_t Transfer_Estimate_Ms(int pages, Pacing pacing, const Wire_Line& line) {
+    return (Transfer_Estimate_Us(pages, pacing, line) + 500) / 1000;
+}
+
+Wire_Line Transfer_Wire_Line() { return wireLine; }
+
+bool Transfer_Without_Line() { return withoutLine; }
 
 void Program_Cancel() { cancelAsked = 1; }
 
@@ -365,6 +405,7 @@ Program_Result Program_Run(const Program_Request& request) {
     SetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, "");
     SetCtrlVal(iPanelProgram, PROGRAM_PROGRESS, 0);
     SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, "");
+    SetCtrlAttribute(iPanelProgram, PROGRAM_BATCH, ATTR_LABEL_TEXT, request.batchLine.c_str());
     SetCtrlAttribute(iPanelProgram, PROGRAM_PORT, ATTR_LABEL_TEXT,
                      sPortChoice.empty() ? "Port: automatic (cable search)" : ("Port: " + sPortChoice).c_str());
     SetCtrlAttribute(iPanelProgram, PROGRAM_CLOSE, ATTR_DIMMED, 1);
@@ -378,6 +419,7 @@ Program_Result Program_Run(const Program_Request& request) {
         SetCtrlAttribute(iPanelProgram, PROGRAM_PORT, ATTR_LABEL_TEXT,
                          Port_Line(sPortPath, sPortDescription, !sPortChoice.empty()).c_str());
         Open_Device(); // a failed open shows in the identification that follows
+        Take_Line();
         // The command line stops at a port it cannot open, or one gone while it is asked who it is.
         const bool openFailed = bLinkLostEnds && FTDIHandle == 0;
         if (!openFailed) Ask_Identity();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "device/ack_wait.h"
+#include "device/usb_link.h"
 
 #include <cstdint>
 #include <functional>
@@ -82,14 +83,38 @@ struct Memory_Use {
 };
 Memory_Use Memory_Use_Of(const unsigned char* transition, int maxFrames, int hardwareType);
 
-// Time per page of the two pacings: the standard pacing's own 5 ms + 100 ms; the fast pacing's as
-// its benchmark measured it against the module simulator on a pseudo-terminal (bench_program,
-// BM_PtyFastTypeZero and BM_PtyFastTypeOne, page_ms 0.85 on a busy machine), which a real cable
-// at a 1 ms latency timer takes a little over.
-constexpr int STANDARD_PAGE_US = (ACK_POLL_MS + 100) * 1000;
-constexpr int FAST_PAGE_US = 850;
-// The estimated time of a transfer of pages; fast pacing's is an estimate ("about").
-std::int64_t Transfer_Estimate_Ms(int pages, Pacing pacing);
+// How long a transfer takes on the line it runs on. Every byte costs 10 bit times (start bit, 8 data
+// bits, stop bit) at the line's baud rate; a short answer also waits the adapter's latency timer
+// before it reaches the host. The identification is the 3-byte command, the 100 ms wait and the
+// read of the reply, which waits out its 100 ms read timeout (the reply is shorter than a read).
+// A page takes: standard pacing its own 5 ms + 100 ms, which is the whole of its estimate (its
+// measured figure; the line and the identification are lost in it); fast pacing the packet and
+// the "OK" on the wire plus one latency timer, and the identification before the first page.
+struct Wire_Line {
+    unsigned baud = DEVICE_BAUD;
+    int latencyMs = FAST_LATENCY_MS; // what each answer waits; 0 for a line without a latency timer
+    bool operator==(const Wire_Line&) const = default;
+};
+constexpr int BITS_PER_BYTE = 10;
+constexpr int ACK_BYTES = 2; // "OK"
+constexpr int STANDARD_PAGE_US = (ACK_POLL_MS + DEVICE_TIMEOUT_MS) * 1000;
+constexpr int IDENTIFY_US = int(IDENTIFY_WAIT_MS + DEVICE_TIMEOUT_MS) * 1000;
+// Microseconds that bytes take on the line.
+std::int64_t Wire_Bytes_Us(std::int64_t bytes, const Wire_Line& line);
+// One page of a pacing on line: the time between writing its packet and having its answer.
+std::int64_t Page_Estimate_Us(Pacing pacing, const Wire_Line& line);
+// A transfer of pages, identification included, in microseconds.
+std::int64_t Transfer_Estimate_Us(int pages, Pacing pacing, const Wire_Line& line = {});
+// The same in whole milliseconds (rounded); fast pacing's is an estimate ("about").
+std::int64_t Transfer_Estimate_Ms(int pages, Pacing pacing, const Wire_Line& line = {});
+// The line the last transfer ran on, or the one it would run on: a cable at 1,000,000 baud whose
+// latency timer is the one in effect during the transfer (1 ms when the cable took the setting,
+// its own otherwise). A pseudo-terminal has no line rate: the estimate stays that of a cable with
+// the latency timer fast pacing asks for. The memory meter's estimate reads it.
+Wire_Line Transfer_Wire_Line();
+// Whether the last transfer ran on a pseudo-terminal (or a back end without a line), so that its
+// measured time says nothing about a cable.
+bool Transfer_Without_Line();
 
 // Asks the transfer under way to stop once the page being sent is answered (the Programming
 // panel's Cancel button; Ctrl+C in the command line: it only sets a flag, so a signal handler may
@@ -124,6 +149,9 @@ struct Program_Request {
     std::function<void(Page_Count)> onPage;
     // After each answer to "Retry?" for page, the user's or the retries': whether it goes again.
     std::function<void(int page, bool again)> onRetry;
+    // Shown beside the Programming panel's page bar while it runs: "Module 2 of 3" in a run of
+    // every module; empty for a module on its own.
+    std::string batchLine;
 };
 
 enum class Program_End { Done, Cancelled, Failed };

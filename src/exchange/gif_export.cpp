@@ -115,6 +115,24 @@ bool Gif_Timeline::Next(Play_Shown& picture, bool& drawn) {
     return true;
 }
 
+bool Gif_Loop_Player::Tick(Play_Shown& picture) {
+    if (loopFrames_ <= 0) return false;
+    bool drawn = false;
+    if (!timeline_ || !timeline_->Next(picture, drawn)) {
+        timeline_ = std::make_unique<Gif_Timeline>(source_, loopFrames_, 0, loopFrames_);
+        if (!timeline_->Next(picture, drawn)) return false;
+    }
+    return drawn;
+}
+
+const unsigned char* Gif_Pixels(const Gif_Options& options) {
+    // A module's bytes lie at 3 x module within each row: a frame read from there is that module's
+    // 8 columns as the first module of a chain of one.
+    return ucWorkspace + (options.module >= 0 ? 3 * options.module : 0);
+}
+
+int Gif_Modules(const Gif_Options& options) { return options.module >= 0 ? 1 : iModuleCount + 1; }
+
 bool Gif_Plan(const Gif_Options& options, Gif_Range& range, std::string& error) {
     if (options.scale < GIF_SCALE_MIN || options.scale > GIF_SCALE_MAX) {
         error = "the scale must be " + std::to_string(GIF_SCALE_MIN) + " to " + std::to_string(GIF_SCALE_MAX) +
@@ -125,7 +143,12 @@ bool Gif_Plan(const Gif_Options& options, Gif_Range& range, std::string& error) 
         error = "the GIF plays 1 to " + std::to_string(GIF_MAX_PLAYS) + " times, or 0 for ever";
         return false;
     }
-    range.loopFrames = Gif_Loop_Frames(Play_Source_Now(), ucWorkspace, iModuleCount + 1);
+    if (options.module > iModuleCount) {
+        error = "module " + std::to_string(options.module + 1) + " is beyond the chain of " +
+                std::to_string(iModuleCount + 1);
+        return false;
+    }
+    range.loopFrames = Gif_Loop_Frames(Play_Source_Now(), Gif_Pixels(options), Gif_Modules(options));
     if (range.loopFrames == 0) {
         error = "no frames to export: there is no end marker and no frame holds pixels";
         return false;
@@ -210,7 +233,8 @@ const QImage* Sheet_Of(const Play_Shown& shown, std::string& error) {
 // sink with the delay of the picture before it; the last delay goes to Finish.
 template <class Sink>
 Gif_Status Each_Picture(Sink& writer, const Gif_Range& range, const Play_Source& source, const Gif_Look& look,
-                        int tickMs, std::string& error, const std::function<bool(int, int)>& progress) {
+                        const unsigned char* pixels, int tickMs, std::string& error,
+                        const std::function<bool(int, int)>& progress) {
     Gif_Timeline timeline(source, range.loopFrames, range.first, range.count);
     Play_Shown shown;
     bool drawn = false;
@@ -237,7 +261,7 @@ Gif_Status Each_Picture(Sink& writer, const Gif_Range& range, const Play_Source&
         if (!sheetImage) return GIF_FAILED;
         // A picture handed to the writer is kept there; draw the next one into fresh memory.
         if (!picture.isDetached()) picture = QImage();
-        Gif_Draw_Picture(look, ucWorkspace + shown.frame * FRAME_BYTES, *sheetImage, shown.level, picture);
+        Gif_Draw_Picture(look, pixels + shown.frame * FRAME_BYTES, *sheetImage, shown.level, picture);
         if (picture.isNull()) {
             error = "out of memory";
             return GIF_FAILED;
@@ -265,6 +289,7 @@ struct Gif_Job {
     Gif_Range range;
     Play_Source source;
     Gif_Look look;
+    const unsigned char* pixels = nullptr;
     int tickMs = 0;
     int width = 0;
     int height = 0;
@@ -360,7 +385,7 @@ Gif_Status Export_Parallel(const Gif_Job& job, Gif_Writer& writer, Gif_Workers& 
                 if (!drawn || !key.Changed(shown)) continue;
                 const QImage* sheetImage = Sheet_Of(shown, error);
                 if (!sheetImage) return false;
-                run.candidates.push_back({ucWorkspace + shown.frame * FRAME_BYTES, sheetImage, shown.level,
+                run.candidates.push_back({job.pixels + shown.frame * FRAME_BYTES, sheetImage, shown.level,
                                           timeline.Ticks() - 1, timeline.Advances()});
             }
             if (run.candidates.empty()) break;
@@ -464,7 +489,9 @@ Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& e
     if (!Gif_Plan(options, range, error)) return GIF_FAILED;
     Play_Source source = Play_Source_Now();
     source.noFades = options.noFades;
-    const Gif_Look look = Gif_Editor_Look(options.scale);
+    Gif_Look look = Gif_Editor_Look(options.scale);
+    look.modules = Gif_Modules(options);
+    const unsigned char* pixels = Gif_Pixels(options);
     const int tickMs = Gif_Tick_Ms();
 
     Gif_Writer_Options writing;
@@ -475,13 +502,13 @@ Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& e
     if (options.globalPalette) {
         Colour_Collector collector;
         auto half = [&](int done, int total) { return !progress || progress(done / 2, total); };
-        if (const Gif_Status status = Each_Picture(collector, range, source, look, tickMs, error, half);
+        if (const Gif_Status status = Each_Picture(collector, range, source, look, pixels, tickMs, error, half);
             status != GIF_DONE)
             return status;
         writing.globalColours = std::move(collector.colours);
         told = [&](int done, int total) { return !progress || progress((total + done) / 2, total); };
     }
-    const Gif_Job job{range, source, look, tickMs, Gif_Picture_Width(look), Gif_Picture_Height(look)};
+    const Gif_Job job{range, source, look, pixels, tickMs, Gif_Picture_Width(look), Gif_Picture_Height(look)};
     // Declared before the workers, so that they outlive every task that refers to them: the
     // workers are stopped first, also when the export ends early.
     std::vector<Gif_Worker_State> states;
@@ -500,7 +527,7 @@ Gif_Status Export_Gif(QIODevice& out, const Gif_Options& options, std::string& e
             if (!writer.Open_Encoder(state.encoder, error)) return GIF_FAILED;
     }
     const Gif_Status status = workers ? Export_Parallel(job, writer, *workers, states, runs, signal, error, told)
-                                      : Each_Picture(writer, range, source, look, tickMs, error, told);
+                                      : Each_Picture(writer, range, source, look, pixels, tickMs, error, told);
     if (status != GIF_DONE) return status;
     if (progress) progress(range.count, range.count);
     return GIF_DONE;

@@ -7,6 +7,7 @@
 #include "display/play_step.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QIODevice;
@@ -19,7 +20,14 @@ struct Gif_Options {
     int loops = 0;        // times the GIF plays (--loop): 0 for ever, 1 once, N: a loop count of N - 1
     bool globalPalette = false; // one colour table for the whole GIF (drawn twice: colours first)
     int threads = 0;      // threads that find, draw and encode the pictures; 0: one per core; 1: this one
+    int module = -1;      // -1: the whole chain; 0..7: that module alone, as the module itself plays it
 };
+
+// The first byte of the frame store the pictures of an export read: the frame's module slot of
+// options.module, or of module 0 for the whole chain (frames keep FRAME_BYTES apart either way).
+const unsigned char* Gif_Pixels(const Gif_Options& options);
+// The modules side by side in its pictures.
+int Gif_Modules(const Gif_Options& options);
 
 // The worker threads an export with these options uses: threads (0: the cores), fewer where the
 // pictures are so large that so many at once would hold too much memory; 1 means none, the export
@@ -48,6 +56,22 @@ class Gif_Timeline {
     int count;
     int ticks = 0;
     int advances = 0;
+};
+
+// Playback of the loop without end, tick by tick, as the preview runs it: one Gif_Timeline of the
+// whole loop after another, each from the advance into frame 0 with its fades. What a module
+// window and the terminal preview play.
+class Gif_Loop_Player {
+  public:
+    Gif_Loop_Player(const Play_Source& source, int loopFrames) : source_(source), loopFrames_(loopFrames) {}
+    // One tick: true and the redraw it left when it drew; false when the canvases keep what they
+    // showed (and always for an empty loop).
+    bool Tick(Play_Shown& picture);
+
+  private:
+    Play_Source source_;
+    int loopFrames_;
+    std::unique_ptr<Gif_Timeline> timeline_;
 };
 
 // The range an export covers, checked against the animation in the editor: false and a message

@@ -136,6 +136,7 @@ constexpr int PROGRAM_FAILURE = 5; // label: the line that names why the last tr
 constexpr int PROGRAM_CLOSE = 6;   // button: hides the Programming panel
 constexpr int PROGRAM_CANCEL = 7;  // button: stops the transfer under way after its current page
 constexpr int PROGRAM_PORT = 11;   // label: the port the run uses and how it was found
+constexpr int PROGRAM_BATCH = 12;  // label beside the page bar: "Module 2 of 3" in a run of every module
 constexpr int WELCOME_CLOSE = 5;
 constexpr int WELCOME_RECOVER = 6;      // "Recover unsaved animation", shown while one is offered
 constexpr int WELCOME_RECOVER_INFO = 7; // the offered animation's time and frame count
@@ -168,6 +169,9 @@ constexpr int MENU_REMOVE = 23;
 // Settings menu: choices the editor remembers between runs.
 constexpr int MENU_FAST_TRANSFER = 40; // checkable
 constexpr int MENU_PORT = 41;          // Settings > Port…: the port programming uses
+constexpr int MENU_MODULE_PORTS = 42;  // Settings > Ports for modules…: a port of its own for each module
+constexpr int MENU_PROGRAM_ALL = 120;  // File > Program all modules… (Ctrl+Shift+P)
+constexpr int MENU_SEPARATOR_PROGRAM = 121;
 // File menu item of the GIF export, beyond the original range.
 constexpr int MENU_EXPORT_GIF = 113;
 // File menu items of the exchange (pictures in, module images out), beyond the original range.

@@ -42,7 +42,7 @@ TEST_F(CliCommon, BadCommandLinesAreOneLineOnStandardErrorWithStatusTwo) {
     } cases[] = {
         {{"frobnicate"},
          "qobrista-cli: frobnicate: unknown command (the commands are info, render, convert, text, "
-         "program, export, import, ports, effect, transform; qobrista-cli --help tells more)"},
+         "program, export, import, ports, effect, transform, play; qobrista-cli --help tells more)"},
         {{"info"},
          "qobrista-cli: info: arguments: missing argument (usage: qobrista-cli info FILE|- [-o OUT|-])"},
         {{"info", file, file},

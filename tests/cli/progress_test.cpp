@@ -53,6 +53,17 @@ TEST(CliProgressLines, ImportCountsFrames) {
               "[" + std::string(4, '#') + std::string(9, '.') + "]  40/120 frames  33%  8.0 frames/s  0:10 left");
 }
 
+// On a cable the time left comes from the line, not from the rate so far.
+TEST(CliProgressLines, TimeLeftFromTheWireWhereItIsKnown) {
+    EXPECT_NE(Progress_Bar(100, 512, 1000, 80).find("0:05 left"), std::string::npos);
+    EXPECT_NE(Progress_Bar(100, 512, 1000, 80, "pages", 976440).find("16:17 left"), std::string::npos);
+    EXPECT_NE(Progress_Bar(0, 512, 0, 80, "pages", 1214).find("0:02 left"), std::string::npos);
+    EXPECT_EQ(Transfer_Time_Line(2710, 1024, PACING_FAST, false, {1000000, 1}), "took 2.71 s (estimated 2.63 s)");
+    EXPECT_EQ(Transfer_Time_Line(2710, 1024, PACING_FAST, false, {1000000, 16}), "took 2.71 s (estimated 17.99 s)");
+    EXPECT_EQ(Transfer_Time_Line(310, 512, PACING_FAST, true, {1000000, 1}),
+              "took 0.31 s here; a cable at 1000000 baud whose answers wait 1 ms each would take about 1.41 s");
+}
+
 using CliProgramProgress = CliProgram;
 
 TEST_F(CliProgramProgress, ToAPipeOnePlainLinePerTenthAndNothingWithQuiet) {
@@ -64,7 +75,12 @@ TEST_F(CliProgramProgress, ToAPipeOnePlainLinePerTenthAndNothingWithQuiet) {
     for (int tenth = 1; tenth <= 10; ++tenth)
         expected += QString("%1/20 pages (%2%)\n").arg(2 * tenth).arg(10 * tenth).toUtf8();
     expected += "module 1 programmed: 20 of 20 pages written, up to the end marker, fast pacing\n";
-    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(run.err.left(expected.size()), expected);
+    // Then the time it took, and what a cable would take: a pseudo-terminal has no line rate.
+    EXPECT_TRUE(QString::fromUtf8(run.err.mid(expected.size()))
+                    .contains(QRegularExpression("^took \\d+\\.\\d\\d s here; a cable at 1000000 baud whose "
+                                                 "answers wait 1 ms each would take about 0\\.25 s\n$")))
+        << run.err.toStdString();
 
     const Cli_Run quiet =
         Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port, "--fast", "-q"});

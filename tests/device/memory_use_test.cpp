@@ -71,12 +71,38 @@ TEST(MemoryUseEndMarker, FoundAtEveryBlockEdge) {
         }
 }
 
-TEST(TransferEstimate, StandardIs105MsAPageAndFastItsMeasuredTime) {
-    EXPECT_EQ(Transfer_Estimate_Ms(512, PACING_STANDARD), 53760);
-    EXPECT_EQ(Transfer_Estimate_Ms(1, PACING_STANDARD), 105);
-    EXPECT_EQ(Transfer_Estimate_Ms(1024, PACING_FAST), (1024 * FAST_PAGE_US + 500) / 1000);
-    EXPECT_LT(Transfer_Estimate_Ms(1024, PACING_FAST) * 20, Transfer_Estimate_Ms(1024, PACING_STANDARD));
-    EXPECT_EQ(Transfer_Estimate_Ms(0, PACING_FAST), 0);
+// The estimate: standard pacing 105 ms a page; fast pacing from the wire, the identification's
+// 100 ms wait and 100 ms read and its 3 bytes, then per page 137 bytes of 10 bits at the baud rate
+// plus the latency timer.
+TEST(TransferEstimate, FromTheWireForATableOfPageCounts) {
+    struct Case {
+        int pages;
+        Pacing pacing;
+        Wire_Line line;
+        std::int64_t us;
+    };
+    const Case cases[] = {
+        {0, PACING_FAST, {}, 0},
+        {1, PACING_STANDARD, {}, 105000},
+        {512, PACING_STANDARD, {}, 512LL * 105000},
+        {1024, PACING_STANDARD, {1000000, 16}, 1024LL * 105000},
+        {1, PACING_FAST, {}, 200000 + 30 + 1370 + 1000},
+        {58, PACING_FAST, {}, 200000 + 30 + 58LL * 2370},
+        {512, PACING_FAST, {}, 200000 + 30 + 512LL * 2370},
+        {1024, PACING_FAST, {}, 200000 + 30 + 1024LL * 2370},
+        {1024, PACING_FAST, {1000000, 16}, 200000 + 30 + 1024LL * 17370},
+        {512, PACING_FAST, {1000000, 0}, 200000 + 30 + 512LL * 1370},
+        {512, PACING_FAST, {115200, 1}, 200000 + 260 + 512LL * (11892 + 1000)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Transfer_Estimate_Us(c.pages, c.pacing, c.line), c.us)
+            << c.pages << " pages, " << Pacing_Name(c.pacing) << ", " << c.line.baud << " baud, "
+            << c.line.latencyMs << " ms";
+        EXPECT_EQ(Transfer_Estimate_Ms(c.pages, c.pacing, c.line), (c.us + 500) / 1000);
+    }
+    // A full type 1 module takes about 2.6 s on a cable, well over the wire's 1.4 s for the packets.
+    EXPECT_EQ(Transfer_Estimate_Ms(1024, PACING_FAST), 2627);
+    EXPECT_GT(Transfer_Estimate_Ms(1024, PACING_FAST), 1024 * 135 * 10 / 1000);
 }
 
 } // namespace

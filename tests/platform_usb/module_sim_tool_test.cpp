@@ -141,6 +141,10 @@ TEST_F(UsbModuleSimTool, OptionsFollowTheUsualConventions) {
         {{"--help"}, true},        {{"--type", "2"}, false}, {{"--type"}, false},
         {{"--late", "x"}, false},  {{"--late", "-5"}, false}, {{"--bogus"}, false},
         {{"extra"}, false},
+        {{"--latency", "2"}, false}, // goes with --wire
+        {{"--wire", "10"}, false},   {{"--wire", "1000000", "--latency", "300"}, false},
+        {{"--memory-in", "/nonexistent/memory.bin"}, false},
+        {{"--play-gif", "/nonexistent/folder/out.gif"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -159,6 +159,7 @@ const std::vector<Expected>& Catalogue() {
         ENTRY(PROGRAM, PROGRAM_CLOSE, Button, "Command"),
         ENTRY(PROGRAM, PROGRAM_CANCEL, Button, "Command"),
         ENTRY(PROGRAM, PROGRAM_PORT, Label, ""),
+        ENTRY(PROGRAM, PROGRAM_BATCH, Label, ""),
         ENTRY(WELCOME, WELCOME_CLOSE, Button, "Command"),
         ENTRY(WELCOME, WELCOME_RECOVER, Button, "Welcome_Recover"),
         ENTRY(WELCOME, WELCOME_RECOVER_INFO, Label, ""),
@@ -472,7 +473,8 @@ TEST(PanelMenu, ItemIdsThreeToTwentyThreeOnce) {
                                  MENU_SEPARATOR_EFFECTS, MENU_EFFECTS, MENU_REVERSE_FRAMES, MENU_PING_PONG,
                                  MENU_TEXT_FONT,
                                  MENU_SAVE_FILE,       MENU_OPEN_RECENT,    MENU_UNDO,           MENU_SEPARATOR_EDIT,
-                                 MENU_ZOOM_FIT,        MENU_HELP_TITLE,     MENU_USER_GUIDE,     MENU_ABOUT};
+                                 MENU_ZOOM_FIT,        MENU_HELP_TITLE,     MENU_USER_GUIDE,     MENU_ABOUT,
+                                 MENU_PROGRAM_ALL,     MENU_SEPARATOR_PROGRAM, MENU_MODULE_PORTS};
     for (int id : ids) {
         if (id < MENU_CLEAR_ALL || id > MENU_REMOVE) {
             EXPECT_TRUE(added.count(id)) << "menu id " << id;

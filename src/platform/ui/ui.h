@@ -274,6 +274,9 @@ class PopupHandler {
     // A message about a failure: dialogs show it with the warning icon; other handlers as message.
     virtual void warning(const std::string& title, const std::string& text) { message(title, text); }
     virtual bool confirm(const std::string& title, const std::string& text) = 0;
+    // A step the user must take before going on ("Connect the cable…"): OK (true) or Cancel. Handlers
+    // without buttons of their own answer as confirm does.
+    virtual bool okCancel(const std::string& title, const std::string& text) { return confirm(title, text); }
     // Returns a UiFileSelectResult and, unless cancelled, the chosen path.
     virtual int fileSelect(const FileSelectRequest& request, std::string& path) = 0;
     // A progress window with a Cancel button for work of total steps: progressStart opens it,
@@ -310,6 +313,7 @@ int WarningPopup(const char* title, const char* text);
 // MessagePopup with the system's reason beside the text; see PopupHandler::messageWithReason.
 int MessagePopupWithReason(const char* title, const char* text, const char* reason);
 int ConfirmPopup(const char* title, const char* text); // 1 yes, 0 no
+int OkCancelPopup(const char* title, const char* text); // 1 OK, 0 Cancel
 // A progress window with Cancel, shown once the work has taken more than a moment; one at a time.
 // Returns a handle > 0.
 int CreateProgressDialog(const char* title, const char* text, int total);

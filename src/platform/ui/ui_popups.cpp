@@ -37,6 +37,11 @@ class QtPopups : public PopupHandler {
                                      QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::Yes) == QMessageBox::Yes;
     }
+    bool okCancel(const std::string& title, const std::string& text) override {
+        return QMessageBox::information(QApplication::activeWindow(), QString::fromStdString(title),
+                                        QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel,
+                                        QMessageBox::Ok) == QMessageBox::Ok;
+    }
     int choose(const std::string& title, const std::string& text, const std::vector<std::string>& choices) override {
         return chooseFrom(title, text, choices, 0);
     }
@@ -175,6 +180,10 @@ int MessagePopupWithReason(const char* title, const char* text, const char* reas
 
 int ConfirmPopup(const char* title, const char* text) {
     return GetPopupHandler()->confirm(Str(title), Str(text)) ? 1 : 0;
+}
+
+int OkCancelPopup(const char* title, const char* text) {
+    return GetPopupHandler()->okCancel(Str(title), Str(text)) ? 1 : 0;
 }
 
 int CreateProgressDialog(const char* title, const char* text, int total) {

@@ -129,6 +129,8 @@ FtStatus FT_GetLatencyTimer(FtHandle handle, unsigned char* ms) {
 
 std::string Usb_Latency_Problem(FtHandle handle) { return Usb_Backend()->latencyProblem(handle); }
 
+Usb_Line_Kind Usb_Line_Kind_Of(FtHandle handle) { return Usb_Backend()->lineKind(handle); }
+
 FtStatus UsbBackend::waitForReceive(FtHandle, unsigned timeoutUs) {
     Sleep_Us(timeoutUs);
     return FT_OK;

@@ -46,6 +46,12 @@ FtStatus FT_Read(FtHandle handle, void* buffer, unsigned count, unsigned* receiv
 FtStatus FT_Write(FtHandle handle, const void* buffer, unsigned count, unsigned* written);
 FtStatus FT_Close(FtHandle handle);
 
+// What carries the bytes of an open device, which decides how long they take: a pseudo-terminal
+// (no line rate, no latency timer), a serial port not on USB (its baud rate), a USB serial adapter
+// (its baud rate and its latency timer); Unknown for a back end that does not say (the in-memory
+// module).
+enum class Usb_Line_Kind { Unknown, Pseudo_Terminal, Serial, Usb };
+
 // A back end serves every call above; handles are its own, never 0.
 class UsbBackend {
   public:
@@ -62,6 +68,7 @@ class UsbBackend {
     virtual FtStatus getLatencyTimer(FtHandle, unsigned char*) { return FT_NOT_SUPPORTED; }
     // Why the last latency timer asked for is not the one in effect (empty when it is, or unknown).
     virtual std::string latencyProblem(FtHandle) { return {}; }
+    virtual Usb_Line_Kind lineKind(FtHandle) { return Usb_Line_Kind::Unknown; }
     virtual FtStatus queueStatus(FtHandle handle, unsigned* waiting) = 0;
     // Without a notification of its own a back end waits out the time.
     virtual FtStatus waitForReceive(FtHandle, unsigned timeoutUs);
@@ -80,6 +87,8 @@ class UsbBackend {
 
 // Why the latency timer last asked for on handle did not take, from the back end in use.
 std::string Usb_Latency_Problem(FtHandle handle);
+// What carries the bytes of the open device handle, from the back end in use.
+Usb_Line_Kind Usb_Line_Kind_Of(FtHandle handle);
 
 // The back end in use; the serial one until another is set. Not owned; nullptr restores serial.
 void Usb_Set_Backend(UsbBackend* backend);

@@ -85,6 +85,7 @@ class SerialBackend final : public UsbBackend {
     FtStatus setLatencyTimer(FtHandle handle, unsigned char ms) override;
     FtStatus getLatencyTimer(FtHandle handle, unsigned char* ms) override;
     std::string latencyProblem(FtHandle handle) override;
+    Usb_Line_Kind lineKind(FtHandle handle) override;
     FtStatus queueStatus(FtHandle handle, unsigned* waiting) override;
     FtStatus waitForReceive(FtHandle handle, unsigned timeoutUs) override;
     FtStatus read(FtHandle handle, void* buffer, unsigned count, unsigned* received) override;
@@ -149,7 +150,10 @@ FtStatus SerialBackend::open(int index, FtHandle* handle) {
     const bool opened = p.port->open(QIODevice::ReadWrite);
     if (opened) {
         p.port->setFlowControl(QSerialPort::NoFlowControl);
-        const QString location = p.port->portName().startsWith('/')
+        // Qt shortens "/dev/pts/3" to "pts/3" and finds no system location for a port it does
+        // not list (a pseudo-terminal): the path it was opened by is the location then.
+        const QString location = name.startsWith('/') ? name
+                                 : p.port->portName().startsWith('/')
                                      ? p.port->portName()
                                      : QSerialPortInfo(*p.port).systemLocation();
         p.pseudoTerminal = IsPseudoTerminal(location);
@@ -237,6 +241,13 @@ FtStatus SerialBackend::getLatencyTimer(FtHandle handle, unsigned char* ms) {
 std::string SerialBackend::latencyProblem(FtHandle handle) {
     OpenPort* p = find(handle);
     return p ? p->latency.problem : std::string();
+}
+
+Usb_Line_Kind SerialBackend::lineKind(FtHandle handle) {
+    OpenPort* p = find(handle);
+    if (!p) return Usb_Line_Kind::Unknown;
+    if (p->pseudoTerminal) return Usb_Line_Kind::Pseudo_Terminal;
+    return Usb_Tty_On_Usb(p->ttyName) ? Usb_Line_Kind::Usb : Usb_Line_Kind::Serial;
 }
 
 FtStatus SerialBackend::queueStatus(FtHandle handle, unsigned* waiting) {
