@@ -130,6 +130,7 @@ static int Load_And_Show() {
     SetAfterEventHook(After_User_Event);
     Register_Keeping_Hook(Show_Keeping);
     SetKeyHook(Canvas_Key);
+    SetCanvasCursorKeyHook(Canvas_Cursor_Key);
     pSelectionChanged = Show_Selection_State;
     DisplayPanel(iPanelMain);
     DisplayPanel(iPanelWelcome);
@@ -141,6 +142,7 @@ int App_Startup(int, char** argv) {
     // The panels' file is read while the application connects to the display.
     PrefetchPanelFile(UIR_FILE);
     if (InitCVIRTE(nullptr, argv, nullptr) == 0) return -1;
+    LoadTranslation("qobrista");
     StartBackgroundPreparation();
     const int status = Load_And_Show();
     AwaitBackgroundPreparation();
@@ -173,6 +175,7 @@ int App_Main(int argc, char** argv, const char* openPath) {
     Recovery_Stop();
     SetAfterEventHook(nullptr);
     SetKeyHook(nullptr);
+    SetCanvasCursorKeyHook(nullptr);
     App_Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The Transform group, the Edit menu's region clipboard and transforms, and the canvas keys.
 #include "app/transform_commands.h"
 
+#include "document/draw.h"
 #include "document/selection.h"
 #include "document/store.h"
 #include "exchange/region_picture.h"
@@ -114,6 +115,20 @@ int Canvas_Key(int panel, int key, int modifiers) {
     if (panel != iPanelMain) return 0;
     // Keys the canvas takes only with a selection; without one they do what they did.
     return Selection_Key(key, modifiers) ? 1 : 0;
+}
+
+int Canvas_Cursor_Key(int panel, int control, int key) {
+    if (panel != iPanelMain || key != 'F') return 0;
+    // The click goes through the canvas as the mouse's does, with fill mode and no shape tool for
+    // that one click: the same snapshot, history entry and redraw as a click in fill mode.
+    const unsigned char fill = ucFill;
+    const int tool = iShapeTool;
+    ucFill = 1;
+    iShapeTool = SHAPE_NONE;
+    CanvasClickAtCursor(panel, control, 0);
+    ucFill = fill;
+    iShapeTool = tool;
+    return 1;
 }
 
 void Show_Selection_State() {
