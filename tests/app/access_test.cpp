@@ -111,6 +111,9 @@ TEST_F(AccessTest, FieldsAndBoxesAreNamedByTheirLabelsAndCanvasesByWhatTheyShow)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Name(Widget(c.control)), QString::fromUtf8(c.name));
     }
+    // A label that changes names its field as it reads now.
+    GoTo(3);
+    EXPECT_EQ(Name(Widget(MAIN_FRAME)), "FRAME: 3");
     // The ring's value stays what it shows.
     QAccessibleInterface* modules = QAccessible::queryAccessibleInterface(Widget(MAIN_MODULE_COUNT));
     EXPECT_EQ(modules->text(QAccessible::Value), "2 modules");

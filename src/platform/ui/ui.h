@@ -103,6 +103,9 @@ void AwaitBackgroundPreparation();
 // Panels made afterwards show the translation.
 int LoadTranslation(const char* baseName);
 void UnloadTranslation();
+// Every text of a panel resource file that panels show through the translation, once each, in the
+// file's order (for the translation's source list). UI_OK, or UI_ERR_FILE / UI_ERR_RESOURCE.
+int ResourceTextsToTranslate(const char* fileName, std::vector<std::string>& texts);
 // A folder searched for resource files before the executable's folder and the installed data folder.
 // An empty string removes it. Absolute file names are used as they are.
 void SetResourceSearchPath(const std::string& dir);

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -58,6 +61,17 @@ class NamedComboAccessible : public QAccessibleWidget {
     QStringList actionNames() const override { return {showMenuAction()}; }
     void doAction(const QString& action) override {
         if (action == showMenuAction()) combo()->showPopup();
+    }
+};
+
+// A lamp, named by the text beside it.
+class LedAccessible : public QAccessibleWidget {
+  public:
+    explicit LedAccessible(LedWidget* led) : QAccessibleWidget(led, QAccessible::Indicator) {}
+    QString text(QAccessible::Text t) const override {
+        const QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty()) return Plain(static_cast<LedWidget*>(widget())->text);
+        return own;
     }
 };
 
@@ -132,7 +146,7 @@ void Register_Interface(QWidget* widget, Kind kind) {
     } else if (kind == Kind::Canvas) {
         iface = new CanvasAccessible(static_cast<CanvasWidget*>(widget));
     } else if (kind == Kind::Led) {
-        iface = new QAccessibleWidget(widget, QAccessible::Indicator);
+        iface = new LedAccessible(static_cast<LedWidget*>(widget));
     }
     if (iface) QAccessible::registerAccessibleInterface(iface);
 }
@@ -208,9 +222,11 @@ FixedTexts Fixed_Of(const QJsonObject& po) {
     return fixed;
 }
 
-void Translate_Key(QJsonObject& o, const char* key) {
+using Translate = std::function<QString(const QString&)>;
+
+void Translate_Key(QJsonObject& o, const char* key, const Translate& tr) {
     const QString text = o.value(QLatin1String(key)).toString();
-    if (!text.isEmpty()) o.insert(QLatin1String(key), Tr(text));
+    if (!text.isEmpty()) o.insert(QLatin1String(key), tr(text));
 }
 
 // A menu entry and what it holds. A menu with no id of its own stays as written when it holds a
@@ -222,23 +238,61 @@ bool Holds_Fixed(const QJsonObject& o, const FixedTexts& fixed) {
     return false;
 }
 
-QJsonArray Translate_Menu(const QJsonArray& items, const FixedTexts& fixed) {
+QJsonArray Translate_Menu(const QJsonArray& items, const FixedTexts& fixed, const Translate& tr) {
     QJsonArray out;
     for (const QJsonValue& v : items) {
         QJsonObject o = v.toObject();
         const bool keep = o.contains(QLatin1String("id")) ? fixed.menu.count(o.value(QLatin1String("id")).toInt(-1)) > 0
                                                           : Holds_Fixed(o, fixed);
         if (!keep) {
-            Translate_Key(o, "title");
-            Translate_Key(o, "text");
+            Translate_Key(o, "title", tr);
+            Translate_Key(o, "text", tr);
         }
-        Translate_Key(o, "tooltip");
+        Translate_Key(o, "tooltip", tr);
         if (o.value(QLatin1String("items")).isArray())
-            o.insert(QLatin1String("items"), Translate_Menu(o.value(QLatin1String("items")).toArray(), fixed));
+            o.insert(QLatin1String("items"), Translate_Menu(o.value(QLatin1String("items")).toArray(), fixed, tr));
         out.append(o);
     }
     return out;
 }
+
+// Every text of a panel's description that is the editor's own, through tr: the resource marks
+// the system's texts ("fixed_texts": the panel's title, controls and menu items whose labels stay
+// as written); tooltips, accessible names and cursor texts are the editor's everywhere.
+void Translate_Description(QJsonObject& po, const Translate& tr) {
+    const FixedTexts fixed = Fixed_Of(po);
+    if (!fixed.title) Translate_Key(po, "title", tr);
+    QJsonArray controls = po.value(QLatin1String("controls")).toArray();
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QJsonObject o = controls[i].toObject();
+        const bool keep = o.contains(QLatin1String("id")) && fixed.controls.count(o.value(QLatin1String("id")).toInt(-1));
+        // Tooltips, accessible names and cursor texts are the editor's own words everywhere.
+        Translate_Key(o, "tooltip", tr);
+        Translate_Key(o, "accessible_name", tr);
+        Translate_Key(o, "cursor_text", tr);
+        if (!keep) {
+            Translate_Key(o, "label", tr);
+            for (const char* list : {"items", "columns"}) {
+                QJsonArray entries = o.value(QLatin1String(list)).toArray();
+                for (qsizetype k = 0; k < entries.size(); ++k) {
+                    QJsonObject e = entries[k].toObject();
+                    Translate_Key(e, "label", tr);
+                    Translate_Key(e, "title", tr);
+                    entries[k] = e;
+                }
+                if (!entries.isEmpty()) o.insert(QLatin1String(list), entries);
+            }
+            QJsonArray names = o.value(QLatin1String("value_names")).toArray();
+            for (qsizetype k = 0; k < names.size(); ++k) names[k] = tr(names[k].toString());
+            if (!names.isEmpty()) o.insert(QLatin1String("value_names"), names);
+        }
+        controls[i] = o;
+    }
+    po.insert(QLatin1String("controls"), controls);
+    if (po.value(QLatin1String("menu")).isArray())
+        po.insert(QLatin1String("menu"), Translate_Menu(po.value(QLatin1String("menu")).toArray(), fixed, tr));
+}
+
 
 QTranslator*& Installed_Translator() {
     static QTranslator* translator = nullptr;
@@ -254,39 +308,7 @@ namespace ui_private {
 int (*Cursor_Key_Hook())(int, int, int) { return g_cursorKeyHook; }
 
 void Translate_Panel_Texts(Panel& panel) {
-    if (!Installed_Translator()) return;
-    QJsonObject& po = panel.description;
-    const FixedTexts fixed = Fixed_Of(po);
-    if (!fixed.title) Translate_Key(po, "title");
-    QJsonArray controls = po.value(QLatin1String("controls")).toArray();
-    for (qsizetype i = 0; i < controls.size(); ++i) {
-        QJsonObject o = controls[i].toObject();
-        const bool keep = o.contains(QLatin1String("id")) && fixed.controls.count(o.value(QLatin1String("id")).toInt(-1));
-        // Tooltips, accessible names and cursor texts are the editor's own words everywhere.
-        Translate_Key(o, "tooltip");
-        Translate_Key(o, "accessible_name");
-        Translate_Key(o, "cursor_text");
-        if (!keep) {
-            Translate_Key(o, "label");
-            for (const char* list : {"items", "columns"}) {
-                QJsonArray entries = o.value(QLatin1String(list)).toArray();
-                for (qsizetype k = 0; k < entries.size(); ++k) {
-                    QJsonObject e = entries[k].toObject();
-                    Translate_Key(e, "label");
-                    Translate_Key(e, "title");
-                    entries[k] = e;
-                }
-                if (!entries.isEmpty()) o.insert(QLatin1String(list), entries);
-            }
-            QJsonArray names = o.value(QLatin1String("value_names")).toArray();
-            for (qsizetype k = 0; k < names.size(); ++k) names[k] = Tr(names[k].toString());
-            if (!names.isEmpty()) o.insert(QLatin1String("value_names"), names);
-        }
-        controls[i] = o;
-    }
-    po.insert(QLatin1String("controls"), controls);
-    if (po.value(QLatin1String("menu")).isArray())
-        po.insert(QLatin1String("menu"), Translate_Menu(po.value(QLatin1String("menu")).toArray(), fixed));
+    if (Installed_Translator()) Translate_Description(panel.description, Tr);
 }
 
 void Make_Panel_Accessible(Panel& panel) {
@@ -299,10 +321,10 @@ void Make_Panel_Accessible(Panel& panel) {
         if (!c || !c->input) continue;
         QWidget* input = c->input;
         // The name: the resource's own for controls with no label beside them (canvases, counts
-        // whose label is the button before them), else the label.
-        QString name = o.value(QLatin1String("accessible_name")).toString();
-        if (name.isEmpty()) name = Plain(o.value(QLatin1String("label")).toString());
-        if (!name.isEmpty() && c->kind != Kind::Label && c->kind != Kind::Group) input->setAccessibleName(name);
+        // whose label is the button before them); else Qt takes it, as it is at the time, from
+        // the label whose buddy the field is, or from a button's or lamp's own text.
+        const QString name = o.value(QLatin1String("accessible_name")).toString();
+        if (!name.isEmpty()) input->setAccessibleName(name);
         const QString tooltip = input->toolTip();
         if (!tooltip.isEmpty()) input->setAccessibleDescription(tooltip);
         if (c->kind == Kind::Canvas && o.value(QLatin1String("cursor")).toBool(false))
@@ -398,4 +420,22 @@ void UnloadTranslation() {
     QCoreApplication::removeTranslator(translator);
     delete translator;
     translator = nullptr;
+}
+
+int ResourceTextsToTranslate(const char* fileName, std::vector<std::string>& texts) {
+    texts.clear();
+    QFile file(QString::fromUtf8(fileName ? fileName : ""));
+    if (!file.open(QIODevice::ReadOnly)) return UI_ERR_FILE;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject()) return UI_ERR_RESOURCE;
+    std::set<QString> seen;
+    const Translate collect = [&](const QString& text) {
+        if (seen.insert(text).second) texts.push_back(text.toStdString());
+        return text;
+    };
+    for (const QJsonValue& panel : document.object().value(QLatin1String("panels")).toArray()) {
+        QJsonObject po = panel.toObject();
+        Translate_Description(po, collect);
+    }
+    return UI_OK;
 }
