@@ -137,12 +137,15 @@ static int Load_And_Show() {
     return 0;
 }
 
-int App_Startup(int, char** argv) {
+int App_Startup(int, char** argv, bool inOwnLanguage) {
     Register_Callbacks();
     // The panels' file is read while the application connects to the display.
     PrefetchPanelFile(UIR_FILE);
     if (InitCVIRTE(nullptr, argv, nullptr) == 0) return -1;
-    LoadTranslation("qobrista");
+    if (inOwnLanguage)
+        LoadTranslation("qobrista");
+    else
+        UnloadTranslation();
     StartBackgroundPreparation();
     const int status = Load_And_Show();
     AwaitBackgroundPreparation();
@@ -158,7 +161,7 @@ void App_Shutdown() {
 }
 
 int App_Main(int argc, char** argv, const char* openPath) {
-    if (App_Startup(argc, argv) < 0) return -1;
+    if (App_Startup(argc, argv, true) < 0) return -1;
     CatchEndSignals(End_On_Signal);
     // Only the editor keeps recovery files; the command-line tool starts without them. Taking the
     // lock (which waits for the disk) and looking for files left behind wait until the main window

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -15,6 +16,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <cstdlib>
@@ -59,10 +63,13 @@ class TranslationTest : public AppTest {
     static bool StartIn(const char* lang) {
         Language::Use(lang);
         Effects_Discard(); // made again in the language now used, as a start would
-
-        EXPECT_EQ(StartEditor(), 0);
+        // As the editor starts (App_Main); the test suite's own starts never translate.
+        static char name[] = "qobrista-test";
+        static char* argv[] = {name, nullptr};
+        SetResourceSearchPath(BinDir());
+        EXPECT_EQ(App_Startup(1, argv, true), 0);
         StopClock();
-        // The start loads the translation; a second call tells whether it found one.
+        // The start loaded the translation if there is one; a second load tells which.
         return LoadTranslation("qobrista") == 1;
     }
 };
@@ -199,6 +206,42 @@ TEST_F(TranslationTest, AGermanStartShowsTheEditorsWordsInGermanAndTheFixedTexts
     QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(Widget(MAIN_MODULE_0))->focusChild();
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(QAccessible::Name), "Modul 1, Spalte 1, Zeile 1");
+}
+
+// The editor's own program, started as a desktop session starts it: its menu titles, "" when it
+// did not answer (each wait bounded).
+std::string Menus_Of_Editor_In(const char* lang) {
+    QTemporaryDir state;
+    QProcess editor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.remove(name);
+    env.insert("LANG", lang);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_STATE_HOME", state.path());
+    editor.setProcessEnvironment(env);
+    editor.start(QString::fromStdString(BinDir() + "/qobrista_driven"), {});
+    auto line = [&]() -> std::string {
+        QElapsedTimer wait;
+        wait.start();
+        while (!editor.canReadLine())
+            if (wait.elapsed() > 30000 || !editor.waitForReadyRead(30000)) return "(nothing)";
+        return editor.readLine().trimmed().toStdString();
+    };
+    std::string menus;
+    if (line() == "ready") {
+        editor.write("menus\n");
+        menus = line();
+        line(); // its "ok"
+        editor.write("quit\n");
+    }
+    if (!editor.waitForFinished(30000)) editor.kill();
+    return menus;
+}
+
+TEST_F(TranslationTest, TheEditorStartedWithAGermanLangShowsItsMenusInGerman) {
+    EXPECT_EQ(Menus_Of_Editor_In("de_DE.UTF-8"),
+              "menus &File | F&rame | &Edit | Te&xt | Ein&stellungen | &Ansicht | &Hilfe");
+    EXPECT_EQ(Menus_Of_Editor_In("en_US.UTF-8"), "menus &File | F&rame | &Edit | Te&xt | Se&ttings | &View | &Help");
 }
 
 } // namespace
