@@ -3,6 +3,8 @@
 // modules with the keyboard giving exactly what the same mouse clicks give.
 #include "app/app_fixture.h"
 #include "app/effects_panel.h"
+#include "app/settings.h"
+#include "app/view.h"
 #include "document/history.h"
 
 #include <QAccessible>
@@ -260,6 +262,33 @@ TEST_F(AccessTest, KeysOnAModuleDrawExactlyAsTheSameMouseClicks) {
         EXPECT_EQ(keyed.log, clicked.log);
         EXPECT_EQ(keyed.history, clicked.history);
         EXPECT_EQ(keyed.snapshot, clicked.snapshot);
+    }
+}
+
+TEST_F(AccessTest, TheCursorDrawsOnItsOwnLedAtEveryZoom) {
+    // The zoom is remembered: the next start finds Zoom to fit as every start does.
+    struct Restore {
+        ~Restore() {
+            Settings_Set_Zoom_Fit(true);
+            Set_View_Zoom(1);
+            Set_View_Zoom_Fit(true);
+        }
+    } restore;
+    Click(MAIN_COLOR_6);
+    for (int zoom = 1; zoom <= 3; ++zoom) {
+        SCOPED_TRACE(zoom);
+        while (View_Zoom() < zoom) Trigger(MENU_ZOOM_IN);
+        ASSERT_EQ(View_Zoom(), zoom);
+        Widget(MAIN_MODULE_1)->setFocus(Qt::TabFocusReason);
+        // From where the cursor was left: one right, one down each time.
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Space);
+        EXPECT_EQ(PixelOf(0, 8 + zoom, zoom), 6);
+        int column = -1, row = -1;
+        ASSERT_EQ(CanvasGetCursor(iPanelMain, MAIN_MODULE_1, &column, &row), 0);
+        EXPECT_EQ(column, zoom);
+        EXPECT_EQ(row, zoom);
     }
 }
 
