@@ -7,17 +7,12 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QGroupBox>
 #include <QJsonArray>
-#include <QLabel>
-#include <QLocale>
 #include <QPointer>
-#include <QPushButton>
 #include <QTranslator>
 
 #include <algorithm>
@@ -157,6 +152,7 @@ void Register_Interface(QWidget* widget, Kind kind) {
 struct Unit {
     QRect box;
     std::vector<Control*> controls;
+    bool group = false;
 };
 
 // Rows top to bottom (a row: boxes whose centres lie within 10 pixels of its first), each row
@@ -184,15 +180,16 @@ void Order_Tabs(Panel& panel) {
             else if (c->input->focusPolicy() & Qt::TabFocus) focusable.push_back(c.get());
         }
     std::vector<Unit> units;
-    for (Control* g : groups) units.push_back({g->base, {}});
+    for (Control* g : groups) units.push_back({g->base, {}, true});
     for (Control* c : focusable) {
         // The smallest group that holds it.
         Unit* home = nullptr;
         for (Unit& u : units)
-            if (u.box.contains(c->base.center()) && (!home || u.box.width() * u.box.height() < home->box.width() * home->box.height()))
+            if (u.group && u.box.contains(c->base.center()) &&
+                (!home || u.box.width() * u.box.height() < home->box.width() * home->box.height()))
                 home = &u;
         if (home) home->controls.push_back(c);
-        else units.push_back({c->base, {c}});
+        else units.push_back({c->base, {c}, false});
     }
     Reading_Order(units, [](const Unit& u) { return u.box; });
     QWidget* previous = nullptr;
