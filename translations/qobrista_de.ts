@@ -1346,5 +1346,33 @@ Hilfe ▸ Benutzerhandbuch (F1) erklärt den Rest.</translation>
         <source>Could not open %1: %2</source>
         <translation>%1 konnte nicht geöffnet werden: %2</translation>
     </message>
+    <message>
+        <source>Pacing: fast</source>
+        <translation>Tempo: schnell</translation>
+    </message>
+    <message>
+        <source>Port: automatic (cable search)</source>
+        <translation>Anschluss: automatisch (Kabelsuche)</translation>
+    </message>
+    <message>
+        <source>Port: %1</source>
+        <translation>Anschluss: %1</translation>
+    </message>
+    <message>
+        <source>Drawing: line</source>
+        <translation>Zeichnen: Linie</translation>
+    </message>
+    <message>
+        <source>Drawing: rectangle</source>
+        <translation>Zeichnen: Rechteck</translation>
+    </message>
+    <message>
+        <source>Drawing: select</source>
+        <translation>Zeichnen: Auswahl</translation>
+    </message>
+    <message>
+        <source>Drawing: fill</source>
+        <translation>Zeichnen: Füllen</translation>
+    </message>
 </context>
 </TS>
