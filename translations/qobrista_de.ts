@@ -932,7 +932,7 @@ Die ungespeicherte Animation wiederherstellen?</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation>&amp;Speichern</translation>
+        <translation>Spei&amp;chern</translation>
     </message>
     <message>
         <source>&amp;Import picture…</source>
@@ -960,7 +960,7 @@ Die ungespeicherte Animation wiederherstellen?</translation>
     </message>
     <message>
         <source>&amp;Undo</source>
-        <translation>&amp;Rückgängig</translation>
+        <translation>Rück&amp;gängig</translation>
     </message>
     <message>
         <source>&amp;History…</source>
