@@ -20,6 +20,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <cstdlib>
 #include <functional>
@@ -242,6 +244,40 @@ TEST_F(TranslationTest, TheEditorStartedWithAGermanLangShowsItsMenusInGerman) {
     EXPECT_EQ(Menus_Of_Editor_In("de_DE.UTF-8"),
               "menus &File | F&rame | &Edit | Te&xt | Ein&stellungen | &Ansicht | &Hilfe");
     EXPECT_EQ(Menus_Of_Editor_In("en_US.UTF-8"), "menus &File | F&rame | &Edit | Te&xt | Se&ttings | &View | &Help");
+}
+
+// What a translation must keep of its source: the parts put in (%1, %2, ...), whether it has a
+// mnemonic (a single "&"), and the spaces at its ends that join it to the texts around it.
+TEST(GermanTranslation, KeepsThePartsMnemonicsAndEdgesOfEverySource) {
+    QFile file(QString::fromStdString(SourcePath("translations/qobrista_de.ts")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString source;
+    int checked = 0;
+    auto parts = [](const QString& text) {
+        QStringList found;
+        for (const QRegularExpressionMatch& m : QRegularExpression("%[0-9]").globalMatch(text)) found << m.captured();
+        found.sort();
+        return found;
+    };
+    auto mnemonic = [](QString text) { return text.remove("&&").contains('&'); };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"source") {
+            source = xml.readElementText();
+        } else if (xml.name() == u"translation") {
+            const QString german = xml.readElementText();
+            SCOPED_TRACE(source.toStdString() + " -> " + german.toStdString());
+            EXPECT_FALSE(german.isEmpty());
+            EXPECT_EQ(parts(german), parts(source));
+            EXPECT_EQ(mnemonic(german), mnemonic(source));
+            EXPECT_EQ(german.startsWith(' '), source.startsWith(' '));
+            EXPECT_EQ(german.endsWith(' '), source.endsWith(' '));
+            ++checked;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(checked, 300);
 }
 
 } // namespace
