@@ -1374,5 +1374,9 @@ Hilfe ▸ Benutzerhandbuch (F1) erklärt den Rest.</translation>
         <source>Drawing: fill</source>
         <translation>Zeichnen: Füllen</translation>
     </message>
+    <message>
+        <source>Built-in font</source>
+        <translation>Eingebaute Schrift</translation>
+    </message>
 </context>
 </TS>

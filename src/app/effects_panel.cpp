@@ -250,7 +250,7 @@ std::string Text_Font_Label() {
 
 void Choose_Text_Font() {
     const std::vector<Bitmap_Font_Entry> found = Bitmap_Font_Scan(Bitmap_Font_Folders());
-    std::vector<std::string> choices{BUILT_IN_FONT};
+    std::vector<std::string> choices{Words::tr("Built-in font")}; // BUILT_IN_FONT, in the user's language
     int current = 0;
     const Bitmap_Font* font = Text_Font();
     for (const Bitmap_Font_Entry& e : found) {
