@@ -452,7 +452,7 @@ Die ungespeicherte Animation wiederherstellen?</translation>
     </message>
     <message>
         <source>Go to</source>
-        <translation>Gehe zu</translation>
+        <translation>Bild</translation>
     </message>
     <message>
         <source>Frame timing</source>
@@ -852,7 +852,7 @@ Die ungespeicherte Animation wiederherstellen?</translation>
     </message>
     <message>
         <source>Flip ↔</source>
-        <translation>Spiegeln ↔</translation>
+        <translation>Kippen ↔</translation>
     </message>
     <message>
         <source>Flip vertical: mirror the selection (or the whole chain) top to bottom</source>
@@ -860,7 +860,7 @@ Die ungespeicherte Animation wiederherstellen?</translation>
     </message>
     <message>
         <source>Flip ↕</source>
-        <translation>Spiegeln ↕</translation>
+        <translation>Kippen ↕</translation>
     </message>
     <message>
         <source>Rotate 180°: turn the selection (or the whole chain) upside down</source>
@@ -908,7 +908,7 @@ Die ungespeicherte Animation wiederherstellen?</translation>
     </message>
     <message>
         <source>Apply to</source>
-        <translation>Anwenden auf</translation>
+        <translation>Für</translation>
     </message>
     <message>
         <source>frames from this one</source>
@@ -1248,7 +1248,7 @@ Hilfe ▸ Benutzerhandbuch (F1) erklärt den Rest.</translation>
     </message>
     <message>
         <source>Fade</source>
-        <translation>Überblendung</translation>
+        <translation>Blende</translation>
     </message>
     <message>
         <source>None</source>
