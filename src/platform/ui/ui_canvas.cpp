@@ -268,8 +268,9 @@ bool CanvasWidget::moveCursor(int dx, int dy) {
         other->cursor_ = QPoint(dx > 0 ? 0 : otherColumns - 1, std::min(to.y(), other->surface_->height / other->surface_->ledCell - 1));
         other->cursorShown_ = true;
         cursorShown_ = false;
+        update(cellRect(cursor_));
+        // Its focus-in shows the cursor there and tells the accessibility tree.
         other->setFocus(Qt::OtherFocusReason);
-        other->placeCursor(other->cursor_);
         return true;
     }
     return false;
