@@ -351,6 +351,8 @@ void CanvasWidget::focusInEvent(QFocusEvent* event) {
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
         event->reason() == Qt::ShortcutFocusReason)
         cursorShown_ = true;
+    else if (event->reason() == Qt::MouseFocusReason)
+        cursorShown_ = false; // the press that gave the focus draws with the mouse
     if (cursorShown_) placeCursor(cursor_);
 }
 
