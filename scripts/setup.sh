@@ -10,6 +10,8 @@
 QOBRISTA_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev qt6-qpa-plugins
+    # lrelease turns the translations into .qm files at build time; lupdate refreshes their lists.
+    qt6-l10n-tools
     libgl-dev libvulkan-dev
     libgif-dev libfontconfig-dev libxxhash-dev libfreetype-dev
     # The panels' font, and a font at all: Qt draws no text without one.

@@ -10,6 +10,7 @@
 #include "document/store.h"
 #include "exchange/effects.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "text/bitmap_font.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
@@ -67,10 +68,11 @@ void Show_Request() {
     SetCtrlAttribute(iPanelEffects, EFFECTS_SEED, ATTR_DIMMED, dissolve ? 0 : 1);
     const int made = Effect_Frame_Count(r, Active_Width());
     const int fit = std::clamp(made, 0, iMaxFrames - iFrame - 1);
-    std::string info = "Makes " + std::to_string(made) + " frame" + (made == 1 ? "" : "s") + " after frame " +
-                       std::to_string(iFrame);
-    if (fit < made) info += " (" + std::to_string(fit) + " fit)";
-    if (r.fromRegion) info += ", from the selection";
+    std::string info = made == 1 ? Words::arg(Words::tr("Makes 1 frame after frame %1"), {std::to_string(iFrame)})
+                                 : Words::arg(Words::tr("Makes %1 frames after frame %2"),
+                                              {std::to_string(made), std::to_string(iFrame)});
+    if (fit < made) info += Words::arg(Words::tr(" (%1 fit)"), {std::to_string(fit)});
+    if (r.fromRegion) info += Words::tr(", from the selection");
     SetCtrlAttribute(iPanelEffects, EFFECTS_INFO, ATTR_LABEL_TEXT, info.c_str());
 }
 
@@ -248,15 +250,15 @@ std::string Text_Font_Label() {
 
 void Choose_Text_Font() {
     const std::vector<Bitmap_Font_Entry> found = Bitmap_Font_Scan(Bitmap_Font_Folders());
-    std::vector<std::string> choices{BUILT_IN_FONT};
+    std::vector<std::string> choices{Words::tr("Built-in font")}; // BUILT_IN_FONT, in the user's language
     int current = 0;
     const Bitmap_Font* font = Text_Font();
     for (const Bitmap_Font_Entry& e : found) {
         if (font && e.path == font->path) current = static_cast<int>(choices.size());
         choices.push_back(e.label);
     }
-    choices.push_back("File…");
-    const int picked = ChoicePopup("Font", "Write text in:", choices, current);
+    choices.push_back(Words::tr("File…"));
+    const int picked = ChoicePopup(Words::tr("Font").c_str(), Words::tr("Write text in:").c_str(), choices, current);
     if (picked < 0) return;
     if (picked == 0) {
         Set_Text_Font(nullptr);
@@ -265,7 +267,7 @@ void Choose_Text_Font() {
         std::string path;
         if (picked == static_cast<int>(choices.size()) - 1) {
             char chosen[UI_MAX_PATH] = {};
-            if (FileSelectPopup("", "*.bdf;*.pcf;*.pcf.gz", "*.bdf;*.pcf;*.pcf.gz", "Bitmap font", FILE_SELECT_LOAD, 0, 0, 1,
+            if (FileSelectPopup("", "*.bdf;*.pcf;*.pcf.gz", "*.bdf;*.pcf;*.pcf.gz", Words::tr("Bitmap font").c_str(), FILE_SELECT_LOAD, 0, 0, 1,
                                 0, chosen) != FILE_SELECT_EXISTING)
                 return;
             path = chosen;
@@ -274,7 +276,7 @@ void Choose_Text_Font() {
         }
         const Bitmap_Font_Result loaded = Bitmap_Font_Load(path);
         if (!loaded.font) {
-            MessagePopup("Font", (path + ": " + loaded.error).c_str());
+            MessagePopup(Words::tr("Font").c_str(), (path + ": " + loaded.error).c_str());
             return;
         }
         Set_Text_Font(loaded.font);

@@ -5,6 +5,7 @@
 #include "document/history.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
@@ -107,10 +108,13 @@ std::string History_Row_Text(const std::string& name, int frame, long long timeM
 }
 
 std::string History_Reach_Text(int entries, long long dropped, long long oldestTimeMs) {
-    const std::string count = std::to_string(entries) + (entries == 1 ? " entry" : " entries");
-    if (dropped <= 0) return "Reaches back to the start: " + count + ".";
-    return "Reaches back " + count + ", to " + Clock_Text(oldestTimeMs) + "; " + std::to_string(dropped) +
-           (dropped == 1 ? " older entry was" : " older entries were") + " let go to keep memory.";
+    const std::string count = entries == 1 ? Words::tr("1 entry")
+                                           : Words::arg(Words::tr("%1 entries"), {std::to_string(entries)});
+    if (dropped <= 0) return Words::arg(Words::tr("Reaches back to the start: %1."), {count});
+    const std::string let = dropped == 1 ? Words::tr("1 older entry was let go to keep memory.")
+                                         : Words::arg(Words::tr("%1 older entries were let go to keep memory."),
+                                                      {std::to_string(dropped)});
+    return Words::arg(Words::tr("Reaches back %1, to %2; %3"), {count, Clock_Text(oldestTimeMs), let});
 }
 
 void History_Panel_Follow() {

@@ -3,6 +3,7 @@
 
 #include "document/store.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
@@ -23,9 +24,10 @@ std::string Duration_Text(std::int64_t ms) {
 
 std::string Memory_Meter_Text(const Memory_Use& use, Pacing pacing) {
     std::string text = Frames_In_Use_Text(use.endMarker, use.frames);
-    text += "\n" + std::to_string(use.pages) + " of " + std::to_string(use.modulePages) + " pages, ";
+    text += "\n" + Words::arg(Words::tr("%1 of %2 pages, "), {std::to_string(use.pages), std::to_string(use.modulePages)});
     const std::string time = Duration_Text(Transfer_Estimate_Ms(use.pages, pacing, Transfer_Wire_Line()));
-    text += pacing == PACING_FAST ? "about " + time + " to program (fast)" : time + " to program";
+    text += pacing == PACING_FAST ? Words::arg(Words::tr("about %1 to program (fast)"), {time})
+                                  : Words::arg(Words::tr("%1 to program"), {time});
     return text;
 }
 

@@ -24,6 +24,7 @@
 #include "document/selection.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "project/recovery.h"
 #include "text/text_writer.h"
 #include "wiring/catalogue.h"
@@ -119,17 +120,22 @@ static int Load_And_Show() {
     Document_Untitled();
     SetAfterEventHook(After_User_Event);
     SetKeyHook(Canvas_Key);
+    SetCanvasCursorKeyHook(Canvas_Cursor_Key);
     DisplayPanel(iPanelMain);
     DisplayPanel(iPanelWelcome);
     return 0;
 }
 
-int App_Startup(int, char** argv) {
+int App_Startup(int, char** argv, bool inOwnLanguage) {
     Register_Shell_Hooks();
     Register_Callbacks();
     // The panels' file is read while the application connects to the display.
     PrefetchPanelFile(UIR_FILE);
     if (InitCVIRTE(nullptr, argv, nullptr) == 0) return -1;
+    if (inOwnLanguage)
+        LoadTranslation("qobrista");
+    else
+        UnloadTranslation();
     StartBackgroundPreparation();
     const int status = Load_And_Show();
     AwaitBackgroundPreparation();
@@ -145,7 +151,7 @@ void App_Shutdown() {
 }
 
 int App_Main(int argc, char** argv, const char* openPath) {
-    if (App_Startup(argc, argv) < 0) return -1;
+    if (App_Startup(argc, argv, true) < 0) return -1;
     CatchEndSignals(End_On_Signal);
     // Only the editor keeps recovery files; the command-line tool starts without them. Taking the
     // lock (which waits for the disk) and looking for files left behind wait until the main window
@@ -162,6 +168,7 @@ int App_Main(int argc, char** argv, const char* openPath) {
     Recovery_Stop();
     SetAfterEventHook(nullptr);
     SetKeyHook(nullptr);
+    SetCanvasCursorKeyHook(nullptr);
     App_Shutdown();
     return 0;
 }
@@ -195,10 +202,10 @@ void Recover_Unsaved() {
     ucPlayFlag = 0;
     Unsaved_Check();
     if (Document_Unsaved() &&
-        !ConfirmPopup("WARNING!", "The unsaved changes will be lost!\n\nRecover the unsaved animation?"))
+        !ConfirmPopup("WARNING!", Words::tr("The unsaved changes will be lost!\n\nRecover the unsaved animation?").c_str()))
         return;
     if (!Recovery_Offer_Readable()) {
-        MessagePopup("ERROR LOADING FILE!", "The unsaved animation can no longer be read.");
+        MessagePopup("ERROR LOADING FILE!", Words::tr("The unsaved animation can no longer be read.").c_str());
         Recovery_Drop_Offer();
         return;
     }

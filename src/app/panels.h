@@ -12,7 +12,9 @@ void Register_Callbacks();
 
 // Start-up steps 1 to 7 (everything before the event loop): 0, or -1 when the run-time or a panel
 // cannot be loaded. Split from App_Main so that tests and the command-line tool start the same way.
-int App_Startup(int argc, char** argv);
+// inOwnLanguage: the panels show the editor's own words in the user's language (LoadTranslation);
+// only the editor asks for it, so the command-line tool always says everything as written.
+int App_Startup(int argc, char** argv, bool inOwnLanguage = false);
 // Discards the panels in load order.
 void App_Shutdown();
 // The program: start-up, the project file named on the command line opened (if any), event loop,

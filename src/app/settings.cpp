@@ -155,7 +155,7 @@ Port_Choices Port_Choices_For(const std::vector<Usb_Port_Info>& ports, const std
     // A port chosen earlier and unplugged since stays the choice until another is made.
     if (!remembered.empty() && choices.current == 0) {
         choices.current = int(choices.texts.size());
-        choices.texts.push_back(remembered + " (not attached)");
+        choices.texts.push_back(Words::arg(Words::tr("%1 (not attached)"), {remembered}));
         choices.paths.push_back(remembered);
     }
     return choices;
@@ -163,7 +163,8 @@ Port_Choices Port_Choices_For(const std::vector<Usb_Port_Info>& ports, const std
 
 void Choose_Port() {
     const Port_Choices choices = Port_Choices_For(Usb_Serial_Ports(), Settings_Port());
-    const int picked = ChoicePopup("Port", "The serial port that programming uses:", choices.texts, choices.current);
+    const int picked = ChoicePopup(Words::tr("Port").c_str(), Words::tr("The serial port that programming uses:").c_str(),
+                                   choices.texts, choices.current);
     if (picked >= 0) Settings_Set_Port(choices.paths[std::size_t(picked)]);
 }
 

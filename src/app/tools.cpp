@@ -3,16 +3,19 @@
 
 #include "document/draw.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
+#include <string>
+
 void Show_Tool() {
-    const char* text = iShapeTool == SHAPE_LINE        ? "Drawing: line"
-                       : iShapeTool == SHAPE_RECTANGLE ? "Drawing: rectangle"
-                       : iShapeTool == SHAPE_SELECT    ? "Drawing: select"
-                       : ucFill                        ? "Drawing: fill"
-                                                       : "Drawing: pen";
-    SetCtrlAttribute(iPanelMain, MAIN_TOOL_LABEL, ATTR_LABEL_TEXT, text);
+    const std::string text = iShapeTool == SHAPE_LINE        ? Words::tr("Drawing: line")
+                             : iShapeTool == SHAPE_RECTANGLE ? Words::tr("Drawing: rectangle")
+                             : iShapeTool == SHAPE_SELECT    ? Words::tr("Drawing: select")
+                             : ucFill                        ? Words::tr("Drawing: fill")
+                                                             : Words::tr("Drawing: pen");
+    SetCtrlAttribute(iPanelMain, MAIN_TOOL_LABEL, ATTR_LABEL_TEXT, text.c_str());
 }
 
 int Tool_Select(int, int control, int event, void*, int, int) {

@@ -1,10 +1,12 @@
 // The Transform group, the Edit menu's region clipboard and transforms, and the canvas keys.
 #include "app/transform_commands.h"
 
+#include "document/draw.h"
 #include "document/selection.h"
 #include "document/store.h"
 #include "exchange/region_picture.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
@@ -23,10 +25,10 @@ int Transform_Frames_Wanted() {
 bool Ask_Colours(Transform& t) {
     std::vector<std::string> colours;
     for (int c = 0; c < 8; ++c)
-        colours.push_back(c == 0 ? "0 (off)" : std::to_string(c));
-    const int from = ChoicePopup("Replace colour", "From colour a:", colours, 0);
+        colours.push_back(c == 0 ? Words::tr("0 (off)") : std::to_string(c));
+    const int from = ChoicePopup(Words::tr("Replace colour").c_str(), Words::tr("From colour a:").c_str(), colours, 0);
     if (from < 0) return false;
-    const int to = ChoicePopup("Replace colour", "To colour b:", colours, 0);
+    const int to = ChoicePopup(Words::tr("Replace colour").c_str(), Words::tr("To colour b:").c_str(), colours, 0);
     if (to < 0) return false;
     t.from = static_cast<unsigned char>(from);
     t.to = static_cast<unsigned char>(to);
@@ -116,6 +118,20 @@ int Canvas_Key(int panel, int key, int modifiers) {
     return Selection_Key(key, modifiers) ? 1 : 0;
 }
 
+int Canvas_Cursor_Key(int panel, int control, int key) {
+    if (panel != iPanelMain || key != 'F') return 0;
+    // The click goes through the canvas as the mouse's does, with fill mode and no shape tool for
+    // that one click: the same snapshot, history entry and redraw as a click in fill mode.
+    const unsigned char fill = ucFill;
+    const int tool = iShapeTool;
+    ucFill = 1;
+    iShapeTool = SHAPE_NONE;
+    CanvasClickAtCursor(panel, control, 0);
+    ucFill = fill;
+    iShapeTool = tool;
+    return 1;
+}
+
 void Show_Selection_State() {
     const bool quarter = Selection_Can_Quarter_Turn();
     for (int control : {MAIN_ROTATE_CW, MAIN_ROTATE_CCW})
@@ -124,8 +140,9 @@ void Show_Selection_State() {
         SetMenuBarAttribute(iPanelMain, item, ATTR_DIMMED, quarter ? 0 : 1);
     char text[96];
     if (sSelection.active)
-        Fmt(text, "Selection %dx%d", sSelection.region.w, sSelection.region.h);
+        Fmt(text, "%s", Words::arg(Words::tr("Selection %1x%2"), {std::to_string(sSelection.region.w),
+                                                                 std::to_string(sSelection.region.h)}).c_str());
     else
-        Fmt(text, "%s", "Whole chain");
+        Fmt(text, "%s", Words::tr("Whole chain").c_str());
     SetCtrlAttribute(iPanelMain, MAIN_TRANSFORM_LABEL, ATTR_LABEL_TEXT, text);
 }

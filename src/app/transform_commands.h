@@ -7,5 +7,7 @@ int Transform_Button(int panel, int control, int event, void* callbackData, int 
 bool Transform_Menu(int menuItem);
 // The run-time's key hook: every key the canvas handles, in this one place.
 int Canvas_Key(int panel, int key, int modifiers);
+// The module canvases' cursor key hook: F fills at the cursor, as a click there in fill mode does.
+int Canvas_Cursor_Key(int panel, int control, int key);
 // Dims what the selection cannot do and says what the transforms act on.
 void Show_Selection_State();

@@ -6,6 +6,7 @@
 #include "document/store.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "project/project_file.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
@@ -400,14 +401,15 @@ Program_Result Program_Run(const Program_Request& request) {
     SetCtrlAttribute(iPanelProgram, PROGRAM_DEVICE_LED, ATTR_OFF_COLOR, LED_DARK);
     SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_DARK);
     SetCtrlAttribute(iPanelProgram, PROGRAM_PACING, ATTR_LABEL_TEXT,
-                     runPacing == PACING_FAST ? "Pacing: fast" : "Pacing: standard");
+                     (runPacing == PACING_FAST ? Words::tr("Pacing: fast") : Words::tr("Pacing: standard")).c_str());
     // Nothing of the last run is left on the panel.
     SetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, "");
     SetCtrlVal(iPanelProgram, PROGRAM_PROGRESS, 0);
     SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, "");
     SetCtrlAttribute(iPanelProgram, PROGRAM_BATCH, ATTR_LABEL_TEXT, request.batchLine.c_str());
     SetCtrlAttribute(iPanelProgram, PROGRAM_PORT, ATTR_LABEL_TEXT,
-                     sPortChoice.empty() ? "Port: automatic (cable search)" : ("Port: " + sPortChoice).c_str());
+                     sPortChoice.empty() ? Words::tr("Port: automatic (cable search)").c_str()
+                                         : Words::arg(Words::tr("Port: %1"), {sPortChoice}).c_str());
     SetCtrlAttribute(iPanelProgram, PROGRAM_CLOSE, ATTR_DIMMED, 1);
     SetCtrlAttribute(iPanelProgram, PROGRAM_CANCEL, ATTR_DIMMED, 0);
     DisplayPanel(iPanelProgram);

@@ -5,6 +5,7 @@
 #include "display/renderer.h"
 #include "document/store.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 
@@ -152,12 +153,12 @@ void Show_Frame_View(const Play_Shown& shown) {
     if (!shown.drawn) return;
     const int ticks = Frame_Ticks(Play_Source_Now(), shown.frame);
     if (ticks < 0)
-        Fmt(text, "end");
+        Fmt(text, "%s", Words::tr("end").c_str());
     else
-        Fmt(text, "%d ms", ticks * Tick_Interval());
+        Fmt(text, "%s", Words::arg(Words::tr("%1 ms"), {std::to_string(ticks * Tick_Interval())}).c_str());
     SetCtrlAttribute(iPanelMain, MAIN_FRAME_TIME, ATTR_LABEL_TEXT, text);
     if (iHardwareTyp == 1)
-        Fmt(text, "Palette %d", ucPalette[shown.labelFrame]);
+        Fmt(text, "%s", Words::arg(Words::tr("Palette %1"), {std::to_string(ucPalette[shown.labelFrame])}).c_str());
     else
         text[0] = 0;
     SetCtrlAttribute(iPanelMain, MAIN_FRAME_PALETTE, ATTR_LABEL_TEXT, text);

@@ -2,6 +2,7 @@
 #include "document/store.h"
 
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "wiring/catalogue.h"
 #include "wiring/shell_state.h"
 #include "wiring/hooks.h"
@@ -73,7 +74,8 @@ std::string Frames_In_Use_Text(int endMarker, int capacity) {
         if (frames == 1) return std::string(" (0)");
         return " (0–" + std::to_string(frames - 1) + ")";
     };
-    if (endMarker < 0) return "frames in use: all " + std::to_string(capacity) + span(capacity) + ", no end marker";
-    return "frames in use: " + std::to_string(endMarker) + span(endMarker) + ", end marker in frame " +
-           std::to_string(endMarker);
+    if (endMarker < 0)
+        return Words::arg(Words::tr("frames in use: all %1%2, no end marker"), {std::to_string(capacity), span(capacity)});
+    return Words::arg(Words::tr("frames in use: %1%2, end marker in frame %3"),
+                      {std::to_string(endMarker), span(endMarker), std::to_string(endMarker)});
 }

@@ -9,6 +9,7 @@
 #include "exchange/module_image.h"
 #include "exchange/picture_import.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "project/project_file.h"
 #include "project/recovery.h"
 #include "wiring/catalogue.h"
@@ -58,15 +59,15 @@ std::string Sentence(std::string text) {
 std::string Import_Picture(const File_Dialog_Start& start) {
     char path[UI_MAX_PATH] = {};
     const int chosen = FileSelectPopup(start.directory.c_str(), start.name.empty() ? "*.png;*.gif" : start.name.c_str(),
-                                       "*.png;*.gif", "Import picture", FILE_SELECT_LOAD, 0, 0, 1, 0, path);
+                                       "*.png;*.gif", Words::tr("Import picture").c_str(), FILE_SELECT_LOAD, 0, 0, 1, 0, path);
     if (chosen == FILE_SELECT_TOO_LONG) {
-        MessagePopup("ERROR IMPORTING PICTURE!", ("Can't read file: " + FileNameTooLongText()).c_str());
+        MessagePopup(Words::tr("ERROR IMPORTING PICTURE!").c_str(), ("Can't read file: " + FileNameTooLongText()).c_str());
         return {};
     }
     if (chosen != FILE_SELECT_EXISTING) return {};
     QFile file;
     if (!Open_Regular(path, file)) {
-        MessagePopup("ERROR IMPORTING PICTURE!", "Can't read file!");
+        MessagePopup(Words::tr("ERROR IMPORTING PICTURE!").c_str(), "Can't read file!");
         return path;
     }
     const int modules = iModuleCount + 1;
@@ -84,14 +85,15 @@ std::string Import_Picture(const File_Dialog_Start& start) {
             Read_With_Progress(file, Import_Request_Now(0, false, false, iPaletteNum), made, unused) ==
                 Import_Status::Done &&
             made.modules >= 1 && made.modules <= 8 && made.modules != modules;
-        const std::string scale = "Scale it to fit " + std::to_string(modules) + " module(s)";
+        const std::string scale = Words::arg(Words::tr("Scale it to fit %1 module(s)"), {std::to_string(modules)});
         int picked = 1;
         if (other) {
-            const std::string use = "Use " + std::to_string(made.modules) + " modules";
-            picked = ChoicePopup("Import picture", (Sentence(error) + "\n\n" + use + ", or scale it?").c_str(),
+            const std::string use = Words::arg(Words::tr("Use %1 modules"), {std::to_string(made.modules)});
+            picked = ChoicePopup(Words::tr("Import picture").c_str(),
+                                 (Sentence(error) + "\n\n" + Words::arg(Words::tr("%1, or scale it?"), {use})).c_str(),
                                  {use, scale});
             if (picked < 0) return path;
-        } else if (!ConfirmPopup("Import picture", (Sentence(error) + "\n\n" + scale + "?").c_str())) {
+        } else if (!ConfirmPopup(Words::tr("Import picture").c_str(), (Sentence(error) + "\n\n" + scale + "?").c_str())) {
             return path;
         }
         if (picked == 0) {
@@ -107,7 +109,7 @@ std::string Import_Picture(const File_Dialog_Start& start) {
     if (status == Import_Status::Cancelled) return path;
     if (status == Import_Status::No_Memory) error = "not enough memory for " + error;
     if (status != Import_Status::Done) {
-        MessagePopup("ERROR IMPORTING PICTURE!", Sentence(error).c_str());
+        MessagePopup(Words::tr("ERROR IMPORTING PICTURE!").c_str(), Sentence(error).c_str());
         return path;
     }
     if (ConfirmPopup("WARNING!", "All data will be lost!\n\nImport the picture?")) {
@@ -136,13 +138,13 @@ std::string Export_Module_Image(const File_Dialog_Start& start) {
     if (iModuleCount > 0) {
         std::vector<std::string> choices;
         for (int m = 0; m <= iModuleCount; ++m)
-            choices.push_back("Module " + std::to_string(m + 1));
-        module = ChoicePopup("Export module image", "The memory of which module?", choices);
+            choices.push_back(Words::arg(Words::tr("Module %1"), {std::to_string(m + 1)}));
+        module = ChoicePopup(Words::tr("Export module image").c_str(), Words::tr("The memory of which module?").c_str(), choices);
         if (module < 0) return {};
     }
     char path[UI_MAX_PATH] = {};
     const int chosen = FileSelectPopup(start.directory.c_str(), start.name.empty() ? "*.bin" : start.name.c_str(),
-                                       "*.bin", "Export module image", FILE_SELECT_SAVE, 0, 0, 1, 0, path);
+                                       "*.bin", Words::tr("Export module image").c_str(), FILE_SELECT_SAVE, 0, 0, 1, 0, path);
     if (chosen == FILE_SELECT_TOO_LONG) {
         MessagePopup("ERROR WRITING FILE!", ("Can't write file: " + FileNameTooLongText()).c_str());
         return {};

@@ -7,6 +7,7 @@
 #include "document/store.h"
 #include "document/undo.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "project/recovery.h"
 #include "wiring/catalogue.h"
 #include "wiring/hooks.h"
@@ -294,7 +295,7 @@ std::string Write_Failed_Text() {
 }
 
 void Report_Open_Failure(const char* path, const std::string& why) {
-    std::string line = "Could not open " + std::string(path ? path : "") + ": " + why;
+    std::string line = Words::arg(Words::tr("Could not open %1: %2"), {std::string(path ? path : ""), why});
     for (char& c : line)
         if (c == '\n') c = ' ';
     Tell_Open_Failure(line);

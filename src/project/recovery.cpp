@@ -9,6 +9,7 @@
 
 #include "document/store.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/words.h"
 #include "project/project_file.h"
 #include "wiring/catalogue.h"
 #include "wiring/hooks.h"
@@ -457,18 +458,18 @@ Recovery_Content Recovery_Judge(const unsigned char* bytes, long size) {
 }
 
 std::string Recovery_Button_Text(const Recovery_Content& content) {
-    std::string text = "Recover unsaved animation";
+    std::string text = Words::tr("Recover unsaved animation");
     if (content.state == Recovery_State::Damaged)
-        text += " (damaged: " + std::to_string(content.readableFrames) + " of " + std::to_string(content.frames) +
-                " frames readable)";
+        text += Words::arg(Words::tr(" (damaged: %1 of %2 frames readable)"),
+                           {std::to_string(content.readableFrames), std::to_string(content.frames)});
     return text;
 }
 
 std::string Recovery_Unreadable_Text(const std::vector<std::string>& paths) {
     if (paths.empty()) return {};
     std::string text = paths.size() == 1
-                           ? "A recovery file that cannot be read is kept for you to keep or delete: "
-                           : "Recovery files that cannot be read are kept for you to keep or delete: ";
+                           ? Words::tr("A recovery file that cannot be read is kept for you to keep or delete: ")
+                           : Words::tr("Recovery files that cannot be read are kept for you to keep or delete: ");
     for (size_t i = 0; i < paths.size(); ++i) text += (i > 0 ? ", " : "") + paths[i];
     return text;
 }
@@ -481,7 +482,7 @@ std::string Keeping_Trouble_Line(const std::string& reason, const std::string& f
     if (!base.empty() && base != "/" && shown.compare(0, base.size(), base) == 0 &&
         (shown.size() == base.size() || shown[base.size()] == '/'))
         shown = "~" + shown.substr(base.size());
-    return "Unsaved work is not being kept: " + reason + (shown.empty() ? "" : " (" + shown + ")");
+    return Words::arg(Words::tr("Unsaved work is not being kept: %1"), {reason}) + (shown.empty() ? "" : " (" + shown + ")");
 }
 
 long Recovery_Writer(const std::string& name) {
@@ -495,8 +496,8 @@ std::string Recovery_Offer_Text(std::time_t modified, int frames) {
     localtime_r(&modified, &local);
     char when[32] = {};
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-    return std::string("Unsaved animation from ") + when + ", " + std::to_string(frames) +
-           (frames == 1 ? " frame" : " frames");
+    return frames == 1 ? Words::arg(Words::tr("Unsaved animation from %1, 1 frame"), {when})
+                       : Words::arg(Words::tr("Unsaved animation from %1, %2 frames"), {when, std::to_string(frames)});
 }
 
 // ---- What is open --------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 #include "cli/cli_fixture.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 
@@ -95,6 +97,43 @@ TEST_F(CliInfo, FilesTheEditorRefusesFailWithItsMessage) {
     const Cli_Run missing = Run_Cli({"info", QPath("nowhere.qob")});
     EXPECT_EQ(missing.code, 1);
     EXPECT_TRUE(missing.err.contains("cannot read the file")) << missing.err.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// qobrista-cli run with the language of a desktop session: LANG alone.
+Cli_Run Run_Cli_In(const char* lang, const QStringList& args) {
+    Cli_Run run;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.remove(name);
+    env.insert("LANG", lang);
+    process.setProcessEnvironment(env);
+    process.start(Cli_Path(), args);
+    EXPECT_TRUE(process.waitForStarted(10000));
+    EXPECT_TRUE(process.waitForFinished(120000)) << args.join(' ').toStdString();
+    run.code = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// The editor speaks German where the translation exists; the command-line tool never does.
+TEST_F(CliInfo, SaysTheSameInEveryLanguage) {
+    Save_Project(Path("a.qob"));
+    const QStringList commands[] = {{"info", QPath("a.qob")}, {"info", QPath("missing.qob")}, {"--help"},
+                                    {"info", "--help"}};
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Cli_Run english = Run_Cli_In("C", args);
+        const Cli_Run german = Run_Cli_In("de_DE.UTF-8", args);
+        EXPECT_EQ(german.code, english.code);
+        EXPECT_EQ(german.out, english.out);
+        EXPECT_EQ(german.err, english.err);
+    }
+    EXPECT_TRUE(Run_Cli_In("de_DE.UTF-8", {"info", QPath("a.qob")}).out.contains("frames in use: "));
 }
 
 } // namespace

@@ -45,6 +45,10 @@ relocatable)
     for f in QOBrista.uir palettes.png; do
         [ -f "$tmp/first/share/qobrista/$f" ] || fail "share/qobrista/$f not installed"
     done
+    # The translations, found beside the panel resource as it is.
+    qm="$tmp/first/share/qobrista/translations/qobrista_de.qm"
+    [ -f "$qm" ] || fail "share/qobrista/translations/qobrista_de.qm not installed"
+    cmp -s "$qm" "$build/bin/translations/qobrista_de.qm" || fail "the installed qobrista_de.qm is not the build's"
     # The decoded picture is in the machine's byte order: with the architecture's data, not in share/.
     pixels=$(cd "$tmp/first" && find lib -path '*/qobrista/palettes.png.pixels')
     [ -n "$pixels" ] || fail "no lib/.../qobrista/palettes.png.pixels installed"

@@ -587,3 +587,34 @@ TEST(PanelMenu, ShortcutsAreValidAndDistinct) {
         }
     }
 }
+
+// The texts that stay as written in every language: on the five panels of the system, controls
+// that are there and never the editor's own additions (which have the highest ids of their panel's
+// catalogue or come after the system's menu items).
+TEST(PanelResource, FixedTextsNameTheSystemsOwnControlsAndMenuItems) {
+    const std::set<int> editorsOwn = {MAIN_MEMORY,      MAIN_ONION_SKIN,  MAIN_FRAME_TIME,       MAIN_FRAME_PALETTE,
+                                      MAIN_FRAME_STRIP, MAIN_GO_FRAME,    MAIN_LINE_TOOL,        MAIN_RECT_TOOL,
+                                      MAIN_SELECT_TOOL, MAIN_TOOL_LABEL,  MAIN_TRANSFORM_COUNT,  MAIN_TRANSFORM_LABEL,
+                                      MAIN_FLIP_H,      MAIN_INVERT,      MAIN_REPLACE_COLOUR};
+    for (int resource : {MAIN, EDIT, PROGRAM, PALETTE, WELCOME}) {
+        SCOPED_TRACE(resource);
+        const auto panel = Panel(resource);
+        ASSERT_TRUE(panel);
+        const QJsonObject fixed = (*panel)["fixed_texts"].toObject();
+        EXPECT_TRUE(fixed["title"].toBool());
+        const QJsonArray controls = fixed["controls"].toArray();
+        EXPECT_FALSE(controls.isEmpty());
+        for (const QJsonValue& id : controls) {
+            EXPECT_TRUE(Control(*panel, id.toInt())) << "no control " << id.toInt();
+            if (resource == MAIN) EXPECT_FALSE(editorsOwn.count(id.toInt())) << id.toInt();
+        }
+        if (resource != MAIN) continue;
+        std::set<int> menu;
+        for (const QJsonValue& id : fixed["menu"].toArray()) menu.insert(id.toInt());
+        std::set<int> system;
+        for (int id = MENU_CLEAR_ALL; id <= MENU_REMOVE; ++id) system.insert(id);
+        EXPECT_EQ(menu, system);
+    }
+    // The panels the editor added have none.
+    for (int resource : {EFFECTS, HISTORY}) EXPECT_FALSE(Panel(resource)->contains("fixed_texts"));
+}

@@ -6,6 +6,7 @@
 //   quit       File > Quit
 //   status     prints "status " and the text of the main window's status bar alert ("" when hidden)
 //   log        prints "log " and the Log's lines, joined by " | "
+//   menus      prints "menus " and the main window's menu titles, joined by " | "
 // "ready" is printed once the event loop runs with the recovery file started (or tried).
 #include "app/panels.h"
 #include "document/draw.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QCoreApplication>
 #include <QPoint>
@@ -62,6 +64,11 @@ void Run(const std::string& line) {
         std::string lines = text;
         for (size_t at; (at = lines.find('\n')) != std::string::npos;) lines.replace(at, 1, " | ");
         std::printf("log %s\n", lines.c_str());
+    } else if (command == "menus") {
+        std::string titles;
+        for (QAction* menu : GetPanelMenuBar(iPanelMain)->actions())
+            titles += (titles.empty() ? "" : " | ") + menu->text().toStdString();
+        std::printf("menus %s\n", titles.c_str());
     } else if (command == "quit") {
         Answer("ok");
         GetMenuItemAction(iPanelMain, MENU_QUIT)->trigger();

@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
     static QTemporaryDir runtime;
     if (!runtime.isValid()) return 2;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    // The suite's texts are the program's own words as written, whatever language the machine
+    // speaks (the translation tests name theirs); the programs a test starts inherit it.
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
     ::testing::InitGoogleMock(&argc, argv);
     static std::vector<char*> args(argv, argv + argc);
     args.push_back(nullptr);

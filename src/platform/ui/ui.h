@@ -96,6 +96,16 @@ bool DisplayToOpen(char** argv);
 // or the program ends.
 void StartBackgroundPreparation();
 void AwaitBackgroundPreparation();
+// Loads the translation of the program's own words (Words::tr and the resource's texts that are
+// not fixed) for the language of messages (LC_ALL, LC_MESSAGES or LANG): baseName_de_DE.qm or
+// baseName_de.qm from "translations" beside the executable, else from the installed data folder.
+// 1 when one was loaded; 0 for the C locale or when none is found, leaving every text as written.
+// Panels made afterwards show the translation.
+int LoadTranslation(const char* baseName);
+void UnloadTranslation();
+// Every text of a panel resource file that panels show through the translation, once each, in the
+// file's order (for the translation's source list). UI_OK, or UI_ERR_FILE / UI_ERR_RESOURCE.
+int ResourceTextsToTranslate(const char* fileName, std::vector<std::string>& texts);
 // A folder searched for resource files before the executable's folder and the installed data folder.
 // An empty string removes it. Absolute file names are used as they are.
 void SetResourceSearchPath(const std::string& dir);
@@ -450,6 +460,16 @@ enum UiKeyModifier : int { UI_KEY_SHIFT = 1, UI_KEY_CTRL = 2 };
 // itself (text, number, slider, ring, list); returns 1 when it took the key, which then goes no
 // further. nullptr removes it.
 void SetKeyHook(int (*hook)(int panel, int key, int modifiers));
+// A canvas with a keyboard cursor ("cursor" in the resource) offers each letter pressed on it
+// without modifiers, as its capital ('F'), with the canvas; returns 1 when it took the key.
+// nullptr removes it.
+void SetCanvasCursorKeyHook(int (*hook)(int panel, int control, int key));
+// A press and release of the left (rightButton 0) or the right button at the cursor's cell of
+// that canvas, delivered to it exactly as the mouse's would be (the pointer's position moves
+// there). UI_ERR_ATTRIBUTE when the canvas has no cursor.
+int CanvasClickAtCursor(int panel, int control, int rightButton);
+// The cursor's cell (column and row of LED cells from 0), or UI_ERR_ATTRIBUTE without a cursor.
+int CanvasGetCursor(int panel, int control, int* column, int* row);
 
 // ---- Events ----------------------------------------------------------------------------------------------
 int ProcessDrawEvents();   // performs pending repaints

@@ -3,7 +3,10 @@
 #include "platform/ui/ui_private.h"
 #include "platform/ui/ui_qt.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QMimeData>
@@ -191,6 +194,15 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
             painter.drawText(box.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }
+    if (cursorShown()) {
+        // A ring round the cell, light over dark, to be seen on any LED colour.
+        const QRectF cell = QRectF(cellRect(cursor_)).adjusted(1, 1, -1, -1);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0, 0, 0), 3));
+        painter.drawRect(cell);
+        painter.setPen(QPen(QColor(255, 255, 0), 1));
+        painter.drawRect(cell);
+    }
     if (!surface_->mark.isEmpty()) {
         const QRect m(surface_->mark.x() * zoom, surface_->mark.y() * zoom, surface_->mark.width() * zoom,
                       surface_->mark.height() * zoom);
@@ -200,7 +212,154 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CanvasWidget::mousePressEvent(QMouseEvent* event) { MouseToCallback(panel_, control_, event); }
+void CanvasWidget::mousePressEvent(QMouseEvent* event) {
+    // The mouse takes over from the keyboard: the arrows shift the frame again, as they did.
+    if (!clicking_ && cursorShown_) {
+        cursorShown_ = false;
+        update(cellRect(cursor_));
+    }
+    MouseToCallback(panel_, control_, event);
+}
+
+void CanvasWidget::enableCursor(const QString& cellText) {
+    if (surface_->ledCell <= 0) return;
+    cursorEnabled_ = true;
+    cellText_ = cellText;
+    // Tab reaches it as well as a click.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QString CanvasWidget::cursorText() const {
+    return QString(cellText_).arg(cursor_.x() + 1).arg(cursor_.y() + 1);
+}
+
+QRect CanvasWidget::cellRect(QPoint cell) const {
+    const int size = surface_->ledCell * surface_->zoom;
+    return QRect(cell.x() * size, cell.y() * size, size, size);
+}
+
+void CanvasWidget::placeCursor(QPoint cell) {
+    update(cellRect(cursor_));
+    cursor_ = cell;
+    update(cellRect(cursor_));
+    Announce_Cursor(*this);
+}
+
+// One cell on; past the left or right edge onto the neighbouring canvas of cells beside it, when
+// one is shown there. False when the cursor cannot go that way.
+bool CanvasWidget::moveCursor(int dx, int dy) {
+    const int columns = surface_->width / surface_->ledCell, rows = surface_->height / surface_->ledCell;
+    const QPoint to = cursor_ + QPoint(dx, dy);
+    if (to.y() < 0 || to.y() >= rows) return false;
+    if (to.x() >= 0 && to.x() < columns) {
+        placeCursor(to);
+        return true;
+    }
+    Panel* p = FindPanel(panel_);
+    Control* self = FindControl(p, control_);
+    if (!self) return false;
+    for (const auto& c : p->controls) {
+        if (!c || c->kind != Kind::Canvas || !c->canvas || !c->canvas->widget || c.get() == self) continue;
+        auto* other = static_cast<CanvasWidget*>(c->canvas->widget);
+        if (!other->cursorEnabled_ || !other->isVisible() || c->base.top() != self->base.top()) continue;
+        const bool beside = dx > 0 ? c->base.left() == self->base.right() + 1 : c->base.right() + 1 == self->base.left();
+        if (!beside) continue;
+        const int otherColumns = other->surface_->width / other->surface_->ledCell;
+        other->cursor_ = QPoint(dx > 0 ? 0 : otherColumns - 1, std::min(to.y(), other->surface_->height / other->surface_->ledCell - 1));
+        other->cursorShown_ = true;
+        cursorShown_ = false;
+        update(cellRect(cursor_));
+        // Its focus-in shows the cursor there and tells the accessibility tree.
+        other->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
+void CanvasWidget::clickAtCursor(Qt::MouseButton button) {
+    // The events the mouse would send, through the application so that the pointer's position is
+    // taken as the mouse's is: the callback cannot tell a key from a click.
+    const QRect cell = cellRect(cursor_);
+    const QPointF local = QPointF(cell.center()) + QPointF(0.5, 0.5);
+    const QPointF global = mapToGlobal(local);
+    clicking_ = true;
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+    QApplication::sendEvent(this, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(this, &release);
+    clicking_ = false;
+}
+
+namespace {
+bool Cursor_Key(const QKeyEvent* key) {
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Space:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z;
+    }
+}
+} // namespace
+
+bool CanvasWidget::event(QEvent* event) {
+    // While the cursor shows, its keys are its own, not the canvas's key shortcuts.
+    if (event->type() == QEvent::ShortcutOverride && cursorShown() && Cursor_Key(static_cast<QKeyEvent*>(event))) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key < Qt::Key_A || key > Qt::Key_Z || Cursor_Key_Hook()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void CanvasWidget::keyPressEvent(QKeyEvent* event) {
+    if (!cursorShown() || !Cursor_Key(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left: moveCursor(-1, 0); break;
+    case Qt::Key_Right: moveCursor(1, 0); break;
+    case Qt::Key_Up: moveCursor(0, -1); break;
+    case Qt::Key_Down: moveCursor(0, 1); break;
+    case Qt::Key_Space: clickAtCursor(Qt::LeftButton); break;
+    case Qt::Key_Delete: clickAtCursor(Qt::RightButton); break;
+    default: {
+        auto hook = Cursor_Key_Hook();
+        if (!hook || !hook(panel_, control_, 'A' + (event->key() - Qt::Key_A))) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        AfterEvent();
+        break;
+    }
+    }
+    event->accept();
+}
+
+void CanvasWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (!cursorEnabled_) return;
+    // Reached by the keyboard: the cursor shows where it was left.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+        event->reason() == Qt::ShortcutFocusReason)
+        cursorShown_ = true;
+    else if (event->reason() == Qt::MouseFocusReason)
+        cursorShown_ = false; // the press that gave the focus draws with the mouse
+    if (cursorShown_) placeCursor(cursor_);
+}
+
+void CanvasWidget::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (cursorEnabled_) update(cellRect(cursor_));
+}
 
 // Qt keeps sending moves to the widget that took the press, wherever the pointer goes, so a drag
 // that starts on one canvas is reported by it until the release.

@@ -844,6 +844,7 @@ void BuildWidgets(Panel& panel) {
     if (panel.built) return;
     // Set first: whatever the widgets' construction looks up finds the panel complete.
     panel.built = true;
+    Translate_Panel_Texts(panel);
     // The widgets measure their texts: Qt would read the font configuration itself if the early
     // reading were not done yet.
     AwaitFontConfig();
@@ -895,6 +896,7 @@ void BuildWidgets(Panel& panel) {
         if (c) CreateWidgets(panel, *c, co);
     }
     MakeTimers(panel, po);
+    Make_Panel_Accessible(panel);
     layout->activate();
     if (scrolls) FitScrollWindow(panel);
     RememberWindow(panel.window, panel.handle);

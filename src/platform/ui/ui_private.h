@@ -36,6 +36,8 @@ class QTimer;
 
 namespace ui_private {
 
+struct Panel;
+
 enum class Kind : unsigned char {
     Canvas,
     Led,
@@ -170,17 +172,56 @@ class CanvasWidget : public QWidget {
   public:
     CanvasWidget(int panel, int control, CanvasSurface* surface, QWidget* parent);
 
+    // A canvas of LED cells with a keyboard cursor ("cursor" in the resource, see ui_access.cpp):
+    // Tab reaches it, and while the cursor shows, the arrows move it from cell to cell (on to the
+    // neighbouring canvas at an edge), Space and Delete click there with the left and the right
+    // button, as the mouse would, and letters go to the cursor key hook.
+    void enableCursor(const QString& cellText);
+    bool cursorShown() const { return cursorEnabled_ && cursorShown_ && hasFocus(); }
+    QPoint cursorCell() const { return cursor_; }
+    // The cursor's cell as the accessibility tree names it (cellText with column and row from 1).
+    QString cursorText() const;
+    // Puts the cursor on cell and tells the accessibility tree.
+    void placeCursor(QPoint cell);
+    // A press and release of button at the cursor's cell, delivered as the mouse's would be.
+    void clickAtCursor(Qt::MouseButton button);
+    int panel() const { return panel_; }
+    int control() const { return control_; }
+
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    bool moveCursor(int dx, int dy);
+    QRect cellRect(QPoint cell) const; // on screen, in the widget's pixels
     CanvasSurface* surface_;
     int panel_;
     int control_;
+    bool cursorEnabled_ = false;
+    bool cursorShown_ = false; // the keyboard is drawing here (a mouse press hides the cursor)
+    bool clicking_ = false;    // a click at the cursor is being delivered
+    QPoint cursor_;
+    QString cellText_;
 };
+
+// Gives every control of a built panel its accessible name and description, puts the panel's
+// controls in reading order for Tab, and turns on the canvases' keyboard cursors. Once per panel,
+// right after its widgets are made.
+void Make_Panel_Accessible(Panel& panel);
+// Puts the texts of a panel's description through the translation (Words::tr) where the resource
+// does not mark them as the system's own ("fixed_texts"), before its widgets are made from it.
+void Translate_Panel_Texts(Panel& panel);
+// Tells the accessibility tree that the canvas's cursor now stands on another cell.
+void Announce_Cursor(CanvasWidget& canvas);
+// The cursor key hook (SetCanvasCursorKeyHook), or null.
+int (*Cursor_Key_Hook())(int panel, int control, int key);
 
 // A number field that names each of its values ("2 out"); a typed number or name sets it.
 class NamedSpinBox : public QSpinBox {
