@@ -82,8 +82,8 @@ const Options_Spec SIM_OPTIONS = {
                  "qobrista-cli export --format gif --module K writes it for the module's file"}},
     .notes = "\n"
              "--silent, --late and --garbage exclude each other.\n"
-             "Runs until killed (SIGTERM, SIGINT or SIGHUP end it cleanly), or until its standard input\n"
-             "closes when that is a pipe.\n",
+             "Runs until killed (SIGTERM, SIGINT or SIGHUP end it cleanly), until its standard input\n"
+             "closes when that is a pipe, or until the --view window is closed.\n",
 };
 
 struct Options {
@@ -392,9 +392,9 @@ class Module_View final : public QWidget {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(leds_ = new QLabel(this));
         layout->addWidget(caption_ = new QLabel(this));
+        Reload(); // a chain of one module from here on
         const Gif_Look look = Gif_Editor_Look(16);
         leds_->setFixedSize(Gif_Picture_Width(look), Gif_Picture_Height(look));
-        Reload();
         connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
         timer_.start(Gif_Tick_Ms());
     }
