@@ -116,6 +116,7 @@ struct Page_Clock : UsbBackend {
     FtStatus setLatencyTimer(FtHandle h, unsigned char ms) override { return serial.setLatencyTimer(h, ms); }
     FtStatus getLatencyTimer(FtHandle h, unsigned char* ms) override { return serial.getLatencyTimer(h, ms); }
     std::string latencyProblem(FtHandle h) override { return serial.latencyProblem(h); }
+    Usb_Line_Kind lineKind(FtHandle h) override { return serial.lineKind(h); }
     FtStatus queueStatus(FtHandle h, unsigned* n) override { return serial.queueStatus(h, n); }
     // Fast pacing waits on the port's own notification, as it does without this wrapper.
     FtStatus waitForReceive(FtHandle h, unsigned us) override { return serial.waitForReceive(h, us); }
@@ -159,13 +160,14 @@ void Pty_Transfer(benchmark::State& state, int type, Pacing pacing, const QStrin
     Usb_Set_Backend(&clock);
 
     const int pages = PAGES_PER_TYPE * (type + 1);
-    double pageSeconds = 0;
+    double pageSeconds = 0, seconds = 0;
     for (auto _ : state) {
         clock.firstPageUs = -1;
         const auto start = std::chrono::steady_clock::now();
         Program_Run({.pacing = pacing});
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        seconds += std::chrono::duration<double>(end - start).count();
         pageSeconds += double(Clock_Us() - clock.firstPageUs) / 1e6;
         int led = 0;
         GetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, &led);
@@ -183,6 +185,11 @@ void Pty_Transfer(benchmark::State& state, int type, Pacing pacing, const QStrin
     sim.kill();
     sim.waitForFinished(10000);
     state.counters["page_ms"] = benchmark::Counter(pageSeconds * 1000 / double(pages) / double(state.iterations()));
+    // Against the simulator paced like a cable: the time taken of the wire estimate for the same
+    // pages (1.0 is the estimate exactly).
+    if (simOptions.contains("--wire"))
+        state.counters["of_estimate"] = benchmark::Counter(
+            seconds * 1000 / double(state.iterations()) / double(Transfer_Estimate_Ms(pages, pacing)));
     state.SetItemsProcessed(state.iterations() * pages);
 }
 
@@ -191,6 +198,8 @@ void BM_PtyStandardTypeOne(benchmark::State& state) { Pty_Transfer(state, 1, PAC
 void BM_PtyFastTypeZero(benchmark::State& state) { Pty_Transfer(state, 0, PACING_FAST, {}); }
 void BM_PtyFastTypeOne(benchmark::State& state) { Pty_Transfer(state, 1, PACING_FAST, {}); }
 void BM_PtyFastTypeOneLate5(benchmark::State& state) { Pty_Transfer(state, 1, PACING_FAST, {"--late", "5"}); }
+void BM_WireFastTypeZero(benchmark::State& state) { Pty_Transfer(state, 0, PACING_FAST, {"--wire", "1000000"}); }
+void BM_WireFastTypeOne(benchmark::State& state) { Pty_Transfer(state, 1, PACING_FAST, {"--wire", "1000000"}); }
 
 // A standard transfer takes about a minute or two: one is enough to see its ratio.
 BENCHMARK(BM_PtyStandardTypeZero)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
@@ -198,6 +207,10 @@ BENCHMARK(BM_PtyStandardTypeOne)->UseManualTime()->Iterations(1)->Unit(benchmark
 BENCHMARK(BM_PtyFastTypeZero)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PtyFastTypeOne)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PtyFastTypeOneLate5)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// As on a cable at 1,000,000 baud with a 1 ms latency timer: of_estimate is the time taken of the
+// wire estimate (Transfer_Estimate_Ms).
+BENCHMARK(BM_WireFastTypeZero)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WireFastTypeOne)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 RATIO_FIXED(BM_PtyStandardTypeZero, "512 x 105 ms", [] { return 512 * 0.105; });
 RATIO_FIXED(BM_PtyStandardTypeOne, "1024 x 105 ms", [] { return 1024 * 0.105; });

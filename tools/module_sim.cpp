@@ -60,7 +60,7 @@ const Options_Spec SIM_OPTIONS = {
                 {"--no-id", 0, "", "answer page packets but never the identification"},
                 {"--miss", 0, "PAGE", "leave the first packet of page PAGE unanswered, as if it was missed"},
                 {"--silent-after", 0, "N", "acknowledge the first N page packets, then answer nothing"},
-                {"--verbose", 0, "", "log every command on standard error"},
+                {"--verbose", 0, "", "log every command on standard error (with --view also every picture shown)"},
                 {"--wire", 0, "BAUD",
                  "take as long as a serial line at BAUD (10 bits a byte) to receive each command\n"
                  "and to send each answer, so a transfer on the pseudo-terminal lasts what it would\n"
@@ -82,8 +82,8 @@ const Options_Spec SIM_OPTIONS = {
                  "qobrista-cli export --format gif --module K writes it for the module's file"}},
     .notes = "\n"
              "--silent, --late and --garbage exclude each other.\n"
-             "Runs until killed (SIGTERM, SIGINT or SIGHUP end it cleanly), or until its standard input\n"
-             "closes when that is a pipe.\n",
+             "Runs until killed (SIGTERM, SIGINT or SIGHUP end it cleanly), until its standard input\n"
+             "closes when that is a pipe, or until the --view window is closed.\n",
 };
 
 struct Options {
@@ -386,12 +386,15 @@ bool Start_Editor(bool window) {
 // by the preview's own timeline over the memory read back into the store.
 class Module_View final : public QWidget {
   public:
-    Module_View(Shared& shared, int type, const std::string& path) : shared_(shared), type_(type) {
+    Module_View(Shared& shared, int type, const std::string& path, bool verbose)
+        : shared_(shared), type_(type), verbose_(verbose) {
         setWindowTitle(QString::fromStdString("qobrista-module-sim " + path));
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(leds_ = new QLabel(this));
         layout->addWidget(caption_ = new QLabel(this));
-        Reload();
+        Reload(); // a chain of one module from here on
+        const Gif_Look look = Gif_Editor_Look(16);
+        leds_->setFixedSize(Gif_Picture_Width(look), Gif_Picture_Height(look));
         connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
         timer_.start(Gif_Tick_Ms());
     }
@@ -407,6 +410,7 @@ class Module_View final : public QWidget {
   private:
     Shared& shared_;
     int type_;
+    bool verbose_;
     int seen_ = -1; // completed transfers the window has taken
     QLabel* leds_ = nullptr;
     QLabel* caption_ = nullptr;
@@ -415,8 +419,10 @@ class Module_View final : public QWidget {
     int loopFrames_ = 0;
     QImage picture_;
 
-    // The memory as it is now, from frame 0.
+    // The memory as it is now, from frame 0 (the canvas keeps what it showed until the first
+    // redraw, as the editor's does).
     void Reload() {
+        if (verbose_ && seen_ >= 0) std::fprintf(stderr, "view: a transfer completed, playing from frame 0\n");
         {
             std::lock_guard<std::mutex> lock(shared_.mutex);
             seen_ = shared_.completed;
@@ -424,7 +430,6 @@ class Module_View final : public QWidget {
         }
         loopFrames_ = Gif_Loop_Frames(Play_Source_Now(), ucWorkspace, 1);
         player_ = std::make_unique<Gif_Loop_Player>(Play_Source_Now(), loopFrames_);
-        Draw(0, 0, 0);
         caption_->setText(QString("type %1, %2 frames to play").arg(type_).arg(loopFrames_));
     }
 
@@ -433,6 +438,7 @@ class Module_View final : public QWidget {
         if (!sheet) return;
         Gif_Draw_Picture(Gif_Editor_Look(16), ucWorkspace + frame * FRAME_BYTES, *sheet, level, picture_);
         if (!picture_.isNull()) leds_->setPixmap(QPixmap::fromImage(picture_));
+        if (verbose_) std::fprintf(stderr, "view: frame %d, level %d, palette %d\n", frame, level, palette);
     }
 
     void Tick() {
@@ -539,7 +545,7 @@ int main(int argc, char** argv) {
     int status = 0;
     if (o.view) {
         // The window needs the main thread; the module answers on a thread of its own meanwhile.
-        Module_View view(shared, o.type, path);
+        Module_View view(shared, o.type, path, o.verbose);
         view.show();
         std::thread serving([&] {
             status = Serve(o, master, waitMask, shared);

@@ -107,10 +107,11 @@ std::int64_t Page_Estimate_Us(Pacing pacing, const Wire_Line& line);
 std::int64_t Transfer_Estimate_Us(int pages, Pacing pacing, const Wire_Line& line = {});
 // The same in whole milliseconds (rounded); fast pacing's is an estimate ("about").
 std::int64_t Transfer_Estimate_Ms(int pages, Pacing pacing, const Wire_Line& line = {});
-// The line the last transfer ran on, or the one it would run on: a cable at 1,000,000 baud whose
-// latency timer is the one in effect during the transfer (1 ms when the cable took the setting,
-// its own otherwise). A pseudo-terminal has no line rate: the estimate stays that of a cable with
-// the latency timer fast pacing asks for. The memory meter's estimate reads it.
+// The line of the last fast transfer on a cable: 1,000,000 baud and the latency timer in effect
+// during it (1 ms when the cable took the setting, its own otherwise; 0 on a serial port off USB).
+// Before the first such transfer, a cable at 1,000,000 baud with 1 ms. A pseudo-terminal has no
+// line rate and leaves it as it was. The memory meter's estimate and the command line's time left
+// read it.
 Wire_Line Transfer_Wire_Line();
 // Whether the last transfer ran on a pseudo-terminal (or a back end without a line), so that its
 // measured time says nothing about a cable.

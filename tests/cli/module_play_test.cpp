@@ -4,7 +4,9 @@
 // included, and a window of the same plays without a display of its own.
 #include "cli/program_fixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <ostream>
 
@@ -73,20 +75,59 @@ TEST_P(CliModulePlay, AfterATransferTheSimulatorPlaysWhatExportShowsForThatModul
     EXPECT_NE(played[1], played[2]);
 }
 
-TEST_P(CliModulePlay, AMemoryImageGivenAtStartPlaysTheSameAndAWindowShowsIt) {
+// The frames of the "view: frame F, level L, palette P" lines in what the simulator logged.
+std::vector<int> Frames_Shown(const QString& log) {
+    std::vector<int> frames;
+    const QRegularExpression line("view: frame (\\d+), level (\\d), palette (\\d+)\n");
+    for (auto it = line.globalMatch(log); it.hasNext();) frames.push_back(it.next().captured(1).toInt());
+    return frames;
+}
+
+TEST_P(CliModulePlay, AMemoryImageGivenAtStartPlaysInItsWindowAndAgainFromFrameZeroAfterATransfer) {
     const PlayCase& c = GetParam();
     Make_Chain(Path("a.qob"), c.type);
     const Cli_Run image = Run_Cli({"export", QPath("a.qob"), "--format", "bin", "--module", "2", "--full", "-o",
                                    QPath("m2.bin")});
     ASSERT_EQ(image.code, 0) << image.err.toStdString();
     // The window plays on a display of its own (offscreen here) while the module answers.
-    Start_Sim({"--type", QString::number(c.type), "--memory-in", QPath("m2.bin"), "--view", "--play-gif",
-               QPath("sim.gif")});
-    const Cli_Run ports = Run_Cli({"ports", "--port", port});
-    EXPECT_EQ(ports.code, 0);
+    Start_Sim({"--type", QString::number(c.type), "--memory-in", QPath("m2.bin"), "--view", "--verbose",
+               "--play-gif", QPath("sim.gif")});
+    // It plays the frames in order from frame 0, each at the fade levels of its fade field.
+    QString log;
+    QElapsedTimer clock;
+    clock.start();
+    while (Frames_Shown(log).size() < 40 || !log.contains("view: frame 2,")) {
+        ASSERT_LT(clock.elapsed(), 20000) << log.toStdString();
+        sim.waitForReadyRead(100);
+        log += QString::fromUtf8(sim.readAllStandardError());
+    }
+    std::vector<int> frames = Frames_Shown(log);
+    EXPECT_EQ(frames.front(), 0);
+    for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_LE(frames[i - 1], frames[i]) << log.toStdString();
+    // Frame 1 fades in (fade field 1): levels 3 down to 0, in its palette on type 1.
+    const int palette = c.type == 1 ? 7 : 0;
+    EXPECT_TRUE(log.contains(QString("view: frame 1, level 3, palette %1\nview: frame 1, level 2, palette %1\n")
+                                 .arg(palette)))
+        << log.toStdString();
+    // A transfer of module 3 makes it start again from frame 0 with what it now holds.
+    const Cli_Run run = Run_Cli({"program", QPath("a.qob"), "--module", "3", "--port", port, "--fast"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    while (!log.contains("view: a transfer completed, playing from frame 0\n")) {
+        ASSERT_LT(clock.elapsed(), 40000) << log.toStdString();
+        sim.waitForReadyRead(100);
+        log += QString::fromUtf8(sim.readAllStandardError());
+    }
+    const QString after = log.mid(log.indexOf("view: a transfer completed"));
+    QString more = after;
+    while (Frames_Shown(more).empty()) {
+        ASSERT_LT(clock.elapsed(), 40000) << log.toStdString();
+        sim.waitForReadyRead(100);
+        more += QString::fromUtf8(sim.readAllStandardError());
+    }
+    EXPECT_EQ(Frames_Shown(more).front(), 0) << more.toStdString();
     Sim_Log();
     EXPECT_EQ(sim.exitCode(), 0);
-    EXPECT_TRUE(Read(Path("sim.gif")) == Exported(2));
+    EXPECT_TRUE(Read(Path("sim.gif")) == Exported(3)) << "the GIF at its end plays what it holds then";
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, CliModulePlay,

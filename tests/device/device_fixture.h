@@ -40,6 +40,7 @@ class Tap : public UsbBackend {
     FtStatus setLatencyTimer(FtHandle h, unsigned char ms) override { return inner_.setLatencyTimer(h, ms); }
     FtStatus getLatencyTimer(FtHandle h, unsigned char* ms) override { return inner_.getLatencyTimer(h, ms); }
     std::string latencyProblem(FtHandle h) override { return inner_.latencyProblem(h); }
+    Usb_Line_Kind lineKind(FtHandle h) override { return inner_.lineKind(h); }
     FtStatus queueStatus(FtHandle h, unsigned* waiting) override { return inner_.queueStatus(h, waiting); }
     FtStatus waitForReceive(FtHandle h, unsigned us) override { return inner_.waitForReceive(h, us); }
     FtStatus read(FtHandle h, void* b, unsigned n, unsigned* got) override { return inner_.read(h, b, n, got); }

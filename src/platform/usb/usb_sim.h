@@ -50,6 +50,7 @@ class SimModule : public UsbBackend {
     int failErrno = 0; // the error number a failed call reports (ENXIO: a port that went away); 0: none
     std::string okText = "OK"; // the acknowledgement sent for a valid packet
     bool latencyLocked = false; // a cable whose latency timer cannot be changed: it stays at 16 ms
+    Usb_Line_Kind line = Usb_Line_Kind::Unknown; // what it says carries its bytes
 
     // What the module received and stored.
     std::vector<std::uint8_t> memory;  // 512 or 1024 pages of 128 bytes
@@ -72,6 +73,7 @@ class SimModule : public UsbBackend {
     FtStatus setLatencyTimer(FtHandle handle, unsigned char ms) override;
     FtStatus getLatencyTimer(FtHandle handle, unsigned char* ms) override;
     std::string latencyProblem(FtHandle handle) override;
+    Usb_Line_Kind lineKind(FtHandle handle) override { return valid(handle) ? line : Usb_Line_Kind::Unknown; }
     static constexpr unsigned char LOCKED_LATENCY_MS = 16;
     FtStatus queueStatus(FtHandle handle, unsigned* waiting) override;
     FtStatus waitForReceive(FtHandle handle, unsigned timeoutUs) override;
