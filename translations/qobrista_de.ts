@@ -1378,5 +1378,65 @@ Hilfe ▸ Benutzerhandbuch (F1) erklärt den Rest.</translation>
         <source>Built-in font</source>
         <translation>Eingebaute Schrift</translation>
     </message>
+    <message>
+        <source>Module %1: programmed (%2)</source>
+        <translation>Modul %1: programmiert (%2)</translation>
+    </message>
+    <message>
+        <source>Module %1: skipped</source>
+        <translation>Modul %1: übersprungen</translation>
+    </message>
+    <message>
+        <source>Module %1: skipped (%2)</source>
+        <translation>Modul %1: übersprungen (%2)</translation>
+    </message>
+    <message>
+        <source>the run was stopped</source>
+        <translation>der Lauf wurde angehalten</translation>
+    </message>
+    <message>
+        <source>the run was cancelled</source>
+        <translation>der Lauf wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>Module %1: failed: %2</source>
+        <translation>Modul %1: fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>Program all modules</source>
+        <translation>Alle Module programmieren</translation>
+    </message>
+    <message>
+        <source>Connect the cable to module %1, then press OK</source>
+        <translation>Schließen Sie das Kabel an Modul %1 an und drücken Sie dann OK</translation>
+    </message>
+    <message>
+        <source>Module %1 of %2</source>
+        <translation>Modul %1 von %2</translation>
+    </message>
+    <message>
+        <source>Ports for modules</source>
+        <translation>Anschlüsse für Module</translation>
+    </message>
+    <message>
+        <source>None of its own (the one cable, moved from module to module)</source>
+        <translation>Kein eigener (das eine Kabel, von Modul zu Modul umgesteckt)</translation>
+    </message>
+    <message>
+        <source>The port of module %1:</source>
+        <translation>Der Anschluss von Modul %1:</translation>
+    </message>
+    <message>
+        <source>&amp;Program all modules…</source>
+        <translation>Alle Module &amp;programmieren…</translation>
+    </message>
+    <message>
+        <source>Ports for &amp;modules…</source>
+        <translation>Anschlüsse für &amp;Module…</translation>
+    </message>
+    <message>
+        <source>Which module of the chain this transfer programs (File ▸ Program all modules…)</source>
+        <translation>Welches Modul der Kette diese Übertragung programmiert (File ▸ Alle Module programmieren…)</translation>
+    </message>
 </context>
 </TS>
