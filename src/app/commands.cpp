@@ -9,6 +9,7 @@
 #include "app/navigation.h"
 #include "app/open_file.h"
 #include "app/panels.h"
+#include "app/port_dialog.h"
 #include "app/settings.h"
 #include "app/transform_commands.h"
 #include "app/view.h"

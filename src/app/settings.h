@@ -26,8 +26,6 @@ struct Port_Choices {
 };
 Port_Choices Port_Choices_For(const std::vector<Usb_Port_Info>& ports, const std::string& remembered);
 constexpr const char* AUTOMATIC_PORT = "Automatic (cable search)";
-// Settings > Port…: asks with the list above and remembers the answer; Cancel changes nothing.
-void Choose_Port();
 
 // Text > Font…: the font file text is written in; empty for the built-in font (the default).
 std::string Settings_Text_Font();

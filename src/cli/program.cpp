@@ -100,6 +100,8 @@ int Cmd_Program(int argc, char** argv) {
     request.retries = retries;
     // A port that vanished or fails ends the transfer at once, whatever --retries says.
     request.lostPortEnds = true;
+    // No Settings here: a cable is named with --port.
+    request.noCableReason = NO_CABLE_LINE;
     request.cancel = [] { return interrupted != 0; };
     request.onPage = [](Page_Count count) { progress->page(count.written, count.total); };
     // The question the editor would put, and the answer --retries gave.
