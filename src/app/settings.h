@@ -17,8 +17,9 @@ void Settings_Set_Fast_Transfer(bool on);
 std::string Settings_Port();
 void Settings_Set_Port(const std::string& path);
 // The choices Settings > Port… offers: "Automatic (cable search)" first, then every port the serial
-// back end lists, in the search's order, then the remembered port when it is not attached. paths
-// gets the path of each choice (empty for Automatic); current is the one in effect.
+// back end lists, in the search's order, each described by where it came from (given with --port,
+// found by its description TTL232R, chosen in Settings), then the remembered port when it is not
+// attached. paths gets the path of each choice (empty for Automatic); current is the one in effect.
 struct Port_Choices {
     std::vector<std::string> texts;
     std::vector<std::string> paths;

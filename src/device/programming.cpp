@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 
 unsigned char Stream_Next_Byte(Stream_Position& pos, const Stream_Source& src) {
@@ -94,9 +95,9 @@ std::string Pages_Written_Text(Page_Count count) {
 }
 
 namespace {
-// A text of the editor's own, translated or as written, with %1, %2, … put in.
-std::string Fill(const char* text, bool translated, const std::vector<std::string>& args) {
-    std::string out = translated ? Words::tr(text) : std::string(text);
+// A text with %1, %2, … put in. Each caller picks its text as written or through Words::tr with
+// the same literal, so that the translators' tool finds it.
+std::string Fill(std::string out, const std::vector<std::string>& args) {
     for (std::size_t i = args.size(); i-- > 0;) {
         const std::string mark = "%" + std::to_string(i + 1);
         for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + args[i].size()))
@@ -107,7 +108,8 @@ std::string Fill(const char* text, bool translated, const std::vector<std::strin
 } // namespace
 
 std::string Pages_To_Send_Text(int page, int total, bool translated) {
-    return Fill("page %1 of %2 to send", translated, {std::to_string(page + 1), std::to_string(total)});
+    return Fill(translated ? Words::tr("page %1 of %2 to send") : "page %1 of %2 to send",
+                {std::to_string(page + 1), std::to_string(total)});
 }
 
 std::string Unacknowledged_Line(int page, int total, const std::string& why) {
@@ -544,15 +546,21 @@ std::string Program_End_Line(int module, const Program_Result& result, bool tran
     case Program_End::Done: {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f", double(result.ms) / 1000.0);
-        const char* pacing = result.pacing == PACING_FAST ? "fast" : "standard";
-        return Fill("Module %1 programmed: %2 of %3 pages in %4 s (%5)", translated,
-                    {m, written, total, seconds, translated ? Words::tr(pacing) : std::string(pacing)});
+        const bool fast = result.pacing == PACING_FAST;
+        const std::string pacing = !translated ? (fast ? "fast" : "standard")
+                                   : fast      ? Words::tr("fast", "pacing")
+                                               : Words::tr("standard", "pacing");
+        return Fill(translated ? Words::tr("Module %1 programmed: %2 of %3 pages in %4 s (%5)")
+                               : "Module %1 programmed: %2 of %3 pages in %4 s (%5)",
+                    {m, written, total, seconds, pacing});
     }
     case Program_End::Cancelled:
-        return Fill("Module %1: cancelled after page %2 of %3", translated, {m, written, total});
+        return Fill(translated ? Words::tr("Module %1: cancelled after page %2 of %3")
+                               : "Module %1: cancelled after page %2 of %3",
+                    {m, written, total});
     case Program_End::Failed: break;
     }
-    return Fill("Module %1: %2", translated, {m, result.reason});
+    return Fill(translated ? Words::tr("Module %1: %2") : "Module %1: %2", {m, result.reason});
 }
 
 void Program(int module) { Program_Run(Program_Request{.module = module}); }

@@ -106,12 +106,12 @@ class FeedbackTest : public AppTest {
 };
 
 TEST_F(FeedbackTest, ASuccessSaysHowManyPagesInHowLong) {
+    ASSERT_NO_FATAL_FAILURE(Start({}));
     for (bool fast : {false, true}) {
         SCOPED_TRACE(fast ? "fast" : "standard");
         ResetTextBox(iPanelEdit, EDIT_LOG, "New\n");
         Asking::seen = false;
         Settings_Set_Fast_Transfer(fast);
-        ASSERT_NO_FATAL_FAILURE(Start({}));
         Click(MAIN_PROGRAM_0);
         // The panel was on the screen before the module answered, the module's lamp still dark.
         ASSERT_TRUE(Asking::seen);
@@ -127,7 +127,6 @@ TEST_F(FeedbackTest, ASuccessSaysHowManyPagesInHowLong) {
         EXPECT_EQ(Label(PROGRAM_PAGES), "page 6 of 6 to send");
         EXPECT_EQ(Label(PROGRAM_PROGRESS), "Programming page 5 (640 Bytes)");
         EXPECT_EQ(Label(PROGRAM_FAILURE), "");
-        sim.Kill();
     }
 }
 
