@@ -116,6 +116,8 @@ std::string In_Frame(const std::string& what, int frame) {
     return what + " in frame " + std::to_string(frame);
 }
 
+bool cancelClicked = false; // the Programming panel's Cancel, for the transfer under way
+
 } // namespace
 
 int Command(int, int control, int event, void*, int, int) {
@@ -127,7 +129,7 @@ int Command(int, int control, int event, void*, int, int) {
     }
     // The click comes in while pages go out, between two of them.
     if (control == PROGRAM_CANCEL) {
-        if (Program_Running()) Program_Cancel();
+        if (Program_Running()) cancelClicked = true;
         return 0;
     }
     if (ucPlayFlag) return 0;
@@ -245,6 +247,8 @@ int Command(int, int control, int event, void*, int, int) {
             request.module = module;
             request.pacing = Settings_Fast_Transfer() ? PACING_FAST : PACING_STANDARD;
             request.port = Settings_Port();
+            request.cancel = [] { return cancelClicked; };
+            cancelClicked = false;
             Program_Run(request);
         }
         break;
