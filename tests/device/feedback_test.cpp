@@ -159,8 +159,13 @@ TEST_P(FeedbackEndTest, TheLampsAndTheLineSayHowItEnded) {
         EXPECT_EQ(watch.line, c.retryLine);
         EXPECT_EQ(watch.moduleLamp, LED_RED) << "the screen showed the lamp red while Retry? was up";
     }
-    // Nothing after a failed identification: no page went out.
-    if (!c.retryAsked) EXPECT_FALSE(sim.Finish() && sim.Log().contains("page")) << "a page was sent";
+    // Nothing after a failed identification: no page went out (the simulator logs what it is sent).
+    if (!c.retryAsked && c.simArgs.contains("--verbose")) {
+        ASSERT_TRUE(sim.Finish());
+        const QString log = sim.Log();
+        EXPECT_TRUE(log.contains("identification")) << log.toStdString();
+        EXPECT_FALSE(log.contains("page")) << log.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
