@@ -189,8 +189,9 @@ TEST_F(FeedbackTest, ACancelSaysAfterWhichPage) {
     ASSERT_NO_FATAL_FAILURE(Start({}));
     QTimer::singleShot(700, [] { Click(PROGRAM_CANCEL, iPanelProgram); });
     Click(MAIN_PROGRAM_0);
-    const int done = Transfer_Page_Count().written;
-    ASSERT_GT(done, 0);
+    ASSERT_TRUE(Program_Cancelled());
+    const int done = Transfer_Page_Count().written; // as far as a loaded machine came in 0.7 s
+    ASSERT_LT(done, 512);
     EXPECT_EQ(EndLine(), "Module 1: cancelled after page " + std::to_string(done) + " of 512");
     EXPECT_EQ(Colour(PROGRAM_MODULE_LED), LED_GREEN);
 }
