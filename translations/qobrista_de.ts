@@ -115,18 +115,6 @@
         <translation>%1 zum Programmieren</translation>
     </message>
     <message>
-        <source>%1 (not attached)</source>
-        <translation>%1 (nicht angeschlossen)</translation>
-    </message>
-    <message>
-        <source>Port</source>
-        <translation>Anschluss</translation>
-    </message>
-    <message>
-        <source>The serial port that programming uses:</source>
-        <translation>Der serielle Anschluss, über den programmiert wird:</translation>
-    </message>
-    <message>
         <source>0 (off)</source>
         <translation>0 (aus)</translation>
     </message>
@@ -1091,10 +1079,6 @@ Die ungespeicherte Animation wiederherstellen?</translation>
         <translation>Der serielle Anschluss dieser Übertragung; Einstellungen ▸ Anschluss… wählt ihn</translation>
     </message>
     <message>
-        <source>Why the last transfer stopped</source>
-        <translation>Warum die letzte Übertragung anhielt</translation>
-    </message>
-    <message>
         <source>Stop the transfer after the page being sent</source>
         <translation>Die Übertragung nach der gerade gesendeten Seite anhalten</translation>
     </message>
@@ -1437,6 +1421,92 @@ Hilfe ▸ Benutzerhandbuch (F1) erklärt den Rest.</translation>
     <message>
         <source>Which module of the chain this transfer programs (File ▸ Program all modules…)</source>
         <translation>Welches Modul der Kette diese Übertragung programmiert (File ▸ Alle Module programmieren…)</translation>
+    </message>
+    <message>
+        <source>, given with --port</source>
+        <translation>, angegeben mit --port</translation>
+    </message>
+    <message>
+        <source>, found by its description %1</source>
+        <translation>, gefunden an seiner Beschreibung %1</translation>
+    </message>
+    <message>
+        <source>, chosen in Settings</source>
+        <translation>, gewählt in Einstellungen</translation>
+    </message>
+    <message>
+        <source>%1 (not attached), chosen in Settings</source>
+        <translation>%1 (nicht angeschlossen), gewählt in Einstellungen</translation>
+    </message>
+    <message>
+        <source>page %1 of %2 to send</source>
+        <translation>Seite %1 von %2 zu senden</translation>
+    </message>
+    <message>
+        <source>fast</source>
+        <comment>pacing</comment>
+        <translation>schnell</translation>
+    </message>
+    <message>
+        <source>standard</source>
+        <comment>pacing</comment>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>Module %1 programmed: %2 of %3 pages in %4 s (%5)</source>
+        <translation>Modul %1 programmiert: %2 von %3 Seiten in %4 s (%5)</translation>
+    </message>
+    <message>
+        <source>Module %1: cancelled after page %2 of %3</source>
+        <translation>Modul %1: abgebrochen nach Seite %2 von %3</translation>
+    </message>
+    <message>
+        <source>Module %1: %2</source>
+        <translation>Modul %1: %2</translation>
+    </message>
+    <message>
+        <source>The page being sent, of the pages this transfer sends</source>
+        <translation>Die Seite, die gerade gesendet wird, von den Seiten dieser Übertragung</translation>
+    </message>
+    <message>
+        <source>Why the transfer stopped, or why it asks to send a page again</source>
+        <translation>Warum die Übertragung anhielt oder warum sie fragt, eine Seite erneut zu senden</translation>
+    </message>
+    <message>
+        <source>QOBrista – Port</source>
+        <translation>QOBrista – Anschluss</translation>
+    </message>
+    <message>
+        <source>The serial port that programming uses: click one</source>
+        <translation>Der serielle Anschluss, über den programmiert wird: einen anklicken</translation>
+    </message>
+    <message>
+        <source>List the serial ports again (a cable plugged in since)</source>
+        <translation>Die seriellen Anschlüsse neu auflisten (ein inzwischen eingestecktes Kabel)</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Or type the path of a port the list does not show, such as /dev/ttyUSB0; checked when you press OK</source>
+        <translation>Oder den Pfad eines Anschlusses eingeben, den die Liste nicht zeigt, etwa /dev/ttyUSB0; geprüft beim Drücken von OK</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>Use this port from the next transfer on</source>
+        <translation>Diesen Anschluss ab der nächsten Übertragung verwenden</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Keep the port as it was</source>
+        <translation>Den Anschluss lassen, wie er war</translation>
     </message>
 </context>
 </TS>

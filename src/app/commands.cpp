@@ -11,6 +11,7 @@
 #include "app/open_file.h"
 #include "app/panels.h"
 #include "app/program_all_menu.h"
+#include "app/port_dialog.h"
 #include "app/settings.h"
 #include "app/tools.h"
 #include "app/transform_commands.h"
@@ -118,6 +119,8 @@ std::string In_Frame(const std::string& what, int frame) {
     return what + " in frame " + std::to_string(frame);
 }
 
+bool cancelClicked = false; // the Programming panel's Cancel, for the transfer under way
+
 } // namespace
 
 int Command(int, int control, int event, void*, int, int) {
@@ -129,7 +132,7 @@ int Command(int, int control, int event, void*, int, int) {
     }
     // The click comes in while pages go out, between two of them.
     if (control == PROGRAM_CANCEL) {
-        if (Program_Running()) Program_Cancel();
+        if (Program_Running()) cancelClicked = true;
         return 0;
     }
     if (ucPlayFlag) return 0;
@@ -247,6 +250,8 @@ int Command(int, int control, int event, void*, int, int) {
             request.module = module;
             request.pacing = Settings_Fast_Transfer() ? PACING_FAST : PACING_STANDARD;
             request.port = Settings_Port();
+            request.cancel = [] { return cancelClicked; };
+            cancelClicked = false;
             Program_Run(request);
         }
         break;

@@ -7,6 +7,7 @@
 
 #include "app/commands.h"
 #include "app/effects_panel.h"
+#include "app/port_dialog.h"
 #include "app/history_panel.h"
 #include "app/file_menu.h"
 #include "app/navigation.h"
@@ -70,6 +71,8 @@ void Register_Callbacks() {
     RegisterCtrlCallback("Effects_Control", Effects_Control);
     RegisterMenuCallback("Menu_Select", Menu_Select);
     RegisterPanelCallback("Hist_Panel", Hist_Panel);
+    RegisterPanelCallback("Port_Panel", Port_Panel);
+    RegisterCtrlCallback("Port_Control", Port_Control);
     RegisterCtrlCallback("History_Select", History_Select);
 }
 
@@ -144,6 +147,7 @@ int App_Startup(int, char** argv, bool inOwnLanguage) {
 
 void App_Shutdown() {
     Effects_Discard();
+    Port_Discard();
     for (int* handle : {&iPanelMain, &iPanelEdit, &iPanelProgram, &iPanelPalette, &iPanelWelcome, &iPanelHistory}) {
         if (*handle > 0) DiscardPanel(*handle);
         *handle = 0;

@@ -144,10 +144,16 @@ Port_Choices Port_Choices_For(const std::vector<Usb_Port_Info>& ports, const std
     const int cable = Cable_Index(descriptions);
     for (std::size_t i = 0; i < ports.size(); ++i) {
         const Usb_Port_Info& p = ports[i];
+        // Each port described by where it came from: a port named with --port is known by its path.
         std::string text = p.path;
-        if (!p.description.empty()) text += " – " + p.description;
-        if (const std::string id = Usb_Id_Text(p); id != "-") text += " (USB " + id + ")";
-        if (int(i) == cable) text += ", the cable search's pick";
+        if (Is_Port_Option(p.path, p.description)) {
+            text += Words::tr(", given with --port");
+        } else {
+            if (!p.description.empty()) text += " – " + p.description;
+            if (const std::string id = Usb_Id_Text(p); id != "-") text += " (USB " + id + ")";
+            if (int(i) == cable) text += Words::arg(Words::tr(", found by its description %1"), {CABLE_DESCRIPTION});
+        }
+        if (p.path == remembered) text += Words::tr(", chosen in Settings");
         if (p.path == remembered) choices.current = int(choices.texts.size());
         choices.texts.push_back(text);
         choices.paths.push_back(p.path);
@@ -155,18 +161,12 @@ Port_Choices Port_Choices_For(const std::vector<Usb_Port_Info>& ports, const std
     // A port chosen earlier and unplugged since stays the choice until another is made.
     if (!remembered.empty() && choices.current == 0) {
         choices.current = int(choices.texts.size());
-        choices.texts.push_back(Words::arg(Words::tr("%1 (not attached)"), {remembered}));
+        choices.texts.push_back(Words::arg(Words::tr("%1 (not attached), chosen in Settings"), {remembered}));
         choices.paths.push_back(remembered);
     }
     return choices;
 }
 
-void Choose_Port() {
-    const Port_Choices choices = Port_Choices_For(Usb_Serial_Ports(), Settings_Port());
-    const int picked = ChoicePopup(Words::tr("Port").c_str(), Words::tr("The serial port that programming uses:").c_str(),
-                                   choices.texts, choices.current);
-    if (picked >= 0) Settings_Set_Port(choices.paths[std::size_t(picked)]);
-}
 
 void Settings_Show() {
     SetMenuBarAttribute(iPanelMain, MENU_FAST_TRANSFER, ATTR_CHECKED, Settings_Fast_Transfer() ? 1 : 0);

@@ -17,8 +17,9 @@ void Settings_Set_Fast_Transfer(bool on);
 std::string Settings_Port();
 void Settings_Set_Port(const std::string& path);
 // The choices Settings > Port… offers: "Automatic (cable search)" first, then every port the serial
-// back end lists, in the search's order, then the remembered port when it is not attached. paths
-// gets the path of each choice (empty for Automatic); current is the one in effect.
+// back end lists, in the search's order, each described by where it came from (given with --port,
+// found by its description TTL232R, chosen in Settings), then the remembered port when it is not
+// attached. paths gets the path of each choice (empty for Automatic); current is the one in effect.
 struct Port_Choices {
     std::vector<std::string> texts;
     std::vector<std::string> paths;
@@ -26,8 +27,6 @@ struct Port_Choices {
 };
 Port_Choices Port_Choices_For(const std::vector<Usb_Port_Info>& ports, const std::string& remembered);
 constexpr const char* AUTOMATIC_PORT = "Automatic (cable search)";
-// Settings > Port…: asks with the list above and remembers the answer; Cancel changes nothing.
-void Choose_Port();
 
 // Settings > Ports for modules…: a port of its own for each module (index 0 for module 1), as device
 // paths; empty entries (and modules beyond the list) have none. File > Program all modules… takes

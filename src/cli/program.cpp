@@ -217,6 +217,8 @@ int Cmd_Program(int argc, char** argv) {
     request.retries = retries;
     // A port that vanished or fails ends the transfer at once, whatever --retries says.
     request.lostPortEnds = true;
+    // No Settings here: a cable is named with --port.
+    request.noCableReason = NO_CABLE_LINE;
     request.cancel = [] { return interrupted != 0; };
     request.onPage = [pacing = request.pacing](Page_Count count) {
         // On a cable the pages still to go take what the line gives them; a pseudo-terminal has no

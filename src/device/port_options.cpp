@@ -11,6 +11,10 @@ void Add_Port_Options(const std::vector<std::string>& ports) {
         Usb_Add_Port(path, std::string(CABLE_DESCRIPTION) + " (" + path + ")");
 }
 
+bool Is_Port_Option(const std::string& path, const std::string& description) {
+    return !path.empty() && description == std::string(CABLE_DESCRIPTION) + " (" + path + ")";
+}
+
 std::string Usb_Id_Text(const Usb_Port_Info& port) {
     if (port.vendorId < 0 || port.productId < 0) return "-";
     char id[16];

@@ -2,6 +2,7 @@
 // the "OK" wait with its retry question, and the Programming panel's LEDs and progress.
 #include "device/programming.h"
 
+#include "device/port_options.h"
 #include "device/usb_link.h"
 #include "document/store.h"
 #include "platform/os/os.h"
@@ -12,8 +13,11 @@
 #include "wiring/shell_state.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 
 unsigned char Stream_Next_Byte(Stream_Position& pos, const Stream_Source& src) {
@@ -90,6 +94,47 @@ std::string Pages_Written_Text(Page_Count count) {
     return std::to_string(count.written) + " of " + std::to_string(count.total) + " pages written";
 }
 
+namespace {
+// A text with %1, %2, … put in. Each caller picks its text as written or through Words::tr with
+// the same literal, so that the translators' tool finds it.
+std::string Fill(std::string out, const std::vector<std::string>& args) {
+    for (std::size_t i = args.size(); i-- > 0;) {
+        const std::string mark = "%" + std::to_string(i + 1);
+        for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + args[i].size()))
+            out.replace(at, mark.size(), args[i]);
+    }
+    return out;
+}
+} // namespace
+
+std::string Pages_To_Send_Text(int page, int total, bool translated) {
+    return Fill(translated ? Words::tr("page %1 of %2 to send") : "page %1 of %2 to send",
+                {std::to_string(page + 1), std::to_string(total)});
+}
+
+std::string Unacknowledged_Line(int page, int total, const std::string& why) {
+    return "page " + std::to_string(page) + " of " + std::to_string(total) + " was not acknowledged (" + why + ")";
+}
+
+std::string Answer_Text(const std::string& bytes) {
+    std::size_t from = 0, to = bytes.size();
+    auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == 0; };
+    while (from < to && blank(bytes[from])) ++from;
+    while (to > from && blank(bytes[to - 1])) --to;
+    std::string text;
+    for (std::size_t i = from; i < to && text.size() < 24; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        text += c >= 0x20 && c < 0x7F ? char(c) : '?';
+    }
+    if (to - from > 24) text += "…";
+    return text;
+}
+
+std::string Late_Line(int ms) {
+    return "The module answered after " + std::to_string(ms) + " ms; the module must answer within " +
+           std::to_string(IDENTIFY_WAIT_MS) + " ms";
+}
+
 std::string Cut_Off_Line(const std::string& cause, int page, int total) {
     const std::string written = " (" + Pages_Written_Text({page, total}) + ")";
     if (cause.empty()) return "The transfer was cut off: page " + std::to_string(page) + " was not acknowledged" + written;
@@ -133,6 +178,15 @@ void Take_Line() {
     if (runPacing == PACING_FAST) wireLine = line;
 }
 
+std::string heard; // what the module sent in answer to the page under way
+
+void Lamp(int led, int colour) { SetCtrlAttribute(iPanelProgram, led, ATTR_OFF_COLOR, colour); }
+int Lamp_Colour(int led) {
+    int colour = 0;
+    GetCtrlAttribute(iPanelProgram, led, ATTR_OFF_COLOR, &colour);
+    return colour;
+}
+
 // The cable as the acknowledgement wait polls it: the standard poll is Read_RS232 itself.
 class Cable_Link final : public Ack_Link {
   public:
@@ -146,9 +200,16 @@ class Cable_Link final : public Ack_Link {
     void waitUs(unsigned us) override { FT_WaitForReceive(FTDIHandle, us); }
     int poll(Pacing pacing, const unsigned char** bytes) override {
         *bytes = sBuffer;
-        if (pacing == PACING_FAST) return Read_Waiting_RS232();
-        Read_RS232();
-        return iReadCount;
+        int got = 0;
+        if (pacing == PACING_FAST) {
+            got = Read_Waiting_RS232();
+        } else {
+            Read_RS232();
+            got = iReadCount;
+        }
+        // An answer without "OK" is named when the page is given up.
+        if (got > 0 && heard.size() < 256) heard.append(reinterpret_cast<const char*>(sBuffer), std::size_t(got));
+        return got;
     }
 };
 
@@ -184,6 +245,7 @@ bool Retry_Page(int asked) {
 }
 
 bool Acknowledged() {
+    heard.clear();
     Cable_Link cable;
     return Wait_For_Ack(runPacing, cable);
 }
@@ -194,6 +256,8 @@ void Show_Page(int page) {
     char label[64];
     Fmt(label, "Programming page %d (%d Bytes)", page, page * PAGE_DATA_BYTES);
     SetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, label);
+    SetCtrlAttribute(iPanelProgram, PROGRAM_PAGES, ATTR_LABEL_TEXT,
+                     Pages_To_Send_Text(page, Transfer_Page_Count().total, true).c_str());
     ProcessDrawEvents();
 }
 
@@ -203,7 +267,8 @@ bool Lost_Ends(const char* what, int page) {
     if (!bLinkLostEnds || !Link_Lost()) return false;
     if (sLinkFailure.empty()) sLinkFailure = Call_Failure_Line(what, Usb_Error_Text());
     sProgramFailure = Cut_Off_Line(sLinkFailure, page, Transfer_Page_Count().total);
-    SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_RED);
+    Lamp(PROGRAM_MODULE_LED, LED_RED);
+    Lamp(PROGRAM_DEVICE_LED, LED_RED);
     return true;
 }
 
@@ -244,8 +309,20 @@ bool Transfer(int module) {
             if (Lost_Ends("Could not read from device", page)) return false;
             // Cancelled while waiting: nothing to ask, the page is not counted.
             if (Cancel_Asked()) continue;
-            // The question names the page it is about.
+            // The question names the page it is about, and the panel why it is asked: a failed
+            // write or read of the page says more than the missing answer.
             if (shown != page) Show_Page(shown = page);
+            const std::string why = !sLinkFailure.empty() ? sLinkFailure
+                                    : !Answer_Text(heard).empty()
+                                        ? "the module answered '" + Answer_Text(heard) + "'"
+                                        : std::string("the module did not answer");
+            const std::string line = Unacknowledged_Line(page + 1, Transfer_Page_Count().total, why);
+            Lamp(PROGRAM_MODULE_LED, LED_RED);
+            if (!sLinkFailure.empty()) Lamp(PROGRAM_DEVICE_LED, LED_RED);
+            std::string shownLine = line;
+            shownLine[0] = char(std::toupper(static_cast<unsigned char>(shownLine[0])));
+            SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, shownLine.c_str());
+            ProcessDrawEvents();
             if (page != askedPage) {
                 askedPage = page;
                 asked = 0;
@@ -253,14 +330,19 @@ bool Transfer(int module) {
             const bool retry = Retry_Page(asked++);
             if (run->onRetry) run->onRetry(page, retry);
             if (!retry) {
-                // A failed write or read of this page says more than the missing answer.
-                sProgramFailure = Cut_Off_Line(sLinkFailure, page, Transfer_Page_Count().total);
+                sProgramFailure = line;
                 return false;
             }
             pos = saved;
             again = true;
         } else {
             iPagesDone = page + 1;
+            // A page that went through after a retry: the lamps and the line say so again.
+            if (Lamp_Colour(PROGRAM_MODULE_LED) != LED_GREEN) {
+                Lamp(PROGRAM_MODULE_LED, LED_GREEN);
+                Lamp(PROGRAM_DEVICE_LED, LED_GREEN);
+                SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, "");
+            }
             // The animation may have been edited under the transfer: its end decides what it sends.
             if (pos.end || iPagesDone == PAGES_PER_TYPE * (iHardwareTyp + 1)) planned = iPagesDone;
             if (run->onPage) run->onPage(Transfer_Page_Count());
@@ -276,12 +358,22 @@ bool Transfer(int module) {
     return !cancelled;
 }
 
-// The panel stays up with the reason, which also goes into the Log.
-void Show_Failure() {
-    SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, sProgramFailure.c_str());
-    const std::string entry = "\n" + sProgramFailure + "\n";
-    SetCtrlVal(iPanelEdit, EDIT_LOG, entry.c_str());
-    ProcessDrawEvents();
+// After a missing identification, listens on until IDENTIFY_LISTEN_MS past its wait (askedUs:
+// when it was asked for): an answer that comes then is read into sBuffer and its delay returned in
+// milliseconds, rounded to 10; -1 when none came.
+int Listen_For_Late_Answer(std::int64_t askedUs) {
+    const std::int64_t until = askedUs + std::int64_t(IDENTIFY_WAIT_MS + IDENTIFY_LISTEN_MS) * 1000;
+    for (std::int64_t now = Clock_Us(); now < until; now = Clock_Us()) {
+        FT_WaitForReceive(FTDIHandle, unsigned(until - now));
+        unsigned waiting = 0;
+        if (FT_GetQueueStatus(FTDIHandle, &waiting) != FT_OK) return -1;
+        if (waiting == 0) continue;
+        const std::int64_t came = Clock_Us();
+        Read_RS232();
+        if (iReadCount <= 0) return -1;
+        return int(((came - askedUs) / 1000 + 5) / 10 * 10);
+    }
+    return -1;
 }
 
 } // namespace
@@ -349,7 +441,7 @@ std::string Cancelled_Line(int done, int total) {
     return "Cancelled after page " + std::to_string(done) + " of " + std::to_string(total);
 }
 
-std::string Port_Line(const std::string& path, const std::string& description, bool chosen) {
+std::string Port_Line(const std::string& path, const std::string& description, Port_Origin origin) {
     std::string line = "Port: ";
     if (path.empty())
         line += description;
@@ -357,7 +449,12 @@ std::string Port_Line(const std::string& path, const std::string& description, b
         line += path; // a port named on the command line is described by its path
     else
         line += path + " (" + description + ")";
-    return line + (chosen ? ", chosen in Settings ▸ Port…" : ", found by the cable search");
+    switch (origin) {
+    case Port_Origin::Option: return line + ", given with --port";
+    case Port_Origin::Settings: return line + ", chosen in Settings";
+    case Port_Origin::Search: break;
+    }
+    return line + ", found by its description " + CABLE_DESCRIPTION;
 }
 
 // The store, the capacity and the type as they are now: events between pages may change them.
@@ -407,37 +504,59 @@ Program_Result Program_Run(const Program_Request& request) {
     SetCtrlVal(iPanelProgram, PROGRAM_PROGRESS, 0);
     SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, "");
     SetCtrlAttribute(iPanelProgram, PROGRAM_BATCH, ATTR_LABEL_TEXT, request.batchLine.c_str());
+    SetCtrlAttribute(iPanelProgram, PROGRAM_PAGES, ATTR_LABEL_TEXT, "");
     SetCtrlAttribute(iPanelProgram, PROGRAM_PORT, ATTR_LABEL_TEXT,
                      sPortChoice.empty() ? Words::tr("Port: automatic (cable search)").c_str()
                                          : Words::arg(Words::tr("Port: %1"), {sPortChoice}).c_str());
     SetCtrlAttribute(iPanelProgram, PROGRAM_CLOSE, ATTR_DIMMED, 1);
     SetCtrlAttribute(iPanelProgram, PROGRAM_CANCEL, ATTR_DIMMED, 0);
     DisplayPanel(iPanelProgram);
+    // The panel is on the screen, lamps dark, before anything is asked: a fast transfer of a few
+    // pages is over too soon for a first paint at its first page.
+    ProcessDrawEvents();
 
     Get_Devices();
     if (iDeviceNum < 0) {
-        sProgramFailure = sLinkFailure;
+        // The chosen port's own line names it; the search's says where to choose one.
+        sProgramFailure = sPortChoice.empty() ? request.noCableReason : sLinkFailure;
     } else {
+        const Port_Origin origin = !sPortChoice.empty()                          ? Port_Origin::Settings
+                                   : Is_Port_Option(sPortPath, sPortDescription) ? Port_Origin::Option
+                                                                                 : Port_Origin::Search;
         SetCtrlAttribute(iPanelProgram, PROGRAM_PORT, ATTR_LABEL_TEXT,
-                         Port_Line(sPortPath, sPortDescription, !sPortChoice.empty()).c_str());
+                         Port_Line(sPortPath, sPortDescription, origin).c_str());
         Open_Device(); // a failed open shows in the identification that follows
         Take_Line();
+        if (FTDIHandle == 0) Lamp(PROGRAM_DEVICE_LED, LED_RED);
+        ProcessDrawEvents(); // the cable's lamp, while the module is asked
         // The command line stops at a port it cannot open, or one gone while it is asked who it is.
         const bool openFailed = bLinkLostEnds && FTDIHandle == 0;
+        const std::int64_t askedUs = Clock_Us();
         if (!openFailed) Ask_Identity();
         const bool lost = openFailed || (bLinkLostEnds && Link_Lost());
-        const Identity identity = lost ? Identity::Silent : Identify_Reply(sBuffer, iReadCount, iHardwareTyp);
+        Identity identity = lost ? Identity::Silent : Identify_Reply(sBuffer, iReadCount, iHardwareTyp);
+        int lateMs = -1;
+        if (!lost && identity == Identity::Silent && FTDIHandle != 0 && sLinkFailure.empty()) {
+            lateMs = Listen_For_Late_Answer(askedUs);
+            if (lateMs >= 0) identity = Identify_Reply(sBuffer, iReadCount, iHardwareTyp);
+        }
         if (lost) {
             if (sLinkFailure.empty())
                 sLinkFailure = Call_Failure_Line("Could not read from device", Usb_Error_Text());
             sProgramFailure = sLinkFailure;
-            SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_RED);
-        } else if (identity == Identity::Matches) {
+            Lamp(PROGRAM_MODULE_LED, LED_RED);
+            Lamp(PROGRAM_DEVICE_LED, LED_RED);
+        } else if (identity == Identity::Matches && lateMs < 0) {
             Transfer(module);
         } else {
-            // A failed open or write comes first; the missing answer only follows from it.
-            sProgramFailure = sLinkFailure.empty() ? Identity_Line(identity, iHardwareTyp) : sLinkFailure;
-            SetCtrlAttribute(iPanelProgram, PROGRAM_MODULE_LED, ATTR_OFF_COLOR, LED_RED);
+            // A failed open or write comes first; the missing answer only follows from it. A
+            // right answer that came too late still fails: the module must keep the time.
+            sProgramFailure = !sLinkFailure.empty()               ? sLinkFailure
+                              : identity == Identity::Matches ? Late_Line(lateMs)
+                                                              : Identity_Line(identity, iHardwareTyp);
+            if (!sLinkFailure.empty()) Lamp(PROGRAM_DEVICE_LED, LED_RED);
+            Lamp(PROGRAM_MODULE_LED, LED_RED);
+            SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, sProgramFailure.c_str());
             ProcessDrawEvents();
             Sleep(IDENTIFY_FAIL_PAUSE_MS);
         }
@@ -446,16 +565,46 @@ Program_Result Program_Run(const Program_Request& request) {
 
     SetCtrlAttribute(iPanelProgram, PROGRAM_CANCEL, ATTR_DIMMED, 1);
     SetCtrlAttribute(iPanelProgram, PROGRAM_CLOSE, ATTR_DIMMED, 0);
-    if (sProgramFailure.empty()) HidePanel(iPanelProgram);
-    else Show_Failure();
+    SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, sProgramFailure.c_str());
+    HidePanel(iPanelProgram);
     result.pages = Transfer_Page_Count();
     result.reason = sProgramFailure;
     result.end = cancelled ? Program_End::Cancelled : sProgramFailure.empty() ? Program_End::Done : Program_End::Failed;
     result.ms = Clock_Ms() - startMs;
+    // One line for every run, whatever its end, outliving the panel.
+    const std::string entry = "\n" + Program_End_Line(module, result) + "\n";
+    SetCtrlVal(iPanelEdit, EDIT_LOG, entry.c_str());
+    SetPanelStatusMessage(iPanelMain, Program_End_Line(module, result, true).c_str());
     run = nullptr;
+    // The link's inputs are the request's, for this call only.
+    sPortChoice.clear();
     bLinkLostEnds = false;
     busy = false;
     return result;
+}
+
+std::string Program_End_Line(int module, const Program_Result& result, bool translated) {
+    const std::string m = std::to_string(module + 1);
+    const std::string written = std::to_string(result.pages.written), total = std::to_string(result.pages.total);
+    switch (result.end) {
+    case Program_End::Done: {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", double(result.ms) / 1000.0);
+        const bool fast = result.pacing == PACING_FAST;
+        const std::string pacing = !translated ? (fast ? "fast" : "standard")
+                                   : fast      ? Words::tr("fast", "pacing")
+                                               : Words::tr("standard", "pacing");
+        return Fill(translated ? Words::tr("Module %1 programmed: %2 of %3 pages in %4 s (%5)")
+                               : "Module %1 programmed: %2 of %3 pages in %4 s (%5)",
+                    {m, written, total, seconds, pacing});
+    }
+    case Program_End::Cancelled:
+        return Fill(translated ? Words::tr("Module %1: cancelled after page %2 of %3")
+                               : "Module %1: cancelled after page %2 of %3",
+                    {m, written, total});
+    case Program_End::Failed: break;
+    }
+    return Fill(translated ? Words::tr("Module %1: %2") : "Module %1: %2", {m, result.reason});
 }
 
 void Program(int module) { Program_Run(Program_Request{.module = module}); }

@@ -18,6 +18,9 @@ constexpr unsigned IDENTIFY_WAIT_MS = 100;
 constexpr unsigned ACK_POLL_MS = 5;
 constexpr int ACK_POLLS = 20;
 constexpr unsigned IDENTIFY_FAIL_PAUSE_MS = 4000;
+// How long after its 100 ms a missing identification is still listened for, so that a late one is
+// named as late; the lamp stays dark meanwhile, since no answer has come yet.
+constexpr unsigned IDENTIFY_LISTEN_MS = 1000;
 constexpr const char* ID_TYPE_0 = "QOBMOD";
 constexpr const char* ID_TYPE_1 = "QOBRGB";
 
@@ -68,6 +71,19 @@ struct Page_Count {
 Page_Count Transfer_Page_Count();
 // "17 of 58 pages written".
 std::string Pages_Written_Text(Page_Count count);
+// The Programming panel's line beside the progress: "page 5 of 6 to send", for the page number
+// page (from 0) of total; through the editor's words when translated.
+std::string Pages_To_Send_Text(int page, int total, bool translated = false);
+// The reason of a page the user (or the retries) gave up on: "page 5 of 58 was not acknowledged
+// (the module answered 'NO')", page counted from 1 as "of 58" reads.
+std::string Unacknowledged_Line(int page, int total, const std::string& why);
+// What a module sent that was no acknowledgement, as the user can read it: printable ASCII as it
+// is (ends trimmed), every other byte as '?', at most 24 characters.
+std::string Answer_Text(const std::string& bytes);
+// A module that identified itself too late: "The module answered after 300 ms; the module must
+// answer within 100 ms".
+std::string Late_Line(int ms);
+constexpr const char* NO_CABLE_CHOOSE_LINE = "No cable found: choose one in Settings ▸ Port…";
 // Whether the bytes of a reply (received of them, zero-terminated) hold "OK" in any case.
 bool Reply_Acknowledges(const unsigned char* reply, int received);
 
@@ -126,9 +142,12 @@ void Program_Cancel();
 bool Program_Cancelled();
 // "Cancelled after page 212 of 512": the pages acknowledged of the pages the transfer was to send.
 std::string Cancelled_Line(int done, int total);
-// The Programming panel's port line: the device path (or, without one, its description) and how
-// it was found: "Port: /dev/ttyUSB0 (TTL232R-3V3), found by the cable search".
-std::string Port_Line(const std::string& path, const std::string& description, bool chosen);
+// Where the port of a transfer came from.
+enum class Port_Origin { Search, Settings, Option };
+// The Programming panel's port line: the device path (or, without one, its description) and where
+// it came from: "Port: /dev/ttyUSB0 (TTL232R-3V3), found by its description TTL232R", "…, chosen in
+// Settings", "Port: /dev/pts/4, given with --port".
+std::string Port_Line(const std::string& path, const std::string& description, Port_Origin origin);
 
 // What one transfer is asked to do. The defaults are the program button's transfer as the
 // protocol describes it: standard pacing, the cable search, the "Retry?" question put to the user.
@@ -137,7 +156,7 @@ struct Program_Request {
     Pacing pacing = PACING_STANDARD;
     // A device path to take whatever it is called (Settings > Port…); empty: the cable search by
     // description.
-    std::string port;
+    std::string port{};
     // A page the module did not acknowledge: negative puts the "Retry?" question to the user;
     // 0 or more answers it yes that many times per page, then no, without asking.
     int retries = -1;
@@ -145,14 +164,17 @@ struct Program_Request {
     // pop-up for it, no identification, no "Retry?", no pause (the command line).
     bool lostPortEnds = false;
     // Asked between pages; true stops the transfer once the page being sent is answered.
-    std::function<bool()> cancel;
+    std::function<bool()> cancel{};
     // After every acknowledged page, with the transfer's count.
-    std::function<void(Page_Count)> onPage;
+    std::function<void(Page_Count)> onPage{};
     // After each answer to "Retry?" for page, the user's or the retries': whether it goes again.
-    std::function<void(int page, bool again)> onRetry;
-    // Shown beside the Programming panel's page bar while it runs: "Module 2 of 3" in a run of
+    std::function<void(int page, bool again)> onRetry{};
+    // Shown on the Programming panel beside its pacing line while it runs: "Module 2 of 3" in a run of
     // every module; empty for a module on its own.
-    std::string batchLine;
+    std::string batchLine{};
+    // The reason when no cable is found by the search: the editor points at Settings ▸ Port…, the
+    // command line at --port.
+    std::string noCableReason = NO_CABLE_CHOOSE_LINE;
 };
 
 enum class Program_End { Done, Cancelled, Failed };
@@ -166,11 +188,14 @@ struct Program_Result {
     std::int64_t ms = 0;  // from the start of the call to its end
 };
 
-// Sends the request's module's share of the whole animation, page by page, then closes the cable.
-// Refused (Failed, nothing touched) while another transfer runs, and for a module outside 0..7.
-// A transfer that fails leaves the Programming panel shown with the red LED and the failure's line,
-// until the user closes it or starts another transfer.
+// Sends the request's module's share of the whole animation, page by page, then closes the cable,
+// hides the Programming panel and leaves Program_End_Line in the Log and the status bar. Refused
+// (Failed, nothing touched) while another transfer runs, and for a module outside 0..7.
 Program_Result Program_Run(const Program_Request& request);
+// The line every transfer leaves in the Log and the main window's status bar: "Module 1
+// programmed: 6 of 6 pages in 0.7 s (fast)", "Module 1: cancelled after page 17 of 58", "Module 1: "
+// and the reason. Through the editor's words when translated (the status bar), plain for the Log.
+std::string Program_End_Line(int module, const Program_Result& result, bool translated = false);
 // Program_Run with the default request for module.
 void Program(int module);
 // Whether a transfer is running.

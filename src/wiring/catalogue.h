@@ -10,6 +10,7 @@ constexpr int PALETTE = 3;
 constexpr int WELCOME = 5;
 constexpr int EFFECTS = 16; // Frame > Effects…, loaded when first opened
 constexpr int HISTORY = 29; // the edit history's panel
+constexpr int PORT = 41;    // Settings > Port…, loaded when first opened
 
 // Main panel: modules and programming.
 constexpr int MAIN_MODULE_0 = 9;
@@ -136,13 +137,22 @@ constexpr int PROGRAM_FAILURE = 5; // label: the line that names why the last tr
 constexpr int PROGRAM_CLOSE = 6;   // button: hides the Programming panel
 constexpr int PROGRAM_CANCEL = 7;  // button: stops the transfer under way after its current page
 constexpr int PROGRAM_PORT = 11;   // label: the port the run uses and how it was found
-constexpr int PROGRAM_BATCH = 12;  // label beside the page bar: "Module 2 of 3" in a run of every module
+constexpr int PROGRAM_PAGES = 12;  // label: "page 5 of 6 to send", beside the progress
+constexpr int PROGRAM_BATCH = 13;  // label beside the pacing line: "Module 2 of 3" in a run of every module
 constexpr int WELCOME_CLOSE = 5;
 constexpr int WELCOME_RECOVER = 6;      // "Recover unsaved animation", shown while one is offered
 constexpr int WELCOME_RECOVER_INFO = 7; // the offered animation's time and frame count
 constexpr int WELCOME_RECOVER_UNREADABLE = 8; // names the recovery files that cannot be read
 constexpr int HISTORY_LIST = 2;  // list box: the entries, newest first
 constexpr int HISTORY_REACH = 3; // label: how far back the list reaches
+
+// Port panel (Settings > Port…).
+constexpr int PORT_LIST = 2;    // list box: Automatic, then the listed ports
+constexpr int PORT_REFRESH = 3; // button: lists the ports again
+constexpr int PORT_PATH = 4;    // string: a path typed instead of a listed port
+constexpr int PORT_PROBLEM = 5; // label: why the typed path was not taken
+constexpr int PORT_OK = 6;
+constexpr int PORT_CANCEL = 7;
 
 // Menu bar of the Main panel. Items without an action are separators or menu titles.
 constexpr int MENU_CLEAR_ALL = 3;

@@ -87,9 +87,12 @@ TEST_F(AccessTest, EveryControlOfEveryPanelHasANameThatIsNotItsValueAndItsToolti
             SCOPED_TRACE(w->metaObject()->className() + std::string(" ") + name.toStdString() + " / " +
                          w->toolTip().toStdString());
             EXPECT_FALSE(name.trimmed().isEmpty()) << "unnamed";
-            if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+            if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
                 EXPECT_NE(name, value) << "named by its value";
-            if (!w->toolTip().isEmpty()) EXPECT_EQ(iface->text(QAccessible::Description), w->toolTip());
+            }
+            if (!w->toolTip().isEmpty()) {
+                EXPECT_EQ(iface->text(QAccessible::Description), w->toolTip());
+            }
         }
         EXPECT_GT(controls, 0);
     }
@@ -225,7 +228,7 @@ TEST_F(AccessTest, KeysOnAModuleDrawExactlyAsTheSameMouseClicks) {
         // The Log shows clicks while it is open; a pen colour that differs from the empty frame.
         Click(MAIN_PEN_COLOR);
         GetPanelWidget(iPanelMain)->activateWindow();
-        QTest::qWaitForWindowActive(GetPanelWidget(iPanelMain));
+        (void)QTest::qWaitForWindowActive(GetPanelWidget(iPanelMain));
         Click(MAIN_COLOR_3);
     };
     for (const KeyCase& c : cases) {

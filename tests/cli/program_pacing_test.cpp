@@ -82,8 +82,7 @@ TEST_P(CliProgramRetries, AMissedPageIsSentAgainWhileRetriesAreLeft) {
     } else {
         EXPECT_EQ(run.code, 1);
         EXPECT_TRUE(run.err.contains("Communication error!: Retry? (answered no)")) << run.err.toStdString();
-        EXPECT_TRUE(
-            run.err.contains("The transfer was cut off: page 3 was not acknowledged (3 of 8 pages written)"))
+        EXPECT_TRUE(run.err.contains("page 4 of 8 was not acknowledged (the module did not answer)"))
             << run.err.toStdString();
         EXPECT_EQ(log.count("page 3 ok\n"), 1) << log.toStdString();
         EXPECT_FALSE(log.contains("page 4 ok")) << log.toStdString();
@@ -105,7 +104,7 @@ TEST_F(CliProgram, RetriesAreCountedPerPage) {
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err.count("Retry? (answered yes)"), 3) << run.err.toStdString();
     EXPECT_EQ(run.err.count("Retry? (answered no)"), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("page 2 was not acknowledged")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("page 3 of 8 was not acknowledged")) << run.err.toStdString();
     EXPECT_EQ(Sim_Log().count("page 2 ok\n"), 4); // the first sending and three more
 }
 
@@ -138,8 +137,9 @@ struct FaultCase {
     int endFrame;        // of the file; -1: none
     int killAfterPage;   // the simulator is killed once the progress shows this page; -1: not
     const char* message; // on standard error
-    // The protocol's own limit on the run: identification (100 ms, a read of up to 100 ms), the
-    // 4000 ms pause of a failed one, and per page the time the acknowledgement wait may take.
+    // The protocol's own limit on the run: identification (100 ms, a read of up to 100 ms, 1000 ms
+    // more listening for a late answer), the 4000 ms pause of a failed one, and per page the time
+    // the acknowledgement wait may take.
     int limitMs;
 };
 
@@ -193,7 +193,7 @@ TEST_P(CliProgramFault, EndsWithAClearMessageWithinTheLimitsAndLeavesTheFileAlon
     EXPECT_EQ(QFileInfo(file).lastModified(), modified);
 }
 
-constexpr int IDENTIFY_LIMIT_MS = 100 + 100 + 4000;
+constexpr int IDENTIFY_LIMIT_MS = 100 + 100 + 1000 + 4000;
 constexpr int PAGE_LIMIT_MS = 2100;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(
             FaultCase{"Silent", {"--silent"}, 0, 10, -1, "The module did not answer", IDENTIFY_LIMIT_MS},
             // the identification's answer comes after its read
-            FaultCase{"Late", {"--late", "150"}, 0, 10, -1, "The module did not answer", IDENTIFY_LIMIT_MS},
+            FaultCase{"Late", {"--late", "150"}, 0, 10, -1,
+                      "ms; the module must answer within 100 ms", IDENTIFY_LIMIT_MS},
             FaultCase{"Garbage", {"--garbage"}, 0, 10, -1, "The module's answer was no identification (type 0 answers QOBMOD)",
                       IDENTIFY_LIMIT_MS},
             FaultCase{"NoIdentification", {"--no-id"}, 0, 10, -1, "The module did not answer", IDENTIFY_LIMIT_MS},
@@ -211,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
             FaultCase{"WrongTypeOne", {"--type", "0"}, 1, 10, -1, "The module answered as type 0 (QOBMOD), but type 1 is selected",
                       IDENTIFY_LIMIT_MS},
             FaultCase{"SilentAfterThreePages", {"--silent-after", "3"}, 0, -1, -1,
-                      "The transfer was cut off: page 3 was not acknowledged", 200 + 4 * PAGE_LIMIT_MS},
+                      "page 4 of 512 was not acknowledged", 200 + 4 * PAGE_LIMIT_MS},
             FaultCase{"KilledMidTransfer", {}, 0, -1, 52, "transfer was cut off", 200 + 53 * 105 + PAGE_LIMIT_MS}),
         ::testing::Bool()),
     [](const auto& info) {

@@ -53,10 +53,10 @@ TEST_F(CliProgram, ACutTransferFails) {
     // The summary names what failed first: the write into the vanished terminal, or the page that
     // went unanswered when the write still got through.
     static const QRegularExpression summary(
-        "qobrista-cli: program: module 1: (Could not write to USB device: .+ \u2014 the transfer was cut off "
+        "qobrista-cli: program: module 1: ((Could not write to USB device: .+ \u2014 the transfer was cut off "
         "at page \\d+|"
-        "Could not read from device: .+ \u2014 the transfer was cut off at page \\d+|"
-        "The transfer was cut off: page \\d+ was not acknowledged) \\(\\d+ of 512 pages written\\)\n$");
+        "Could not read from device: .+ \u2014 the transfer was cut off at page \\d+) \\(\\d+ of 512 pages written\\)|"
+        "page \\d+ of 512 was not acknowledged \\(.+\\))\n$");
     EXPECT_TRUE(summary.match(QString::fromUtf8(err)).hasMatch()) << err.toStdString();
     EXPECT_FALSE(err.contains("programmed")) << err.toStdString();
 }

@@ -52,18 +52,20 @@ TEST_P(DeviceCancelTest, StopsAfterThePageAndTheModuleHoldsExactlyThePagesReport
     EXPECT_TRUE(Program_Cancelled());
     EXPECT_EQ(Transfer_Page_Count().written, done);
     EXPECT_EQ(FailureLine(), c.line);
-    EXPECT_NE(Log().find(c.line), std::string::npos) << Log();
+    const std::string end = "Module 1: cancelled after page " + std::to_string(done) + std::string(c.line).substr(std::string(c.line).find(" of "));
+    EXPECT_EQ(Log(), "New\n\n" + end + "\n");
+    EXPECT_EQ(StatusLine(), end);
     // no page after the one under way went out, and the module holds what was reported
     ASSERT_EQ(int(sim.packets.size()), done);
     const std::size_t written = std::size_t(done) * 128;
     const Bytes expected = ExpectedMemory(c.type, 0, {0, 0, 0});
     EXPECT_TRUE(Memory(written) == Bytes(expected.begin(), expected.begin() + long(written)));
     EXPECT_TRUE(std::all_of(sim.memory.begin() + long(written), sim.memory.end(), [](std::uint8_t b) { return b == 0xFF; }));
-    // the cable is closed, and the panel stays with its Close button usable
+    // the cable is closed and the panel hidden, its buttons set for the next time
     EXPECT_EQ(sim.closes, 1);
     EXPECT_FALSE(sim.isOpen);
     EXPECT_EQ(FTDIHandle, 0);
-    EXPECT_TRUE(PanelVisible(iPanelProgram));
+    EXPECT_FALSE(PanelVisible(iPanelProgram));
     EXPECT_TRUE(Widget(PROGRAM_CLOSE, iPanelProgram)->isEnabled());
     EXPECT_FALSE(Widget(PROGRAM_CANCEL, iPanelProgram)->isEnabled());
     EXPECT_TRUE(Popups().confirms.empty());
@@ -106,7 +108,7 @@ TEST_F(DeviceCancel, CancelIsUsableOnlyWhilePagesGoOutAndCloseOnlyAfter) {
     EXPECT_FALSE(Widget(PROGRAM_CANCEL, iPanelProgram)->isEnabled());
 }
 
-TEST_F(DeviceCancel, EscapeCancelsWhilePagesGoOutAndThenClosesThePanel) {
+TEST_F(DeviceCancel, EscapeCancelsWhilePagesGoOut) {
     FillStore(63);
     tap.onWrite = [](const Bytes& w) {
         if (w.size() != PACKET_BYTES) return FT_OK;
@@ -123,9 +125,7 @@ TEST_F(DeviceCancel, EscapeCancelsWhilePagesGoOutAndThenClosesThePanel) {
     EXPECT_LT(Transfer_Page_Count().written, 512);
     EXPECT_EQ(FailureLine(), "Cancelled after page " + std::to_string(Transfer_Page_Count().written) + " of 512");
     EXPECT_EQ(int(sim.packets.size()), Transfer_Page_Count().written);
-    ASSERT_TRUE(PanelVisible(iPanelProgram));
-    QTest::keyClick(GetPanelWidget(iPanelProgram), Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !PanelVisible(iPanelProgram); }, 5000));
+    EXPECT_FALSE(PanelVisible(iPanelProgram));
 }
 
 TEST_F(DeviceCancel, TheNextTransferStartsAfreshAndGoesThrough) {
@@ -134,7 +134,6 @@ TEST_F(DeviceCancel, TheNextTransferStartsAfreshAndGoesThrough) {
     Click(MAIN_PROGRAM_0);
     ASSERT_TRUE(Program_Cancelled());
     tap.onWrite = nullptr;
-    Click(PROGRAM_CLOSE, iPanelProgram);
     Click(MAIN_PROGRAM_0);
     EXPECT_FALSE(Program_Cancelled());
     EXPECT_EQ(FailureLine(), "");

@@ -16,7 +16,15 @@
 #include <string>
 #include <vector>
 
+#include <QStatusBar>
+
 using Bytes = std::vector<std::uint8_t>;
+
+// The line the main window's status bar shows now.
+inline std::string StatusLine() {
+    QStatusBar* bar = GetPanelStatusBar(iPanelMain);
+    return bar ? bar->currentMessage().toStdString() : std::string("(no status bar)");
+}
 
 // Passes every call to the module; sees each write first and may fail it without passing it on.
 class Tap : public UsbBackend {

@@ -1,5 +1,6 @@
-// A transfer that fails is seen: the red LED reaches the screen during the pause, and the
-// Programming panel stays up with the line that names the failure, which the Log keeps too. The
+// A transfer that fails is seen: the red LED reaches the screen during the pause, with the line
+// that names the failure on the Programming panel; at the end the panel is hidden and the Log and
+// the main window's status bar keep the line. The
 // causes run against the module simulator on a pseudo-terminal through the serial back end.
 #include "device/device_fixture.h"
 #include "support/module_sim.h"
@@ -81,7 +82,7 @@ class PtyFailureTest : public AppTest, public ::testing::WithParamInterface<Fail
     Program_Result result;
 };
 
-TEST_P(PtyFailureTest, ThePanelStaysWithTheRedLedAndTheLineThatNamesTheFailure) {
+TEST_P(PtyFailureTest, TheRedLedAndTheLineThatNamesTheFailureAreSeenAndKept) {
     const FailureCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(UseType(c.editorType));
     if (c.cause != Cause::NoCable) {
@@ -107,19 +108,18 @@ TEST_P(PtyFailureTest, ThePanelStaysWithTheRedLedAndTheLineThatNamesTheFailure) 
     const int redSeen = c.redLed == PROGRAM_DEVICE_LED ? PauseWatch::seen[0].first : PauseWatch::seen[0].second;
     EXPECT_EQ(redSeen, LED_RED) << std::hex << "the screen showed " << redSeen;
     EXPECT_EQ(ProgramAttribute(c.redLed, ATTR_OFF_COLOR), LED_RED);
-    EXPECT_TRUE(PanelVisible(iPanelProgram));
+    EXPECT_FALSE(PanelVisible(iPanelProgram));
     char shown[256] = {};
     GetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT, shown, sizeof shown);
     EXPECT_EQ(std::string(shown), line);
-    EXPECT_EQ(Log(), "New\n\n" + line + "\n");
+    EXPECT_EQ(Log(), "New\n\nModule 1: " + line + "\n");
+    EXPECT_EQ(StatusLine(), "Module 1: " + line);
     EXPECT_EQ(result.reason, line);
     EXPECT_EQ(FTDIHandle, 0);
 }
 
 const FailureCase CASES[] = {
-    {"NoCable", Cause::NoCable, 0, {},
-     "No cable found (no serial port whose description contains TTL232R; name one with --port PATH)",
-     PROGRAM_DEVICE_LED},
+    {"NoCable", Cause::NoCable, 0, {}, "No cable found: choose one in Settings ▸ Port…", PROGRAM_DEVICE_LED},
     {"PermissionDenied", Cause::PermissionDenied, 0, {},
      "Could not open %1: Permission denied \u2014 add your user to the dialout group", PROGRAM_MODULE_LED},
     {"Silent", Cause::Silent, 0, {"--silent"}, "The module did not answer", PROGRAM_MODULE_LED},
@@ -151,11 +151,15 @@ TEST_F(PtyFailureTest, AFailedOpenKeepsThePopupTextsOfTheOpenAndTheWrite) {
 
 using DeviceFailurePanelTest = DeviceTest;
 
-TEST_F(DeviceFailurePanelTest, TheCloseButtonAndTheCloseBoxHideTheFailedPanel) {
+TEST_F(DeviceFailurePanelTest, AFailedTransferHidesThePanelAndItsLineOutlivesIt) {
+    sim.fault = SimModule::Fault::Silent;
+    Program(0);
+    EXPECT_FALSE(PanelVisible(iPanelProgram));
+    EXPECT_EQ(StatusLine(), "Module 1: The module did not answer");
+    // The Close button and the close box hide the panel when it is up.
     for (bool box : {false, true}) {
         SCOPED_TRACE(box ? "close box" : "Close button");
-        sim.fault = SimModule::Fault::Silent;
-        Program(0);
+        DisplayPanel(iPanelProgram);
         ASSERT_TRUE(PanelVisible(iPanelProgram));
         if (box) {
             QCloseEvent close;
@@ -165,6 +169,7 @@ TEST_F(DeviceFailurePanelTest, TheCloseButtonAndTheCloseBoxHideTheFailedPanel) {
         }
         EXPECT_FALSE(PanelVisible(iPanelProgram));
     }
+    EXPECT_EQ(StatusLine(), "Module 1: The module did not answer");
 }
 
 TEST_F(DeviceFailurePanelTest, TheNextTransferStartsWithAnEmptyPanelAndAGoodOneHidesIt) {
@@ -175,8 +180,8 @@ TEST_F(DeviceFailurePanelTest, TheNextTransferStartsWithAnEmptyPanelAndAGoodOneH
         if (w.size() == PACKET_BYTES && w[4] == 1) sim.silentPackets = 1;
         return FT_OK;
     };
-    Program(0); // page 1 goes unanswered: the panel stays with the last page in its label
-    ASSERT_TRUE(PanelVisible(iPanelProgram));
+    Program(0); // page 1 goes unanswered: the panel keeps the last page in its label
+    ASSERT_FALSE(PanelVisible(iPanelProgram));
     ASSERT_EQ(ProgressLabel(), "Programming page 1 (128 Bytes)");
 
     std::string label = "unseen", failure = "unseen";
@@ -204,10 +209,11 @@ TEST_F(DeviceFailurePanelTest, AGivenUpPageIsNamedByItsFailedWrite) {
     tap.onWrite = [](const Bytes& w) { return w.size() == PACKET_BYTES && w[4] == 2 ? FT_IO_ERROR : FT_OK; };
     Popups().confirmAnswers = {false};
     Program(0);
-    const std::string line =
-        "Could not write to USB device: Input/output error \u2014 the transfer was cut off at page 2 (2 of 512 pages written)";
+    const std::string line = "page 3 of 512 was not acknowledged (Could not write to USB device: Input/output error)";
     EXPECT_EQ(FailureLine(), line);
-    EXPECT_TRUE(Log().find("\n" + line + "\n") != std::string::npos) << Log();
+    EXPECT_TRUE(Log().find("\nModule 1: " + line + "\n") != std::string::npos) << Log();
+    EXPECT_EQ(Colour(PROGRAM_DEVICE_LED), LED_RED) << "the cable failed";
+    EXPECT_EQ(Colour(PROGRAM_MODULE_LED), LED_RED);
 }
 
 // A failure that a retry overcame is forgotten: the transfer went through.
@@ -226,6 +232,10 @@ TEST_F(DeviceFailurePanelTest, AFailureTheRetryOvercameLeavesNoLine) {
     const Program_Result result = Program_Run({});
     EXPECT_EQ(result.reason, "");
     EXPECT_FALSE(PanelVisible(iPanelProgram));
+    // the lamps went red for the page and green again once it went through
+    EXPECT_EQ(Colour(PROGRAM_DEVICE_LED), LED_GREEN);
+    EXPECT_EQ(Colour(PROGRAM_MODULE_LED), LED_GREEN);
+    EXPECT_EQ(FailureLine(), "");
 }
 
 } // namespace

@@ -49,10 +49,12 @@ TEST_P(LostPortCases, ALostPortEndsTheTransferAtOnceAndAMissedAnswerIsAsked) {
             EXPECT_EQ(FailureLine(), c.line);
             EXPECT_LT(Clock_Ms() - start, 3000) << "no pause after a lost port";
             EXPECT_EQ(Colour(PROGRAM_MODULE_LED), LED_RED);
+            EXPECT_EQ(Colour(PROGRAM_DEVICE_LED), LED_RED) << "the cable failed";
         } else {
             // The editor asks, as it always has; so is a missed answer from a module still there.
             EXPECT_EQ(Popups().confirms.size(), 4u);
-            EXPECT_NE(FailureLine().find("(3 of 8 pages written)"), std::string::npos) << FailureLine();
+            EXPECT_EQ(FailureLine().rfind("page 4 of 8 was not acknowledged (", 0), 0u) << FailureLine();
+            EXPECT_EQ(Colour(PROGRAM_MODULE_LED), LED_RED);
         }
         EXPECT_EQ(Transfer_Page_Count().written, 3);
         EXPECT_FALSE(sim.isOpen);
@@ -120,7 +122,7 @@ TEST_F(LostPortTest, EveryCountOfATransferIsOutOfThePagesItSends) {
     };
     Popups().confirmAnswers = {false};
     Program(0);
-    EXPECT_EQ(FailureLine(), "The transfer was cut off: page 5 was not acknowledged (5 of 20 pages written)");
+    EXPECT_EQ(FailureLine(), "page 6 of 20 was not acknowledged (the module did not answer)");
 }
 
 } // namespace

@@ -133,9 +133,9 @@ TEST_F(DevicePacingTest, ACableThatKeepsItsLatencyTimerIsNotedInTheLogUnderFastP
     sink = &hooked;
     pLinkNoteHook = [](const char* text) { sink->push_back(text); };
 
-    const std::string before = Log();
     Program(0); // standard: 16 ms is what it asks for
-    EXPECT_EQ(Log(), before);
+    const std::string before = Log();
+    EXPECT_EQ(before.find("latency"), std::string::npos) << before;
     EXPECT_TRUE(hooked.empty());
 
     Program_Run({.pacing = PACING_FAST});

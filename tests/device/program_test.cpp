@@ -22,9 +22,9 @@ TEST_F(DeviceProgramTest, WithoutACableNothingIsOpenedAndThePanelSaysSo) {
     EXPECT_EQ(Colour(PROGRAM_DEVICE_LED), LED_RED);
     EXPECT_EQ(Colour(PROGRAM_MODULE_LED), LED_DARK);
     EXPECT_EQ(Clock_Ms() - start, 4000);
-    EXPECT_TRUE(PanelVisible(iPanelProgram));
-    EXPECT_EQ(FailureLine(),
-              "No cable found (no serial port whose description contains TTL232R; name one with --port PATH)");
+    EXPECT_FALSE(PanelVisible(iPanelProgram));
+    EXPECT_EQ(FailureLine(), "No cable found: choose one in Settings ▸ Port…");
+    EXPECT_EQ(StatusLine(), "Module 1: No cable found: choose one in Settings ▸ Port…");
     EXPECT_EQ(sim.opens, 0);
     EXPECT_TRUE(tap.writes.empty());
     EXPECT_TRUE(Popups().messages.empty());
@@ -173,8 +173,9 @@ TEST_P(DeviceIdentificationTest, AWrongOrMissingAnswerTurnsTheModuleLedRedWithou
     EXPECT_TRUE(Popups().messages.empty());
     EXPECT_TRUE(Popups().confirms.empty());
     EXPECT_EQ(sim.closes, 1);
-    EXPECT_TRUE(PanelVisible(iPanelProgram));
+    EXPECT_FALSE(PanelVisible(iPanelProgram));
     EXPECT_EQ(FailureLine(), GetParam().line);
+    EXPECT_EQ(StatusLine(), "Module 1: " + std::string(GetParam().line));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,9 +197,10 @@ TEST_F(DeviceProgramTest, AFailedOpenShowsItsPopupThenTheIdentificationWriteFail
                                                    std::string("Could not open device")));
     EXPECT_EQ(Popups().messages[1], WRITE_ERROR);
     EXPECT_EQ(Colour(PROGRAM_MODULE_LED), LED_RED);
+    EXPECT_EQ(Colour(PROGRAM_DEVICE_LED), LED_RED);
     EXPECT_TRUE(sim.packets.empty());
     // The open is named, not the identification that could not follow; the sim has no path.
-    EXPECT_TRUE(PanelVisible(iPanelProgram));
+    EXPECT_FALSE(PanelVisible(iPanelProgram));
     EXPECT_EQ(FailureLine(), "Could not open TTL232R-3V3: Input/output error");
 }
 
@@ -240,8 +242,9 @@ TEST_F(DeviceProgramTest, NoAcknowledgementAnsweredNoClosesTheDeviceAndHidesTheP
     EXPECT_EQ(sim.closes, 1);
     EXPECT_FALSE(sim.isOpen);
     EXPECT_EQ(FTDIHandle, 0);
-    EXPECT_TRUE(PanelVisible(iPanelProgram));
-    EXPECT_EQ(FailureLine(), "The transfer was cut off: page 1 was not acknowledged (1 of 512 pages written)");
+    EXPECT_FALSE(PanelVisible(iPanelProgram));
+    EXPECT_EQ(FailureLine(), "page 2 of 512 was not acknowledged (the module did not answer)");
+    EXPECT_EQ(Colour(PROGRAM_MODULE_LED), LED_RED);
 }
 
 TEST_F(DeviceProgramTest, RetryOfTheEndMarkerPageSendsItAgainAndEnds) {

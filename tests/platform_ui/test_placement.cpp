@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"RoomOnTheRight", QRect(0, 0, 1500, 900), QSize(300, 400), QRect(1100, 100, 300, 400)},
         // The window sits at the right edge: left beside.
         PlaceCase{"RoomOnTheLeftOnly", QRect(-400, 0, 1500, 900), QSize(300, 400), QRect(-200, 100, 300, 400)},
+        // Room below and on the left, none on the right: below comes first.
+        PlaceCase{"BelowBeforeLeft", QRect(-400, 0, 1500, 1200), QSize(300, 400), QRect(800, 700, 300, 400)},
         // Room below the window: under it, as near to the right as the screen allows.
         PlaceCase{"BelowTheWindow", QRect(0, 0, 1150, 900), QSize(300, 190), QRect(850, 700, 300, 190)},
         // No room outside the window: over its empty top right corner, as little of it as can be.

@@ -159,6 +159,7 @@ const std::vector<Expected>& Catalogue() {
         ENTRY(PROGRAM, PROGRAM_CLOSE, Button, "Command"),
         ENTRY(PROGRAM, PROGRAM_CANCEL, Button, "Command"),
         ENTRY(PROGRAM, PROGRAM_PORT, Label, ""),
+        ENTRY(PROGRAM, PROGRAM_PAGES, Label, ""),
         ENTRY(PROGRAM, PROGRAM_BATCH, Label, ""),
         ENTRY(WELCOME, WELCOME_CLOSE, Button, "Command"),
         ENTRY(WELCOME, WELCOME_RECOVER, Button, "Welcome_Recover"),
@@ -177,6 +178,11 @@ const std::vector<Expected>& Catalogue() {
         ENTRY(EFFECTS, EFFECTS_RANGE_COUNT, Integer, "Effects_Control"),
         ENTRY(EFFECTS, EFFECTS_REVERSE, Button, "Effects_Control"),
         ENTRY(EFFECTS, EFFECTS_PING_PONG, Button, "Effects_Control"),
+        ENTRY(PORT, PORT_REFRESH, Button, "Port_Control"),
+        ENTRY(PORT, PORT_PATH, String, ""),
+        ENTRY(PORT, PORT_PROBLEM, Label, ""),
+        ENTRY(PORT, PORT_OK, Button, "Port_Control"),
+        ENTRY(PORT, PORT_CANCEL, Button, "Port_Control"),
         ENTRY(WELCOME, WELCOME_RECOVER_UNREADABLE, Label, ""),
     };
     return table;
@@ -231,9 +237,10 @@ TEST(PanelResource, HasEveryPanelWithItsCallback) {
     };
     const Row rows[] = {{MAIN, "Main_Panel"}, {EDIT, "Edit_Panel"}, {PROGRAM, "Prog_Panel"},
                         {PALETTE, "Pale_Panel"}, {WELCOME, "Welc_Panel"}, {EFFECTS, "Effe_Panel"},
-                        {HISTORY, "Hist_Panel"}};
-    // The five the editor starts with, and the Effects and History panels it makes when first asked for.
-    ASSERT_EQ(Resource()["panels"].toArray().size(), 7);
+                        {HISTORY, "Hist_Panel"}, {PORT, "Port_Panel"}};
+    // The five the editor starts with, and the Effects, History and Port panels it makes when first
+    // asked for.
+    ASSERT_EQ(Resource()["panels"].toArray().size(), 8);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.resource);
         const auto panel = Panel(row.resource);

@@ -88,9 +88,11 @@ TEST_F(ClipTest, NoTextIsCutOffOnAnyPanel) {
     GoTo(5040);
     SetCtrlAttribute(iPanelProgram, PROGRAM_PROGRESS, ATTR_LABEL_TEXT, "Programming page 1023 (130944 Bytes)");
     SetCtrlAttribute(iPanelProgram, PROGRAM_FAILURE, ATTR_LABEL_TEXT,
-                     "No cable found (no serial port whose description contains TTL232R; name one with --port PATH)");
+                     "Page 1024 of 1024 was not acknowledged (Could not write to USB device: the port "
+                     "/dev/ttyUSB0 went away (cable unplugged?))");
+    SetCtrlAttribute(iPanelProgram, PROGRAM_PAGES, ATTR_LABEL_TEXT, "page 1024 of 1024 to send");
     SetCtrlAttribute(iPanelProgram, PROGRAM_PORT, ATTR_LABEL_TEXT,
-                     "Port: /dev/serial/by-id/usb-FTDI_TTL232R-3V3_FT4A8B3C-if00-port0, chosen in Settings ▸ Port…");
+                     "Port: /dev/serial/by-id/usb-FTDI_TTL232R-3V3_FT4A8B3C-if00-port0, chosen in Settings");
     // what the Welcome panel says of recovery files at its longest, and the status bar's alert
     SetCtrlVal(iPanelWelcome, WELCOME_RECOVER_INFO, "Unsaved animation from 2026-12-18 23:59:59, 5041 frames");
     SetCtrlAttribute(iPanelWelcome, WELCOME_RECOVER, ATTR_LABEL_TEXT,

@@ -1081,14 +1081,21 @@ int LoadPanel(int parentPanel, const char* fileName, int resourceNumber) {
 
 namespace {
 
-// What covering part of a window costs: the window itself a little, each control it shows much,
-// and the controls its resource keeps clear (the work the user does all the time) more than all.
+// What covering part of a window costs: the window itself a little, a picture (a canvas) more,
+// each other control it shows much, a button more (a hidden button cannot be pressed), and the
+// controls its resource keeps clear (the work the user does all the time) more than all.
 constexpr long long COVER_WINDOW = 1;
+constexpr long long COVER_CANVAS = 10;
 constexpr long long COVER_CONTROL = 100;
+constexpr long long COVER_BUTTON = 10000;
 constexpr long long COVER_KEEP_CLEAR = 1000000;
 
 std::vector<Cover_Weight> Cover_Weights(const QWidget* window) {
     std::vector<Cover_Weight> areas{{window->frameGeometry(), COVER_WINDOW}};
+    // The title bar holds the window's own buttons (close, maximize) at its ends.
+    const QRect frame = window->frameGeometry();
+    if (const int title = window->geometry().top() - frame.top(); title > 0)
+        areas.push_back({QRect(frame.left(), frame.top(), frame.width(), title), COVER_BUTTON});
     const Panel* served = nullptr;
     for (const auto& q : Panels())
         if (q && q->window == window) served = q.get();
@@ -1103,7 +1110,11 @@ std::vector<Cover_Weight> Cover_Weights(const QWidget* window) {
             area &= QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
             if (area.isEmpty()) return;
         }
-        areas.push_back({area, c->keepClear ? COVER_KEEP_CLEAR : COVER_CONTROL});
+        const long long weight = c->keepClear              ? COVER_KEEP_CLEAR
+                                 : c->kind == Kind::Button ? COVER_BUTTON
+                                 : c->kind == Kind::Canvas ? COVER_CANVAS
+                                                           : COVER_CONTROL;
+        areas.push_back({area, weight});
     };
     for (const auto& c : served->controls) add(c);
     for (const auto& c : served->anonymous) add(c);

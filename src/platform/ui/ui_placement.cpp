@@ -43,16 +43,30 @@ QRect Place_Beside(const QRect& screen, const QRect& nextTo, QSize size, const s
     const std::vector<int> xs = Starts(screen.left(), screen.right(), size.width(), right.x(), left.x(), areas, true);
     const std::vector<int> ys = Starts(screen.top(), screen.bottom(), size.height(), right.y(), right.y(), areas, false);
 
+    // Below the window comes next after its right: the eye goes down from the work, not across it.
+    std::vector<int> ysBelow = ys;
+    ysBelow.push_back(std::clamp(nextTo.bottom() + 1, screen.top(), std::max(screen.top(), screen.bottom() - size.height() + 1)));
+    std::sort(ysBelow.begin(), ysBelow.end());
+    ysBelow.erase(std::unique(ysBelow.begin(), ysBelow.end()), ysBelow.end());
+    auto side = [&nextTo](const QRect& placed) {
+        if (placed.left() > nextTo.right()) return 0;
+        if (placed.top() > nextTo.bottom()) return 1;
+        return 2;
+    };
+
     QRect best;
     long long bestCost = std::numeric_limits<long long>::max();
     long long bestDistance = 0;
+    int bestSide = 3;
     for (int x : xs)
-        for (int y : ys) {
+        for (int y : ysBelow) {
             const QRect placed(QPoint(x, y), size);
             const long long cost = Cover_Cost(placed, areas);
             const long long dx = x - right.x(), dy = y - right.y();
             const long long distance = dx * dx + dy * dy;
-            if (cost < bestCost || (cost == bestCost && distance < bestDistance)) {
+            const int s = side(placed);
+            if (cost < bestCost || (cost == bestCost && (s < bestSide || (s == bestSide && distance < bestDistance)))) {
+                bestSide = s;
                 best = placed;
                 bestCost = cost;
                 bestDistance = distance;

@@ -14,7 +14,8 @@ struct Cover_Weight {
 };
 
 // The frame rectangle of the given size that lies within screen and covers the least (Cover_Cost);
-// among equal costs the one nearest to the right of nextTo, top edges level, wins.
+// among equal costs one right of nextTo wins, then one below it, then any other, and among those
+// the one nearest to the right of nextTo, top edges level.
 QRect Place_Beside(const QRect& screen, const QRect& nextTo, QSize size, const std::vector<Cover_Weight>& areas);
 // What a placement covers: the sum of the covered pixels of each area times its weight.
 long long Cover_Cost(const QRect& placed, const std::vector<Cover_Weight>& areas);
