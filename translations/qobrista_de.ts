@@ -1508,5 +1508,9 @@ Hilfe ▸ Benutzerhandbuch (F1) erklärt den Rest.</translation>
         <source>Keep the port as it was</source>
         <translation>Den Anschluss lassen, wie er war</translation>
     </message>
+    <message>
+        <source>Serial ports</source>
+        <translation>Serielle Anschlüsse</translation>
+    </message>
 </context>
 </TS>

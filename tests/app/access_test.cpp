@@ -3,6 +3,7 @@
 // modules with the keyboard giving exactly what the same mouse clicks give.
 #include "app/app_fixture.h"
 #include "app/effects_panel.h"
+#include "app/port_dialog.h"
 #include "app/settings.h"
 #include "app/view.h"
 #include "document/history.h"
@@ -64,10 +65,13 @@ bool IsControl(QAccessible::Role role) {
 TEST_F(AccessTest, EveryControlOfEveryPanelHasANameThatIsNotItsValueAndItsTooltipAsDescription) {
     const int effects = Effects_Panel();
     ASSERT_GT(effects, 0);
+    Trigger(MENU_PORT); // the Port panel is made when it is first asked for
+    const int port = Port_Panel_Handle();
+    ASSERT_GT(port, 0);
     const std::vector<std::pair<const char*, int>> panels = {
         {"Main", iPanelMain},        {"Log", iPanelEdit},         {"Programming", iPanelProgram},
         {"Palettes", iPanelPalette}, {"Welcome", iPanelWelcome}, {"History", iPanelHistory},
-        {"Effects", effects}};
+        {"Effects", effects},        {"Port", port}};
     for (const auto& [title, panel] : panels) {
         SCOPED_TRACE(title);
         QWidget* window = GetPanelWidget(panel);
