@@ -73,6 +73,31 @@ constexpr int EXIT_CANCELLED = 128 + SIGINT;
 volatile std::sig_atomic_t interrupted = 0;
 void On_Interrupt(int) { interrupted = 1; }
 
+// While a transfer runs: the first Ctrl+C asks it to stop after the page being sent (a second one
+// ends the program, SA_RESETHAND), and the messages a pop-up would show stay in the run's own
+// failure line, which says what a pop-up said and the system's reason in one line, not two.
+class Interrupt_Asks_To_Cancel {
+  public:
+    Interrupt_Asks_To_Cancel() {
+        interrupted = 0;
+        struct sigaction interrupt {};
+        interrupt.sa_handler = On_Interrupt;
+        sigemptyset(&interrupt.sa_mask);
+        interrupt.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &interrupt, &previous_);
+        Cli_Silence_Messages(true);
+    }
+    ~Interrupt_Asks_To_Cancel() {
+        Cli_Silence_Messages(false);
+        sigaction(SIGINT, &previous_, nullptr);
+    }
+    Interrupt_Asks_To_Cancel(const Interrupt_Asks_To_Cancel&) = delete;
+    Interrupt_Asks_To_Cancel& operator=(const Interrupt_Asks_To_Cancel&) = delete;
+
+  private:
+    struct sigaction previous_ {};
+};
+
 Cli_Progress* progress = nullptr; // of the transfer under way
 
 // "module 1 programmed: 58 of 58 pages written, up to the end marker, fast pacing", then the time
@@ -155,16 +180,10 @@ int Program_Every_Module(const Cli_Args& args, int retries) {
     };
     pLinkNoteHook = [](const char* text) { Cli_Note(text); };
 
-    interrupted = 0;
-    struct sigaction interrupt {}, previous {};
-    interrupt.sa_handler = On_Interrupt;
-    sigemptyset(&interrupt.sa_mask);
-    interrupt.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &interrupt, &previous);
-    Cli_Silence_Messages(true);
-    const Program_All_Result result = Program_All(request);
-    Cli_Silence_Messages(false);
-    sigaction(SIGINT, &previous, nullptr);
+    const Program_All_Result result = [&] {
+        const Interrupt_Asks_To_Cancel asking;
+        return Program_All(request);
+    }();
     pLinkNoteHook = nullptr;
     // The summary: every module, programmed, skipped or failed with its reason.
     if (!quiet || !result.All_Programmed())
@@ -234,17 +253,10 @@ int Cmd_Program(int argc, char** argv) {
     Cli_Progress bar(Cli_Progress::Mode_For_Stderr(args.has("--quiet")));
     progress = &bar;
 
-    interrupted = 0;
-    struct sigaction interrupt {}, previous {};
-    interrupt.sa_handler = On_Interrupt;
-    sigemptyset(&interrupt.sa_mask);
-    interrupt.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &interrupt, &previous);
-    // The run's failure line says what a pop-up said, and the system's reason: one line, not two.
-    Cli_Silence_Messages(true);
-    const Program_Result result = Program_Run(request);
-    Cli_Silence_Messages(false);
-    sigaction(SIGINT, &previous, nullptr);
+    const Program_Result result = [&] {
+        const Interrupt_Asks_To_Cancel asking;
+        return Program_Run(request);
+    }();
     bar.finish();
     progress = nullptr;
     pLinkNoteHook = nullptr;
