@@ -613,7 +613,9 @@ TEST(PanelResource, FixedTextsNameTheSystemsOwnControlsAndMenuItems) {
         EXPECT_FALSE(controls.isEmpty());
         for (const QJsonValue& id : controls) {
             EXPECT_TRUE(Control(*panel, id.toInt())) << "no control " << id.toInt();
-            if (resource == MAIN) EXPECT_FALSE(editorsOwn.count(id.toInt())) << id.toInt();
+            if (resource == MAIN) {
+                EXPECT_FALSE(editorsOwn.count(id.toInt())) << id.toInt();
+            }
         }
         if (resource != MAIN) continue;
         std::set<int> menu;
