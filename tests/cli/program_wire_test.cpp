@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
 #include <ostream>
 
 namespace {
@@ -33,20 +34,22 @@ TEST_P(CliProgramWire, AWholeModuleTakesWhatTheWireEstimateSays) {
     Set_Type(c.type);
     Make_File(Path("a.qob"), -1);
     Start_Sim({"--type", QString::number(c.type), "--wire", "1000000", "--latency", QString::number(c.latencyMs)});
-    // The fastest of a few runs: another program's load on the machine only ever adds to a run.
+    const int pages = 512 * (c.type + 1);
+    const double expected = double(Transfer_Estimate_Ms(pages, PACING_FAST, {1000000, c.latencyMs})) / 1000.0;
+    // The fastest of up to six runs: another program's load on the machine only ever adds to a
+    // run, so the runs stop once the fastest is within a tenth of the estimate.
     double took = 0, estimate = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 6; ++run) {
         const Cli_Run cli = Run_Cli({"program", QPath("a.qob"), "--module", "1", "--port", port, "--fast"});
         ASSERT_EQ(cli.code, 0) << cli.err.toStdString();
         double t = 0;
         ASSERT_TRUE(Time_Line(cli.err, t, estimate)) << cli.err.toStdString();
         if (run == 0 || t < took) took = t;
+        if (std::abs(expected - took) <= 0.1 * took) break;
     }
-    // The line's estimate is the cable's with the 1 ms timer fast pacing asks for; this one is the
-    // simulator's own latency.
-    const int pages = 512 * (c.type + 1);
+    // The line's estimate is the cable's with the 1 ms timer fast pacing asks for; `expected` is
+    // the simulator's own latency.
     EXPECT_NEAR(estimate, double(Transfer_Estimate_Ms(pages, PACING_FAST)) / 1000.0, 0.006);
-    const double expected = double(Transfer_Estimate_Ms(pages, PACING_FAST, {1000000, c.latencyMs})) / 1000.0;
     EXPECT_LE(took, 1.2 * expected) << "took " << took << " s, estimated " << expected << " s";
     EXPECT_NEAR(expected, took, 0.1 * took) << "took " << took << " s, estimated " << expected << " s";
     std::printf("%s: took %.2f s, estimated %.2f s\n", c.name, took, expected);
