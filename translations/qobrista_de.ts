@@ -880,7 +880,7 @@ Die ungespeicherte Animation wiederherstellen?</translation>
     </message>
     <message>
         <source>Invert</source>
-        <translation>Invertieren</translation>
+        <translation>Negativ</translation>
     </message>
     <message>
         <source>Replace colour: one colour by another</source>
@@ -1216,7 +1216,7 @@ Hilfe ▸ Benutzerhandbuch (F1) erklärt den Rest.</translation>
     </message>
     <message>
         <source>Seed</source>
-        <translation>Startwert</translation>
+        <translation>Zufall</translation>
     </message>
     <message>
         <source>Hold of every new frame</source>

@@ -10,7 +10,10 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <cstring>
 #include <functional>
@@ -355,3 +358,45 @@ TEST_F(AccessTest, AClickHandsTheArrowsBackToTheShiftAndASelectionStillTakesThem
 }
 
 } // namespace
+
+// ---- The editor's own dialogs ---------------------------------------------------------------------
+
+// The Qt dialogs the editor asks with (Settings > Ports for modules…, one per module): while each is
+// open, its controls are walked as the panels are, then it is cancelled. Every wait is bounded.
+TEST_F(AccessTest, ThePortsForModulesDialogNamesItsControlsByTheirLabels) {
+    ASSERT_NO_FATAL_FAILURE(Choose(MAIN_MODULE_COUNT, 2));
+    SetPopupHandler(nullptr); // Qt's own dialogs
+    struct Seen {
+        int dialogs = 0;
+        std::vector<std::string> unnamed;
+        std::vector<std::string> rings;
+    } seen;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        if (clock.elapsed() < 30000) {
+            ++seen.dialogs;
+            for (QWidget* w : dialog->findChildren<QWidget*>()) {
+                QWidget* up = w->parentWidget();
+                if (up && (qobject_cast<QAbstractSpinBox*>(up) || qobject_cast<QComboBox*>(up))) continue;
+                if (!w->isVisible()) continue;
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+                if (!iface || !IsControl(iface->role())) continue;
+                const QString name = iface->text(QAccessible::Name);
+                if (name.trimmed().isEmpty()) seen.unnamed.push_back(w->metaObject()->className());
+                if (qobject_cast<QComboBox*>(w)) seen.rings.push_back(name.toStdString());
+            }
+        }
+        dialog->reject(); // the first one cancelled ends the choice
+    });
+    timer.start(20);
+    Trigger(MENU_MODULE_PORTS);
+    timer.stop();
+    SetPopupHandler(&Popups());
+    EXPECT_EQ(seen.dialogs, 1);
+    EXPECT_EQ(seen.unnamed, std::vector<std::string>{});
+    EXPECT_EQ(seen.rings, std::vector<std::string>{"The port of module 1"});
+}

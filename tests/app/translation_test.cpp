@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QStyle>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -180,7 +182,7 @@ TEST_F(TranslationTest, AGermanStartShowsTheEditorsWordsInGermanAndTheFixedTexts
         const char* text;
     };
     const Shown buttons[] = {{MAIN_COPY, "Copy"},       {MAIN_WRITE_TEXT, "Write text"}, {MAIN_FILL_MODE, "Fill mode"},
-                             {MAIN_LINE_TOOL, "Linie"}, {MAIN_INVERT, "Invertieren"},   {MAIN_PROGRAM_0, "Program 1"}};
+                             {MAIN_LINE_TOOL, "Linie"}, {MAIN_INVERT, "Negativ"},       {MAIN_PROGRAM_0, "Program 1"}};
     for (const Shown& b : buttons)
         EXPECT_EQ(qobject_cast<QAbstractButton*>(Widget(b.control))->text(), QString::fromUtf8(b.text));
     EXPECT_EQ(qobject_cast<QComboBox*>(Widget(MAIN_MODULE_COUNT))->itemText(0), "1 module");
@@ -278,6 +280,50 @@ TEST(GermanTranslation, KeepsThePartsMnemonicsAndEdgesOfEverySource) {
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_GT(checked, 300);
+}
+
+// Texts that do not fit their place, with where they are: a push button's text that reaches into
+// its bevel, another button wider than its box, a one-line label wider than its room. The
+// resource's places are fixed, so a translation has to fit them.
+std::vector<std::string> Clipped_Texts(const std::vector<int>& panels) {
+    std::vector<std::string> clipped;
+    for (int panel : panels) {
+        QWidget* window = GetPanelWidget(panel);
+        if (!window) continue;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window)) continue;
+            QString text;
+            int need = 0;
+            int room = w->width();
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                text = b->text();
+                if (qobject_cast<QPushButton*>(w)) {
+                    QString plain = text;
+                    plain.remove(QRegularExpression("&(?!&)"));
+                    const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+                    need = b->fontMetrics().horizontalAdvance(plain) + 2 * frame;
+                } else {
+                    need = b->sizeHint().width();
+                }
+            } else if (auto* l = qobject_cast<QLabel*>(w)) {
+                if (l->wordWrap() || l->textFormat() == Qt::RichText) continue;
+                text = l->text();
+                need = l->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, text).width();
+                room = l->contentsRect().width();
+            }
+            if (!text.isEmpty() && need > room)
+                clipped.push_back(window->windowTitle().toStdString() + ": \"" + text.toStdString() + "\" needs " +
+                                  std::to_string(need) + " px, has " + std::to_string(room));
+        }
+    }
+    return clipped;
+}
+
+TEST_F(TranslationTest, EveryTextFitsItsPlaceInEnglishAndInGerman) {
+    Language keep;
+    EXPECT_EQ(Clipped_Texts(All_Panels()), std::vector<std::string>{});
+    ASSERT_TRUE(StartIn("de_DE.UTF-8"));
+    EXPECT_EQ(Clipped_Texts(All_Panels()), std::vector<std::string>{});
 }
 
 } // namespace

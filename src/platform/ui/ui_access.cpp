@@ -331,6 +331,11 @@ void Make_Panel_Accessible(Panel& panel) {
     Order_Tabs(panel);
 }
 
+void Name_Ring(QComboBox* combo, const QString& name) {
+    combo->setAccessibleName(name);
+    Register_Interface(combo, Kind::Ring);
+}
+
 void Announce_Cursor(CanvasWidget& canvas) {
     if (!canvas.cursorShown()) return;
     auto* iface = dynamic_cast<CanvasAccessible*>(QAccessible::queryAccessibleInterface(&canvas));

@@ -3,6 +3,7 @@
 #include "platform/ui/ui_qt.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -50,10 +51,20 @@ class QtPopups : public PopupHandler {
         QStringList items;
         for (const std::string& choice : choices)
             items << QString::fromStdString(choice);
-        bool ok = false;
-        const QString picked = QInputDialog::getItem(QApplication::activeWindow(), QString::fromStdString(title),
-                                                     QString::fromStdString(text), items, current, false, &ok);
-        return ok ? static_cast<int>(items.indexOf(picked)) : -1;
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(QString::fromStdString(title));
+        dialog.setLabelText(QString::fromStdString(text));
+        dialog.setComboBoxItems(items);
+        dialog.setComboBoxEditable(false);
+        dialog.setTextValue(items.value(current));
+        // The ring is called by the question beside it, not by the choice it shows.
+        if (auto* ring = dialog.findChild<QComboBox*>()) {
+            QString name = dialog.labelText().trimmed();
+            if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+            ui_private::Name_Ring(ring, name);
+        }
+        if (dialog.exec() != QDialog::Accepted) return -1;
+        return static_cast<int>(items.indexOf(dialog.textValue()));
     }
     int fileSelect(const FileSelectRequest& request, std::string& path) override {
         QString filter = QString::fromStdString(request.filter);

@@ -25,6 +25,7 @@
 #include <system_error>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QStatusBar;
 class QGroupBox;
@@ -215,6 +216,9 @@ class CanvasWidget : public QWidget {
 // controls in reading order for Tab, and turns on the canvases' keyboard cursors. Once per panel,
 // right after its widgets are made.
 void Make_Panel_Accessible(Panel& panel);
+// Names a combo box of a dialog by the question beside it (as the panels' rings are by their
+// labels) instead of by the item it shows. Right after the box is made.
+void Name_Ring(QComboBox* combo, const QString& name);
 // Puts the texts of a panel's description through the translation (Words::tr) where the resource
 // does not mark them as the system's own ("fixed_texts"), before its widgets are made from it.
 void Translate_Panel_Texts(Panel& panel);
