@@ -1438,5 +1438,9 @@ Hilfe ▸ Benutzerhandbuch (F1) erklärt den Rest.</translation>
         <source>Which module of the chain this transfer programs (File ▸ Program all modules…)</source>
         <translation>Welches Modul der Kette diese Übertragung programmiert (File ▸ Alle Module programmieren…)</translation>
     </message>
+    <message>
+        <source>%1 of %2 pages written</source>
+        <translation>%1 von %2 Seiten geschrieben</translation>
+    </message>
 </context>
 </TS>
