@@ -1442,5 +1442,13 @@ Hilfe ▸ Benutzerhandbuch (F1) erklärt den Rest.</translation>
         <source>%1 of %2 pages written</source>
         <translation>%1 von %2 Seiten geschrieben</translation>
     </message>
+    <message>
+        <source>, chosen in Settings ▸ Port…</source>
+        <translation>, in Einstellungen ▸ Anschluss… gewählt</translation>
+    </message>
+    <message>
+        <source>, found by the cable search</source>
+        <translation>, von der Kabelsuche gefunden</translation>
+    </message>
 </context>
 </TS>

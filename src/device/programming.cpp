@@ -350,14 +350,16 @@ std::string Cancelled_Line(int done, int total) {
 }
 
 std::string Port_Line(const std::string& path, const std::string& description, bool chosen) {
-    std::string line = "Port: ";
+    std::string where;
     if (path.empty())
-        line += description;
+        where = description;
     else if (description.empty() || description.find(path) != std::string::npos)
-        line += path; // a port named on the command line is described by its path
+        where = path; // a port named on the command line is described by its path
     else
-        line += path + " (" + description + ")";
-    return line + (chosen ? ", chosen in Settings ▸ Port…" : ", found by the cable search");
+        where = path + " (" + description + ")";
+    // The panel's own words, in the user's language (the command line loads no translation).
+    return Words::arg(Words::tr("Port: %1"), {where}) +
+           (chosen ? Words::tr(", chosen in Settings ▸ Port…") : Words::tr(", found by the cable search"));
 }
 
 // The store, the capacity and the type as they are now: events between pages may change them.

@@ -4,6 +4,7 @@
 #include "app/app_fixture.h"
 #include "app/effects_panel.h"
 #include "app/transform_commands.h"
+#include "device/programming.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -317,6 +318,28 @@ std::vector<std::string> Clipped_Texts(const std::vector<int>& panels) {
         }
     }
     return clipped;
+}
+
+// The Programming panel's port line is the editor's own: German in German, as written otherwise.
+TEST_F(TranslationTest, TheProgrammingPanelsPortLineSpeaksTheUsersLanguage) {
+    Language keep;
+    struct Case {
+        const char* lang;
+        const char* searched;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"C", "Port: /dev/ttyUSB0 (TTL232R-3V3), found by the cable search",
+         "Port: /dev/ttyUSB1, chosen in Settings ▸ Port…"},
+        {"de_DE.UTF-8", "Anschluss: /dev/ttyUSB0 (TTL232R-3V3), von der Kabelsuche gefunden",
+         "Anschluss: /dev/ttyUSB1, in Einstellungen ▸ Anschluss… gewählt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        StartIn(c.lang);
+        EXPECT_EQ(Port_Line("/dev/ttyUSB0", "TTL232R-3V3", false), c.searched);
+        EXPECT_EQ(Port_Line("/dev/ttyUSB1", "", true), c.chosen);
+    }
 }
 
 TEST_F(TranslationTest, EveryTextFitsItsPlaceInEnglishAndInGerman) {
