@@ -366,10 +366,21 @@ class Printed_Popups final : public PopupHandler {
     int fileSelect(const FileSelectRequest&, std::string&) override { return FILE_SELECT_CANCELLED; }
 };
 
+// Without a window, Qt's notes about the hidden panels ("This plugin does not support raise()")
+// mean nothing to the user: only its errors are said, as qobrista-cli says them.
+void Qt_Errors_Only(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "qobrista-module-sim: Qt: %s\n", text.toLocal8Bit().constData());
+    if (type == QtFatalMsg) std::abort();
+}
+
 // The editor's code without its panels, for playing the memory.
 bool Start_Editor(bool window) {
     // Without a window nothing is shown, whatever the environment asks for.
-    if (!window) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!window) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(Qt_Errors_Only);
+    }
     static Printed_Popups popups;
     SetPopupHandler(&popups);
     static char name[] = "qobrista-module-sim";

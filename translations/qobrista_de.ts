@@ -1428,15 +1428,15 @@ Hilfe ▸ Benutzerhandbuch (F1) erklärt den Rest.</translation>
     </message>
     <message>
         <source>, found by its description %1</source>
-        <translation>, gefunden an seiner Beschreibung %1</translation>
+        <translation>, erkannt an seiner Beschreibung %1</translation>
     </message>
     <message>
         <source>, chosen in Settings</source>
-        <translation>, gewählt in Einstellungen</translation>
+        <translation>, in Einstellungen gewählt</translation>
     </message>
     <message>
         <source>%1 (not attached), chosen in Settings</source>
-        <translation>%1 (nicht angeschlossen), gewählt in Einstellungen</translation>
+        <translation>%1 (nicht angeschlossen), in Einstellungen gewählt</translation>
     </message>
     <message>
         <source>page %1 of %2 to send</source>
@@ -1511,6 +1511,10 @@ Hilfe ▸ Benutzerhandbuch (F1) erklärt den Rest.</translation>
     <message>
         <source>Serial ports</source>
         <translation>Serielle Anschlüsse</translation>
+    </message>
+    <message>
+        <source>%1 of %2 pages written</source>
+        <translation>%1 von %2 Seiten geschrieben</translation>
     </message>
 </context>
 </TS>

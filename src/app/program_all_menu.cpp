@@ -23,7 +23,9 @@ std::string Summary_Line(int module, const Program_All_Module& entry) {
     const std::string k = std::to_string(module + 1);
     switch (entry.outcome) {
     case Module_Outcome::Programmed:
-        return Filled(Words::tr("Module %1: programmed (%2)"), k, Pages_Written_Text(entry.result.pages));
+        return Filled(Words::tr("Module %1: programmed (%2)"), k,
+                      Filled(Words::tr("%1 of %2 pages written"), std::to_string(entry.result.pages.written),
+                             std::to_string(entry.result.pages.total)));
     case Module_Outcome::Skipped:
         if (entry.reason == SKIPPED_BY_USER) return Filled(Words::tr("Module %1: skipped"), k);
         return Filled(Words::tr("Module %1: skipped (%2)"), k,

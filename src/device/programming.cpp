@@ -442,19 +442,21 @@ std::string Cancelled_Line(int done, int total) {
 }
 
 std::string Port_Line(const std::string& path, const std::string& description, Port_Origin origin) {
-    std::string line = "Port: ";
+    std::string where;
     if (path.empty())
-        line += description;
+        where = description;
     else if (description.empty() || description.find(path) != std::string::npos)
-        line += path; // a port named on the command line is described by its path
+        where = path; // a port named on the command line is described by its path
     else
-        line += path + " (" + description + ")";
+        where = path + " (" + description + ")";
+    // The panel's own words, in the user's language (the command line loads no translation).
+    const std::string line = Words::arg(Words::tr("Port: %1"), {where});
     switch (origin) {
-    case Port_Origin::Option: return line + ", given with --port";
-    case Port_Origin::Settings: return line + ", chosen in Settings";
+    case Port_Origin::Option: return line + Words::tr(", given with --port");
+    case Port_Origin::Settings: return line + Words::tr(", chosen in Settings");
     case Port_Origin::Search: break;
     }
-    return line + ", found by its description " + CABLE_DESCRIPTION;
+    return line + Words::arg(Words::tr(", found by its description %1"), {CABLE_DESCRIPTION});
 }
 
 // The store, the capacity and the type as they are now: events between pages may change them.

@@ -15,9 +15,11 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -357,20 +359,19 @@ TEST_F(AccessTest, AClickHandsTheArrowsBackToTheShiftAndASelectionStillTakesThem
     EXPECT_NE(std::memcmp(before, ucWorkspace, FRAME_BYTES), 0) << "the selection moved";
 }
 
-} // namespace
-
 // ---- The editor's own dialogs ---------------------------------------------------------------------
 
-// The Qt dialogs the editor asks with (Settings > Ports for modules…, one per module): while each is
-// open, its controls are walked as the panels are, then it is cancelled. Every wait is bounded.
-TEST_F(AccessTest, ThePortsForModulesDialogNamesItsControlsByTheirLabels) {
-    ASSERT_NO_FATAL_FAILURE(Choose(MAIN_MODULE_COUNT, 2));
-    SetPopupHandler(nullptr); // Qt's own dialogs
-    struct Seen {
-        int dialogs = 0;
-        std::vector<std::string> unnamed;
-        std::vector<std::string> rings;
-    } seen;
+// What one of Qt's dialogs showed: its controls' accessible names (rings apart), unnamed ones, its
+// buttons' texts.
+struct Dialog_Seen {
+    int dialogs = 0;
+    std::vector<std::string> unnamed, rings, buttons;
+};
+
+// While the code runs, every modal dialog it opens is walked as the panels are, then answered with
+// Cancel (reject). Every wait is bounded: past 30 s a dialog is only closed.
+Dialog_Seen Walk_Dialogs(const std::function<void()>& run) {
+    Dialog_Seen seen;
     QElapsedTimer clock;
     clock.start();
     QTimer timer;
@@ -388,15 +389,68 @@ TEST_F(AccessTest, ThePortsForModulesDialogNamesItsControlsByTheirLabels) {
                 const QString name = iface->text(QAccessible::Name);
                 if (name.trimmed().isEmpty()) seen.unnamed.push_back(w->metaObject()->className());
                 if (qobject_cast<QComboBox*>(w)) seen.rings.push_back(name.toStdString());
+                if (auto* b = qobject_cast<QAbstractButton*>(w)) seen.buttons.push_back(b->text().toStdString());
             }
         }
-        dialog->reject(); // the first one cancelled ends the choice
+        dialog->reject();
     });
+    SetPopupHandler(nullptr); // Qt's own dialogs
     timer.start(20);
-    Trigger(MENU_MODULE_PORTS);
+    run();
     timer.stop();
     SetPopupHandler(&Popups());
-    EXPECT_EQ(seen.dialogs, 1);
-    EXPECT_EQ(seen.unnamed, std::vector<std::string>{});
-    EXPECT_EQ(seen.rings, std::vector<std::string>{"The port of module 1"});
+    return seen;
 }
+
+// The language variable LANG for a while, the translation loaded for it.
+struct In_Language {
+    std::string saved;
+    bool had = false;
+    explicit In_Language(const char* lang) {
+        if (const char* v = std::getenv("LANG")) {
+            saved = v;
+            had = true;
+        }
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) unsetenv(name);
+        setenv("LANG", lang, 1);
+        LoadTranslation("qobrista");
+    }
+    ~In_Language() {
+        UnloadTranslation();
+        if (had) setenv("LANG", saved.c_str(), 1);
+        else unsetenv("LANG");
+    }
+};
+
+// Settings > Ports for modules… (one question per module; Cancel at the first ends it) and the
+// question Program all asks before a module: named controls, the editor's words in the language.
+TEST_F(AccessTest, TheEditorsOwnDialogsNameTheirControlsAndSpeakTheUsersLanguage) {
+    ASSERT_NO_FATAL_FAILURE(Choose(MAIN_MODULE_COUNT, 2));
+    struct Case {
+        const char* lang;
+        std::string ring;
+        std::vector<std::string> buttons;
+    };
+    const Case cases[] = {{"C", "The port of module 1", {"OK", "Cancel"}},
+                          {"de_DE.UTF-8", "Der Anschluss von Modul 1", {"OK", "Abbrechen"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        In_Language language(c.lang);
+        const Dialog_Seen ports = Walk_Dialogs([] { Trigger(MENU_MODULE_PORTS); });
+        EXPECT_EQ(ports.dialogs, 1);
+        EXPECT_EQ(ports.unnamed, std::vector<std::string>{});
+        EXPECT_EQ(ports.rings, std::vector<std::string>{c.ring});
+        EXPECT_EQ(std::set<std::string>(ports.buttons.begin(), ports.buttons.end()),
+                  std::set<std::string>(c.buttons.begin(), c.buttons.end()));
+
+        int answer = -1;
+        const Dialog_Seen question = Walk_Dialogs([&] { answer = OkCancelPopup("Program all modules", "Connect"); });
+        EXPECT_EQ(question.dialogs, 1);
+        EXPECT_EQ(answer, 0) << "Cancel";
+        EXPECT_EQ(question.unnamed, std::vector<std::string>{});
+        EXPECT_EQ(std::set<std::string>(question.buttons.begin(), question.buttons.end()),
+                  std::set<std::string>(c.buttons.begin(), c.buttons.end()));
+    }
+}
+
+} // namespace

@@ -12,6 +12,8 @@
 #include <QProcess>
 
 #include <array>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -127,6 +129,43 @@ TEST_F(ProgramAllTest, OnOneCableCancelAfterTheFirstModuleLeavesTheOthersUntouch
     ASSERT_EQ(Popups().confirms.size(), 2u);
     EXPECT_EQ(Popups().confirms[1].second, "Connect the cable to module 3, then press OK");
     EXPECT_TRUE(Memory(sims[1]) == Holding(1)) << "module 2 went over module 1 on the one cable";
+}
+
+// In German the run's own words are German, the count in the summary too; the module's failure
+// lines (the system's fixed texts) would stay as written.
+TEST_F(ProgramAllTest, InGermanTheQuestionAndTheSummaryAreInGerman) {
+    struct Lang {
+        std::string saved;
+        bool had = false;
+        Lang() {
+            if (const char* v = std::getenv("LANG")) saved = v, had = true;
+            for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) unsetenv(name);
+            setenv("LANG", "de_DE.UTF-8", 1);
+        }
+        ~Lang() {
+            UnloadTranslation();
+            if (had) setenv("LANG", saved.c_str(), 1);
+            else unsetenv("LANG");
+        }
+    } german;
+    ASSERT_EQ(LoadTranslation("qobrista"), 1) << "translations/qobrista_de.qm beside the executable";
+    Make_Chain();
+    ASSERT_NO_FATAL_FAILURE(Start(sims[0], "sim"));
+    Settings_Set_Port(sims[0].port);
+    Popups().confirmAnswers = {false};
+    ASSERT_NO_FATAL_FAILURE(Trigger(MENU_PROGRAM_ALL));
+    ASSERT_EQ(Popups().confirms.size(), 1u);
+    EXPECT_EQ(Popups().confirms[0].first, "Alle Module programmieren");
+    EXPECT_EQ(Popups().confirms[0].second, "Schließen Sie das Kabel an Modul 2 an und drücken Sie dann OK");
+    ASSERT_FALSE(Popups().messages.empty());
+    const Page_Count pages = Transfer_Page_Count();
+    EXPECT_EQ(Popups().messages.back().second, "Modul 1: programmiert (" + std::to_string(pages.written) + " von " +
+                                                   std::to_string(pages.total) +
+                                                   " Seiten geschrieben)\nModul 2: übersprungen (der Lauf wurde "
+                                                   "angehalten)\nModul 3: übersprungen (der Lauf wurde angehalten)");
+    char batch[64] = {};
+    GetCtrlAttribute(iPanelProgram, PROGRAM_BATCH, ATTR_LABEL_TEXT, batch, sizeof batch);
+    EXPECT_STREQ(batch, "Modul 1 von 3");
 }
 
 } // namespace

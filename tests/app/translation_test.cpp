@@ -4,6 +4,7 @@
 #include "app/app_fixture.h"
 #include "app/effects_panel.h"
 #include "app/transform_commands.h"
+#include "device/programming.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -317,6 +318,30 @@ std::vector<std::string> Clipped_Texts(const std::vector<int>& panels) {
         }
     }
     return clipped;
+}
+
+// The Programming panel's port line is the editor's own: German in German, as written otherwise.
+TEST_F(TranslationTest, TheProgrammingPanelsPortLineSpeaksTheUsersLanguage) {
+    Language keep;
+    struct Case {
+        const char* lang;
+        const char* searched;
+        const char* chosen;
+        const char* given;
+    };
+    const Case cases[] = {
+        {"C", "Port: /dev/ttyUSB0 (TTL232R-3V3), found by its description TTL232R",
+         "Port: /dev/ttyUSB1, chosen in Settings", "Port: /dev/pts/3, given with --port"},
+        {"de_DE.UTF-8", "Anschluss: /dev/ttyUSB0 (TTL232R-3V3), erkannt an seiner Beschreibung TTL232R",
+         "Anschluss: /dev/ttyUSB1, in Einstellungen gewählt", "Anschluss: /dev/pts/3, angegeben mit --port"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        StartIn(c.lang);
+        EXPECT_EQ(Port_Line("/dev/ttyUSB0", "TTL232R-3V3", Port_Origin::Search), c.searched);
+        EXPECT_EQ(Port_Line("/dev/ttyUSB1", "", Port_Origin::Settings), c.chosen);
+        EXPECT_EQ(Port_Line("/dev/pts/3", "", Port_Origin::Option), c.given);
+    }
 }
 
 TEST_F(TranslationTest, EveryTextFitsItsPlaceInEnglishAndInGerman) {

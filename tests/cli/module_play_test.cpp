@@ -62,7 +62,9 @@ TEST_P(CliModulePlay, AfterATransferTheSimulatorPlaysWhatExportShowsForThatModul
         const Cli_Run run = Run_Cli(
             {"program", QPath("a.qob"), "--module", QString::number(module), "--port", port, "--fast"});
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
-        Sim_Log();
+        // Without --verbose and without a window it says nothing (Qt's notes about hidden panels
+        // included).
+        EXPECT_EQ(Sim_Log().toStdString(), "");
         EXPECT_EQ(sim.exitCode(), 0);
         played.push_back(Read(gif));
         const QByteArray exported = Exported(module);

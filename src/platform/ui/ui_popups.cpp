@@ -1,6 +1,7 @@
 // Pop-ups and the file dialog, all routed through one replaceable handler.
 #include "platform/ui/ui_private.h"
 #include "platform/ui/ui_qt.h"
+#include "platform/ui/words.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QProgressDialog>
 
 #include <dirent.h>
@@ -38,10 +40,14 @@ class QtPopups : public PopupHandler {
                                      QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::Yes) == QMessageBox::Yes;
     }
+    // OK/Cancel and the choices are the editor's own questions: Cancel in the user's language (OK is
+    // the same word in every language the editor speaks, and the questions name it).
     bool okCancel(const std::string& title, const std::string& text) override {
-        return QMessageBox::information(QApplication::activeWindow(), QString::fromStdString(title),
-                                        QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel,
-                                        QMessageBox::Ok) == QMessageBox::Ok;
+        QMessageBox box(QMessageBox::Information, QString::fromStdString(title), QString::fromStdString(text),
+                        QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::Ok);
+        box.button(QMessageBox::Cancel)->setText(QString::fromStdString(Words::tr("Cancel")));
+        return box.exec() == QMessageBox::Ok;
     }
     int choose(const std::string& title, const std::string& text, const std::vector<std::string>& choices) override {
         return chooseFrom(title, text, choices, 0);
@@ -57,6 +63,7 @@ class QtPopups : public PopupHandler {
         dialog.setComboBoxItems(items);
         dialog.setComboBoxEditable(false);
         dialog.setTextValue(items.value(current));
+        dialog.setCancelButtonText(QString::fromStdString(Words::tr("Cancel")));
         // The ring is called by the question beside it, not by the choice it shows.
         if (auto* ring = dialog.findChild<QComboBox*>()) {
             QString name = dialog.labelText().trimmed();
