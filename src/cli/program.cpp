@@ -13,7 +13,9 @@
 #include "platform/usb/usb.h"
 #include "wiring/catalogue.h"
 
+#include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -112,24 +114,63 @@ void Print_Programmed(int module, const Program_Result& result) {
                      .c_str());
 }
 
-// Before the next module on one cable: the user's answer on the terminal.
+// The terminal's settings while one key is awaited: each key reaches the program as it is pressed
+// (no Enter needed after s or q) and is not echoed; Ctrl+C still interrupts. Put back at the end.
+class One_Key_At_A_Time {
+  public:
+    One_Key_At_A_Time() {
+        if (::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+        termios keys = saved_;
+        keys.c_lflag &= ~tcflag_t(ICANON | ECHO);
+        keys.c_cc[VMIN] = 1;
+        keys.c_cc[VTIME] = 0;
+        changed_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &keys) == 0;
+    }
+    ~One_Key_At_A_Time() {
+        if (changed_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    }
+    One_Key_At_A_Time(const One_Key_At_A_Time&) = delete;
+    One_Key_At_A_Time& operator=(const One_Key_At_A_Time&) = delete;
+
+  private:
+    termios saved_ {};
+    bool changed_ = false;
+};
+
+// The next byte typed, waiting at most timeoutMs (negative: without end); false at the end of the
+// input, on Ctrl+C, or when nothing came in time.
+bool Next_Key(char& c, int timeoutMs) {
+    for (;;) {
+        pollfd in {STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&in, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR && interrupted == 0) continue;
+        if (ready <= 0) return false;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR && interrupted == 0) continue;
+        return n == 1;
+    }
+}
+
+// Before the next module on one cable: the user's answer on the terminal. Enter goes on, s skips
+// the module and q stops, each at a key press; other keys are passed over.
 Module_Step Ask_Next(int module, int modules) {
     Cli_End_Line();
     std::fprintf(stderr, "Connect the cable to module %d, then press Enter (s skips it, q stops; module %d of %d)\n",
                  module + 1, module + 1, modules);
     std::fflush(stderr);
-    std::string line;
+    const One_Key_At_A_Time keys;
     for (;;) {
         char c = 0;
-        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR && interrupted == 0) continue;
-        if (n <= 0) return Module_Step::Stop; // the end of the input, or Ctrl+C
-        if (c == '\n' || c == '\r') break;
-        line += c;
+        if (!Next_Key(c, -1)) return Module_Step::Stop; // the end of the input, or Ctrl+C
+        if (c == '\n' || c == '\r') return Module_Step::Go;
+        if (c == 's' || c == 'S' || c == 'q' || c == 'Q') {
+            // An Enter typed right after the letter belongs to it, not to the next question (and
+            // whatever else is typed at once is passed over with it).
+            char after = 0;
+            (void)Next_Key(after, 500);
+            return c == 's' || c == 'S' ? Module_Step::Skip : Module_Step::Stop;
+        }
     }
-    if (line == "s" || line == "S") return Module_Step::Skip;
-    if (line == "q" || line == "Q") return Module_Step::Stop;
-    return Module_Step::Go;
 }
 
 // --all: every module of the loaded chain, on one cable or a port each.

@@ -4,7 +4,9 @@
 #include "cli/program_fixture.h"
 
 #include <poll.h>
+#include <csignal>
 #include <pty.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,48 +115,112 @@ TEST_F(CliProgramAll, OtherPortCountsAndOneCableWithoutATerminalAreRefused) {
     for (Sim& s : sims) EXPECT_TRUE(Memory(s) == QByteArray(65536, '\xFF'));
 }
 
+// qobrista-cli run on a pseudo-terminal of its own, as a user runs it: what it writes is read as it
+// comes, and keys are typed into it.
+class Terminal_Run {
+  public:
+    explicit Terminal_Run(const std::vector<std::string>& args) {
+        clock_.start();
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        child_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+        if (child_ == 0) {
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Terminal_Run() {
+        if (child_ > 0 && !ended_) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        if (master_ >= 0) ::close(master_);
+    }
+    bool started() const { return child_ > 0; }
+    const std::string& out() const { return out_; }
+    // Reads until text has come (or the deadline); false at the deadline.
+    bool until(const std::string& text) {
+        while (out_.find(text) == std::string::npos) {
+            if (clock_.elapsed() > 30000) return false;
+            pollfd fd {master_, POLLIN, 0};
+            if (::poll(&fd, 1, 100) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = ::read(master_, chunk, sizeof chunk);
+            if (n <= 0) return out_.find(text) != std::string::npos;
+            out_.append(chunk, std::size_t(n));
+        }
+        return true;
+    }
+    bool type(const std::string& keys) { return ::write(master_, keys.data(), keys.size()) == ssize_t(keys.size()); }
+    // The exit status, once it has ended (within 10 s); -1 if it did not.
+    int status() {
+        int status = 0;
+        for (int i = 0; i < 200 && !ended_; ++i) {
+            ended_ = ::waitpid(child_, &status, WNOHANG) == child_;
+            if (!ended_) ::usleep(50000);
+        }
+        return ended_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The terminal's line settings as the program left them.
+    termios settings() const {
+        termios t {};
+        ::tcgetattr(master_, &t);
+        return t;
+    }
+
+  private:
+    int master_ = -1;
+    pid_t child_ = -1;
+    bool ended_ = false;
+    std::string out_;
+    QElapsedTimer clock_;
+};
+
 // One cable moved from module to module, on a terminal: Enter goes on, q ends the run there.
 TEST_F(CliProgramAll, OnOneCableTheTerminalIsAskedAndStoppingLeavesTheOthersUntouched) {
     Make_Chain();
     ASSERT_NO_FATAL_FAILURE(Start(sims[0], Path("sim.mem")));
-    const std::string cli = Cli_Path().toStdString(), file = Path("a.qob"), port = sims[0].port.toStdString();
-    int master = -1;
-    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::execl(cli.c_str(), cli.c_str(), "program", file.c_str(), "--all", "--fast", "--port", port.c_str(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    std::string out;
-    QElapsedTimer clock;
-    clock.start();
-    // Reads until text has come (or the deadline); false at the deadline.
-    auto until = [&](const std::string& text) {
-        while (out.find(text) == std::string::npos) {
-            if (clock.elapsed() > 30000) return false;
-            pollfd fd {master, POLLIN, 0};
-            if (::poll(&fd, 1, 100) <= 0) continue;
-            char chunk[4096];
-            const ssize_t n = ::read(master, chunk, sizeof chunk);
-            if (n <= 0) return out.find(text) != std::string::npos;
-            out.append(chunk, std::size_t(n));
-        }
-        return true;
-    };
-    EXPECT_TRUE(until("Connect the cable to module 2, then press Enter")) << out;
-    EXPECT_NE(out.find("module 1 programmed"), std::string::npos);
-    ASSERT_EQ(::write(master, "q\n", 2), 2);
-    EXPECT_TRUE(until("module 3: skipped (the run was stopped)")) << out;
-    int status = 0;
-    for (int i = 0; i < 200 && ::waitpid(child, &status, WNOHANG) != child; ++i) ::usleep(50000);
-    ::close(master);
-    ASSERT_TRUE(WIFEXITED(status)) << out;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "not every module was programmed";
-    EXPECT_NE(out.find("module 1: programmed ("), std::string::npos) << out;
-    EXPECT_NE(out.find("module 2: skipped (the run was stopped)"), std::string::npos) << out;
+    Terminal_Run run({Cli_Path().toStdString(), "program", Path("a.qob"), "--all", "--fast", "--port",
+                      sims[0].port.toStdString()});
+    ASSERT_TRUE(run.started());
+    EXPECT_TRUE(run.until("Connect the cable to module 2, then press Enter")) << run.out();
+    EXPECT_NE(run.out().find("module 1 programmed"), std::string::npos);
+    ASSERT_TRUE(run.type("q\n"));
+    EXPECT_TRUE(run.until("module 3: skipped (the run was stopped)")) << run.out();
+    EXPECT_EQ(run.status(), 1) << "not every module was programmed\n" << run.out();
+    EXPECT_NE(run.out().find("module 1: programmed ("), std::string::npos) << run.out();
+    EXPECT_NE(run.out().find("module 2: skipped (the run was stopped)"), std::string::npos) << run.out();
     // The module on the cable holds module 1's image: nothing of module 2 or 3 was sent.
     EXPECT_TRUE(Memory(sims[0]) == Holding(Image(1)));
+}
+
+// The answer is a key press: s alone skips the module, with no Enter after it, and the terminal
+// gets its line editing and echo back once the question is answered.
+TEST_F(CliProgramAll, ASkipIsOneKeyAndTheTerminalIsPutBack) {
+    Make_Chain();
+    ASSERT_NO_FATAL_FAILURE(Start(sims[0], Path("sim.mem")));
+    Terminal_Run run({Cli_Path().toStdString(), "program", Path("a.qob"), "--all", "--fast", "--port",
+                      sims[0].port.toStdString()});
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.until("then press Enter (s skips it, q stops; module 2 of 3)")) << run.out();
+    ASSERT_TRUE(run.type("s"));
+    ASSERT_TRUE(run.until("then press Enter (s skips it, q stops; module 3 of 3)")) << run.out();
+    // The question is printed just before the terminal is switched: give it a moment (5 s at most).
+    termios asking = run.settings();
+    for (int i = 0; i < 100 && (asking.c_lflag & (ICANON | ECHO)) != 0; ++i) {
+        ::usleep(50000);
+        asking = run.settings();
+    }
+    EXPECT_EQ(asking.c_lflag & (ICANON | ECHO), 0u) << "each key counts as it is pressed, unechoed";
+    ASSERT_TRUE(run.type("\r"));
+    EXPECT_TRUE(run.until("module 3: programmed (")) << run.out();
+    EXPECT_EQ(run.status(), 1) << "module 2 was skipped\n" << run.out();
+    EXPECT_NE(run.out().find("module 2: skipped"), std::string::npos) << run.out();
+    const termios after = run.settings();
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO)) << "the terminal is put back";
+    // The cable's module holds the last one programmed on it: module 3.
+    EXPECT_TRUE(Memory(sims[0]) == Holding(Image(3)));
 }
 
 } // namespace
