@@ -24,15 +24,8 @@
 
 namespace {
 
-class AccessTest : public AppTest {
+class AccessTest : public MainWindowTest {
   public:
-    void SetUp() override {
-        AppTest::SetUp();
-        Click(WELCOME_CLOSE, iPanelWelcome);
-        QWidget* main = GetPanelWidget(iPanelMain);
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    }
     static QString Name(QWidget* w) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
         return iface ? iface->text(QAccessible::Name) : QString();

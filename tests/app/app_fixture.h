@@ -175,6 +175,25 @@ class AppTest : public ::testing::Test {
     static constexpr int BLACK = 0x000000; // pen colour 0
 };
 
+// The editor as a user meets it once the Welcome panel is closed: the main window active, so that
+// keys go where they would go on a desktop.
+class MainWindowTest : public AppTest {
+  public:
+    void SetUp() override {
+        AppTest::SetUp();
+        Click(WELCOME_CLOSE, iPanelWelcome);
+        QWidget* main = GetPanelWidget(iPanelMain);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+    // A left click in the middle of the LED of column x (across the chain), row y, at zoom 1.
+    static void DrawAt(int x, int y) {
+        QWidget* canvas = Widget(iModule[x / 8]);
+        ASSERT_NE(canvas, nullptr);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(16 * (x % 8) + 8, 16 * y + 8));
+    }
+};
+
 // What a command could change that a user sees or the editor keeps.
 struct Observed {
     frames::State state;

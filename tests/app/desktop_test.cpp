@@ -27,18 +27,8 @@ using namespace recovery_test;
 
 namespace {
 
-class DesktopTest : public AppTest {
+class DesktopTest : public MainWindowTest {
   public:
-    void SetUp() override {
-        AppTest::SetUp();
-        Click(WELCOME_CLOSE, iPanelWelcome);
-        QWidget* main = GetPanelWidget(iPanelMain);
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    }
-    static void DrawAt(int x, int y) {
-        QTest::mouseClick(Widget(iModule[x / 8]), Qt::LeftButton, {}, QPoint(16 * (x % 8) + 8, 16 * y + 8));
-    }
     // A key as the user presses it: to the widget with the focus.
     static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QWidget* target = QApplication::focusWidget();

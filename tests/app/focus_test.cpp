@@ -10,23 +10,8 @@
 
 namespace {
 
-class FocusTest : public AppTest {
+class FocusTest : public MainWindowTest {
   public:
-    void SetUp() override {
-        AppTest::SetUp();
-        Click(WELCOME_CLOSE, iPanelWelcome);
-        QWidget* main = GetPanelWidget(iPanelMain);
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    }
-
-    // A left click in the middle of the LED of column x, row y.
-    static void DrawAt(int x, int y) {
-        QWidget* canvas = Widget(iModule[x / 8]);
-        ASSERT_NE(canvas, nullptr);
-        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(16 * (x % 8) + 8, 16 * y + 8));
-    }
-
     // A key pressed by the user: it goes to the widget with the focus, or the window without one.
     // A button's shortcut clicks it the way Qt animates it, letting go a moment later.
     static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {

@@ -14,15 +14,8 @@
 
 namespace {
 
-class SelectionTest : public AppTest, public ::testing::WithParamInterface<int> {
+class SelectionTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
   protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        Click(WELCOME_CLOSE, iPanelWelcome);
-        QWidget* main = GetPanelWidget(iPanelMain);
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    }
     static QPoint At(int column, int row) {
         const int cell = GRID_CELL * View_Zoom();
         return QPoint(cell * column + cell / 2, cell * row + cell / 2);
