@@ -56,16 +56,7 @@ struct CliTest : ::testing::Test {
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     QString QPath(const std::string& name) const { return QString::fromStdString(Path(name)); }
 
-    // The animation in the test process takes a hardware type and a chain length, as the controls do.
-    static void Set_Type(int type) {
-        SetCtrlVal(iPanelMain, MAIN_HARDWARE, type);
-        Hardware_Select(iPanelMain, MAIN_HARDWARE, EV_COMMIT, nullptr, 0, 0);
-    }
-    static void Set_Modules(int modules) {
-        SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, modules - 1);
-        Module_Count(iPanelMain, MAIN_MODULE_COUNT, EV_COMMIT, nullptr, 0, 0);
-    }
-    // Saves the test process's animation with the editor's Save.
+    // The animation in the test process takes a hardware type and a chain length, as the controls do.    // Saves the test process's animation with the editor's Save.
     void Save_Project(const std::string& path) {
         Popups().fileAnswers.push_back({FILE_SELECT_NEW, path});
         Save();

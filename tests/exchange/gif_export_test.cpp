@@ -36,15 +36,6 @@ class GifExportTest : public ::testing::Test {
         // Only the test ticks playback.
         SetCtrlAttribute(iPanelMain, MAIN_TIMER, ATTR_ENABLED, 0);
     }
-
-    static void Set_Type(int type) {
-        SetCtrlVal(iPanelMain, MAIN_HARDWARE, type);
-        Hardware_Select(iPanelMain, MAIN_HARDWARE, EV_COMMIT, nullptr, 0, 0);
-    }
-    static void Set_Modules(int modules) {
-        SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, modules - 1);
-        Module_Count(iPanelMain, MAIN_MODULE_COUNT, EV_COMMIT, nullptr, 0, 0);
-    }
     static void Pixel(int frame, int x, int y, int colour) {
         Frame_Set_Pixel(ucWorkspace + frame * FRAME_BYTES, x, y, static_cast<unsigned char>(colour));
     }

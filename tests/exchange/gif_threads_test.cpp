@@ -43,16 +43,7 @@ class GifThreadsTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(StartEditor(), 0);
         SetCtrlAttribute(iPanelMain, MAIN_TIMER, ATTR_ENABLED, 0);
-    }
-    static void Set_Type(int type) {
-        SetCtrlVal(iPanelMain, MAIN_HARDWARE, type);
-        Hardware_Select(iPanelMain, MAIN_HARDWARE, EV_COMMIT, nullptr, 0, 0);
-    }
-    static void Set_Modules(int modules) {
-        SetCtrlVal(iPanelMain, MAIN_MODULE_COUNT, modules - 1);
-        Module_Count(iPanelMain, MAIN_MODULE_COUNT, EV_COMMIT, nullptr, 0, 0);
-    }
-    // Random pixels, fades, holds and palettes in the first frames, frames repeated in blocks
+    }    // Random pixels, fades, holds and palettes in the first frames, frames repeated in blocks
     // (so that runs of equal pictures cross the workers' runs), no end marker unless asked.
     static void Fill(unsigned seed, int frames, int repeat, int markerAt) {
         Workspace_Clear();

@@ -23,18 +23,7 @@ mirror=${QOBRISTA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-skip() {
-    # ctest's SKIP_RETURN_CODE
-    echo "SKIP: $*"
-    exit 77
-}
-need() {
-    command -v "$1" >/dev/null || skip "$1 is not installed (Debian: $2)"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/script_lib.sh"
 
 # Runs a command in ROOT (as root, or as USER with -u USER), in namespaces of its own: /proc, a
 # small /dev and /dev/shm mounted there for it alone; with -n also without a network.

@@ -11,18 +11,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-skip() {
-    # ctest's SKIP_RETURN_CODE
-    echo "SKIP: $*"
-    exit 77
-}
-need() {
-    command -v "$1" >/dev/null || skip "$1 is not installed (Debian: $2)"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/script_lib.sh"
 
 install_to() {
     cmake --install "$build" --prefix "$1" >"$tmp/install.log" 2>&1 || {
